@@ -1,0 +1,37 @@
+# Shared build settings and the helpers every folder uses.
+
+add_library(formwright_options INTERFACE)
+target_compile_options(formwright_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+  -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
+if(FORMWRIGHT_WERROR)
+  target_compile_options(formwright_options INTERFACE -Werror)
+endif()
+if(FORMWRIGHT_SANITIZE)
+  target_compile_options(formwright_options INTERFACE -fsanitize=address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(formwright_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# fw_library(<target> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# One library per folder; headers are included as "<folder>/<file>.h" from the root.
+function(fw_library target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC formwright_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# fw_test(<target> SOURCES ... [DEPS ...])
+# A GoogleTest program discovered by CTest; tests get their fixture folder from
+# the build, never from the current folder.
+function(fw_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE formwright_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+endfunction()

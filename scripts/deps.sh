@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the tests need, when any is missing.
+# Sourced by test.sh and run.sh; prints the exact command and fails when it cannot install.
+FORMWRIGHT_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libxlsxwriter-dev libzip-dev
+  zipcmp zipmerge ziptool libpugixml-dev libsimpleini-dev libcli11-dev libfmt-dev clang
+  libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core)
+
+formwright_install_deps() {
+  local missing=()
+  local p
+  for p in "${FORMWRIGHT_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+  echo "Installing: ${missing[*]}" >&2
+  if [ "$(id -u)" -eq 0 ]; then
+    (apt-get update -qq || true) && DEBIAN_FRONTEND=noninteractive "${cmd[@]}" >/dev/null
+  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    (sudo apt-get update -qq || true) && sudo DEBIAN_FRONTEND=noninteractive "${cmd[@]}" >/dev/null
+  else
+    echo "Missing packages. Run as root: ${cmd[*]}" >&2
+    return 1
+  fi
+}

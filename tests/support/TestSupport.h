@@ -1,0 +1,57 @@
+#pragma once
+// Helpers shared by every test program: a temporary folder that removes itself,
+// fixture lookup independent of the current folder, and checks of an exception's
+// class and message together.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fwtest {
+
+// A fresh folder under the system's temporary folder, removed with everything in it
+// when the guard goes out of scope.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Full path of a name inside the folder, as a string with "/" separators.
+  std::string file(std::string_view name) const;
+  // Writes bytes to a file inside the folder (creating parent folders) and returns its path.
+  std::string write(std::string_view name, std::string_view bytes) const;
+
+private:
+  std::filesystem::path path_;
+};
+
+// Path of a file under tests/fixtures.
+std::string fixture(std::string_view relative);
+// The shared corpus of real forms, or an empty path when this checkout has none.
+std::filesystem::path corpusDir();
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
+
+// True when the tests run as root, where permission checks cannot fail.
+bool runningAsRoot();
+
+}  // namespace fwtest
+
+// Checks that `statement` throws exactly `type` (or a subclass) with message `msg`.
+#define EXPECT_THROW_MSG(statement, type, msg)                                          \
+  do {                                                                                  \
+    try {                                                                               \
+      statement;                                                                        \
+      ADD_FAILURE() << "expected " #type " with message \"" << (msg) << "\", got none"; \
+    } catch (const type& e_) {                                                          \
+      EXPECT_EQ(std::string(e_.what()), std::string(msg));                              \
+    } catch (const std::exception& e_) {                                                \
+      ADD_FAILURE() << "expected " #type ", got another exception: " << e_.what();      \
+    }                                                                                   \
+  } while (0)
