@@ -9,14 +9,14 @@ namespace rtl {
 
 // Base of every exception the program raises itself.
 class Exception : public std::runtime_error {
-public:
+ public:
   explicit Exception(const std::string& message) : std::runtime_error(message) {}
   std::string Message() const { return what(); }
 };
 
 // A row index outside 0..Count-1 of a list: "List index out of bounds (%d)".
 class EListError : public Exception {
-public:
+ public:
   using Exception::Exception;
   static EListError IndexOutOfBounds(int index);
   static EListError DuplicateString();
@@ -25,55 +25,55 @@ public:
 
 // A stream that ends early or holds something unexpected.
 class EReadError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // Writing a value a stream cannot hold.
 class EWriteError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // A file that cannot be opened: "Cannot open file \"%s\". %s".
 class EFOpenError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // A file that cannot be created: "Cannot create file \"%s\". %s".
 class EFCreateError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // A text that is not a number: "'%s' is not a valid integer value".
 class EConvertError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // A refused write of the settings store: "Unable to write to %s".
 class EIniFileException : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // Invalid or duplicate component names.
 class EComponentError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // "Menu index out of range".
 class EMenuError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
 // A virtual operation that has no body in this class.
 class EAbstractError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
