@@ -1,0 +1,83 @@
+#pragma once
+// Byte streams: the abstract stream the reader and writer work on, a stream over
+// bytes held in memory, and a stream over a file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace streaming {
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+class TStream {
+ public:
+  virtual ~TStream() = default;
+  TStream() = default;
+  TStream(const TStream&) = delete;
+  TStream& operator=(const TStream&) = delete;
+
+  // Transfer up to count bytes; return how many were transferred (0 at the end).
+  virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;
+  virtual std::int64_t Write(const void* buffer, std::int64_t count) = 0;
+  // Moves the position and returns the new one.
+  virtual std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) = 0;
+
+  std::int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(std::int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
+  virtual std::int64_t Size();
+
+  // Transfer exactly count bytes or raise rtl::EReadError / rtl::EWriteError.
+  void ReadBuffer(void* buffer, std::int64_t count);
+  void WriteBuffer(const void* buffer, std::int64_t count);
+  void WriteBuffer(std::string_view bytes) {
+    WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  }
+  // Copies count bytes from source's position (all bytes from its start when count is 0).
+  std::int64_t CopyFrom(TStream& source, std::int64_t count);
+};
+
+// Bytes in memory; the stream grows as it is written past its end.
+class TMemoryStream : public TStream {
+ public:
+  TMemoryStream() = default;
+  explicit TMemoryStream(std::string bytes) : data_(std::move(bytes)) {}
+
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
+
+  void SetSize(std::int64_t size);
+  void Clear();
+  const std::string& Bytes() const { return data_; }
+  // Hands the bytes over and leaves the stream empty.
+  std::string TakeBytes();
+
+ private:
+  std::string data_;
+  std::int64_t pos_ = 0;
+};
+
+// A file opened for reading, or created (truncated) for writing.
+class TFileStream : public TStream {
+ public:
+  enum class Mode { fmOpenRead, fmCreate, fmOpenReadWrite };
+  TFileStream(const std::string& fileName, Mode mode);
+  ~TFileStream() override;
+
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Write(const void* buffer, std::int64_t count) override;
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  const std::string& FileName() const { return fileName_; }
+
+ private:
+  std::string fileName_;
+  int fd_ = -1;
+};
+
+// Whole-file helpers built on TFileStream (same errors).
+std::string ReadFileBytes(const std::string& fileName);
+void WriteFileBytes(const std::string& fileName, std::string_view bytes);
+
+}  // namespace streaming

@@ -1,0 +1,186 @@
+#include "platform/streaming/Writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/rtl/Exceptions.h"
+
+namespace streaming {
+
+namespace {
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::uint32_t checkedLength(std::size_t n) {
+  if (n > 0xFFFFFFFFu) throw rtl::EWriteError("Stream write error");
+  return static_cast<std::uint32_t>(n);
+}
+
+}  // namespace
+
+TWriter::TWriter(TStream& stream, std::size_t bufSize)
+    : stream_(stream), buf_(std::max<std::size_t>(bufSize, 16)) {}
+
+TWriter::~TWriter() {
+  try {
+    FlushBuffer();
+  } catch (...) {
+    // Nothing can be reported from here; callers that care call FlushBuffer themselves.
+  }
+}
+
+void TWriter::FlushBuffer() {
+  if (pos_ == 0) return;
+  std::size_t n = pos_;
+  pos_ = 0;
+  flushed_ += static_cast<std::int64_t>(n);
+  stream_.WriteBuffer(buf_.data(), static_cast<std::int64_t>(n));
+}
+
+void TWriter::Write(const void* data, std::size_t count) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  while (count > 0) {
+    if (pos_ == buf_.size()) FlushBuffer();
+    std::size_t n = std::min(count, buf_.size() - pos_);
+    std::memcpy(buf_.data() + pos_, p, n);
+    pos_ += n;
+    p += n;
+    count -= n;
+  }
+}
+
+void TWriter::WriteUInt16(std::uint16_t v) {
+  unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+  Write(b, 2);
+}
+
+void TWriter::WriteUInt32(std::uint32_t v) {
+  unsigned char b[4];
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+  Write(b, 4);
+}
+
+void TWriter::WriteUInt64(std::uint64_t v) {
+  unsigned char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(v >> (8 * i));
+  Write(b, 8);
+}
+
+void TWriter::WriteInteger(std::int64_t value) {
+  if (value >= -128 && value <= 127) {
+    WriteByte(vaInt8);
+    WriteByte(static_cast<std::uint8_t>(value));
+  } else if (value >= -32768 && value <= 32767) {
+    WriteByte(vaInt16);
+    WriteUInt16(static_cast<std::uint16_t>(value));
+  } else if (value >= INT32_MIN && value <= INT32_MAX) {
+    WriteByte(vaInt32);
+    WriteUInt32(static_cast<std::uint32_t>(value));
+  } else {
+    WriteByte(vaInt64);
+    WriteUInt64(static_cast<std::uint64_t>(value));
+  }
+}
+
+void TWriter::WriteStr(std::string_view value) {
+  if (value.size() > 255)
+    throw rtl::EWriteError("Cannot write a name of " + std::to_string(value.size()) + " bytes (at most 255)");
+  WriteByte(static_cast<std::uint8_t>(value.size()));
+  Write(value.data(), value.size());
+}
+
+void TWriter::WriteString(std::string_view value) {
+  if (value.size() <= 255) {
+    WriteByte(vaString);
+    WriteStr(value);
+  } else {
+    WriteByte(vaLString);
+    WriteUInt32(checkedLength(value.size()));
+    Write(value.data(), value.size());
+  }
+}
+
+void TWriter::WriteWideString(std::u16string_view value) {
+  WriteByte(vaWString);
+  WriteUInt32(checkedLength(value.size()));
+  for (char16_t c : value) WriteUInt16(c);
+}
+
+void TWriter::WriteUTF8String(std::string_view utf8) {
+  WriteByte(vaUTF8String);
+  WriteUInt32(checkedLength(utf8.size()));
+  Write(utf8.data(), utf8.size());
+}
+
+void TWriter::WriteIdent(std::string_view ident) {
+  if (sameText(ident, "False")) {
+    WriteByte(vaFalse);
+  } else if (sameText(ident, "True")) {
+    WriteByte(vaTrue);
+  } else if (sameText(ident, "nil")) {
+    WriteByte(vaNil);
+  } else if (sameText(ident, "Null")) {
+    WriteByte(vaNull);
+  } else {
+    WriteByte(vaIdent);
+    WriteStr(ident);
+  }
+}
+
+void TWriter::WriteFloat(long double value) {
+  unsigned char b[10];
+  StoreExtended(value, b);
+  WriteExtendedBytes(b);
+}
+
+void TWriter::WriteExtendedBytes(const unsigned char* tenBytes) {
+  WriteByte(vaExtended);
+  Write(tenBytes, 10);
+}
+
+void TWriter::WriteSingle(float value) {
+  WriteByte(vaSingle);
+  Write(&value, 4);
+}
+
+void TWriter::WriteDouble(double value) {
+  WriteByte(vaDouble);
+  Write(&value, 8);
+}
+
+void TWriter::WriteDate(double value) {
+  WriteByte(vaDate);
+  Write(&value, 8);
+}
+
+void TWriter::WriteCurrency(std::int64_t timesTenThousand) {
+  WriteByte(vaCurrency);
+  WriteUInt64(static_cast<std::uint64_t>(timesTenThousand));
+}
+
+void TWriter::WriteBinary(std::string_view bytes) {
+  WriteByte(vaBinary);
+  WriteUInt32(checkedLength(bytes.size()));
+  Write(bytes.data(), bytes.size());
+}
+
+void TWriter::WriteSet(const std::vector<std::string>& names) {
+  WriteByte(vaSet);
+  for (const auto& n : names) WriteStr(n);
+  WriteByte(0);
+}
+
+void TWriter::WriteSignature() {
+  Write("TPF0", 4);
+}
+
+}  // namespace streaming
