@@ -4,9 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace rtl {
@@ -149,40 +147,15 @@ void TStrings::SetValues(const std::string& name, const std::string& value) {
 
 void TStrings::LoadFromFile(const std::string& fileName) {
   std::string bytes;
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0;
-  while (ok) {
-    char buffer[65536];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
-  const int error = errno;
-  if (fd >= 0) ::close(fd);
-  if (!ok) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(error));
+  if (!ReadFileBytes(fileName, bytes))
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
   SetText(bytes);
 }
 
+// Written through a temporary file, so a failed save leaves the old file as it was.
 void TStrings::SaveToFile(const std::string& fileName) const {
-  const std::string bytes = Text();
-  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool ok = fd >= 0;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  int error = errno;
-  if (fd >= 0 && ::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
+  if (!WriteFileAtomically(fileName, Text()))
+    throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
 }
 
 // ---- TStringList ----

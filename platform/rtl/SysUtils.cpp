@@ -1,6 +1,9 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <array>
+#include <charconv>
+
+#include "platform/rtl/Exceptions.h"
 
 namespace rtl {
 
@@ -81,6 +84,85 @@ int CompareStr(std::string_view a, std::string_view b) {
 
 bool SameText(std::string_view a, std::string_view b) {
   return AnsiCompareText(a, b) == 0;
+}
+
+std::string Format(std::string_view templ, std::initializer_list<FormatArg> args) {
+  const auto invalid = [&] {
+    return EConvertError("Format '" + std::string(templ) + "' invalid or incompatible with argument");
+  };
+  std::string out;
+  auto next = args.begin();
+  for (size_t i = 0; i < templ.size(); ++i) {
+    if (templ[i] != '%') {
+      out += templ[i];
+      continue;
+    }
+    if (++i == templ.size()) throw invalid();
+    const char directive = templ[i];
+    if (directive == '%') {
+      out += '%';
+      continue;
+    }
+    if (next == args.end()) throw invalid();
+    const auto& value = (next++)->value();
+    if (directive == 's' && std::holds_alternative<std::string>(value)) {
+      out += std::get<std::string>(value);
+    } else if (directive == 'd' && std::holds_alternative<std::int64_t>(value)) {
+      out += IntToStr(std::get<std::int64_t>(value));
+    } else {
+      throw invalid();
+    }
+  }
+  return out;
+}
+
+std::string IntToStr(std::int64_t value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+bool TryStrToInt(std::string_view s, int& value) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  int base = 10;
+  if (i < s.size() && s[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  const std::string_view digits = s.substr(i);
+  if (digits.empty()) return false;
+  std::uint64_t magnitude = 0;
+  const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
+  if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) return false;
+  std::int64_t n = 0;
+  if (base == 16) {
+    if (magnitude > 0xFFFFFFFFu) return false;
+    n = static_cast<std::int32_t>(static_cast<std::uint32_t>(magnitude));
+  } else {
+    if (magnitude > 0x80000000u) return false;
+    n = static_cast<std::int64_t>(magnitude);
+  }
+  if (negative) n = -n;
+  if (n < INT32_MIN || n > INT32_MAX) return false;
+  value = static_cast<int>(n);
+  return true;
+}
+
+int StrToInt(std::string_view s) {
+  int value = 0;
+  if (!TryStrToInt(s, value)) throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
+  return value;
+}
+
+int StrToIntDef(std::string_view s, int defaultValue) {
+  int value = 0;
+  return TryStrToInt(s, value) ? value : defaultValue;
 }
 
 }  // namespace rtl

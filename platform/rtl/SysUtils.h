@@ -2,8 +2,12 @@
 // Text helpers of the runtime layer: letter case in the ANSI code page, number texts
 // independent of the locale, and the message templates' Format.
 
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace rtl {
 
@@ -19,5 +23,34 @@ int AnsiCompareText(std::string_view a, std::string_view b);
 // Exact byte comparison: <0, 0 or >0.
 int CompareStr(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
+
+// One argument of Format: a text for %s or an integer for %d.
+class FormatArg {
+ public:
+  FormatArg(const char* s) : value_(std::string(s)) {}       // NOLINT: implicit on purpose
+  FormatArg(std::string s) : value_(std::move(s)) {}         // NOLINT
+  FormatArg(std::string_view s) : value_(std::string(s)) {}  // NOLINT
+  template <std::integral T>
+  FormatArg(T n) : value_(static_cast<std::int64_t>(n)) {}  // NOLINT
+  const std::variant<std::string, std::int64_t>& value() const { return value_; }
+
+ private:
+  std::variant<std::string, std::int64_t> value_;
+};
+
+// Fills the template's %s (text) and %d (integer) in order; %% is one "%". A missing
+// argument, a wrong kind or another directive raises EConvertError
+// "Format '%s' invalid or incompatible with argument".
+std::string Format(std::string_view templ, std::initializer_list<FormatArg> args);
+
+// Decimal text of a number, independent of the locale.
+std::string IntToStr(std::int64_t value);
+// A 32-bit integer: optional blanks, optional sign, then decimal digits, or hexadecimal
+// digits after "0x", "0X" or "$" (up to eight, read as the 32-bit pattern: "$FFFFFFFF" is -1).
+// StrToInt raises EConvertError "'%s' is not a valid integer value"; the others report
+// failure by their result.
+int StrToInt(std::string_view s);
+int StrToIntDef(std::string_view s, int defaultValue);
+bool TryStrToInt(std::string_view s, int& value);
 
 }  // namespace rtl
