@@ -1,6 +1,7 @@
 #include "app/CharLo.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 TCharactersList* CharactersList = nullptr;
 
@@ -43,7 +44,7 @@ void AppendDefaultRules(TCharactersList& list) {
   for (const auto& d : kDefaults) {
     auto rule = std::make_unique<TCharacterItem>();
     rule->Title = d.title;
-    rule->PropertyName = UpperAZ(d.pattern);
+    rule->PropertyName = rtl::UpperCase(d.pattern);
     rule->Checked = true;
     rule->IncludeSubString = true;
     rule->Action = true;
@@ -57,9 +58,3 @@ bool AnyRuleChecked(const TCharactersList& list) {
   return false;
 }
 
-std::string UpperAZ(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}

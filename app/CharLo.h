@@ -47,6 +47,3 @@ void AppendDefaultRules(TCharactersList& list);
 
 // True when at least one rule takes part in conversions.
 bool AnyRuleChecked(const TCharactersList& list);
-
-// Upper-cases the letters a to z only; every other byte stays.
-std::string UpperAZ(std::string_view s);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/rtl/SysUtils.h"
+
 namespace {
 
 constexpr char kBlank = ' ';
@@ -97,13 +99,13 @@ std::string LineKey(std::string_view line) {
   if (IsValueContinuation(line)) return {};
   size_t eq = line.find('=');
   if (eq == std::string_view::npos) return {};
-  return UpperAZ(DropBlanks(line.substr(0, eq + 1)));
+  return rtl::UpperCase(DropBlanks(line.substr(0, eq + 1)));
 }
 
 bool IsStopLine(std::string_view line) {
   if (IsValueContinuation(line)) return false;
   static constexpr std::string_view kStops[] = {" = ", " OBJECT ", " INHERITED ", " INLINE ", " END"};
-  const std::string upper = UpperAZ(line);
+  const std::string upper = rtl::UpperCase(line);
   return std::any_of(std::begin(kStops), std::end(kStops),
                      [&](std::string_view stop) { return upper.find(stop) != std::string::npos; });
 }

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -76,8 +77,5 @@ TEST(CharLo, GlobalListLivesBetweenInitAndFinalise) {
   EXPECT_EQ(CharactersList, nullptr);
 }
 
-TEST(CharLo, UpperCasingChangesOnlyAsciiLetters) {
-  EXPECT_EQ(UpperAZ("Font.Charset = \xe4\xfc 1_z"), "FONT.CHARSET = \xe4\xfc 1_Z");
-}
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/ConvertEngine.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -18,7 +19,7 @@ TCharactersList MakeRules(const std::vector<RuleSpec>& specs) {
   for (const auto& s : specs) {
     auto r = std::make_unique<TCharacterItem>();
     r->Title = s.title;
-    r->PropertyName = UpperAZ(s.pattern);
+    r->PropertyName = rtl::UpperCase(s.pattern);
     r->IncludeSubString = s.substring;
     r->Action = s.remove;
     r->Lines = s.lines;
