@@ -67,7 +67,8 @@ constexpr TPropKind KindOf() {
     } else if constexpr (std::is_base_of_v<TComponent, P>) {
       return TPropKind::Component;
     } else {
-      static_assert(std::is_base_of_v<TPersistent, P>, "an object property must point to a persistent object");
+      static_assert(std::is_base_of_v<TPersistent, P>,
+                    "an object property must point to a persistent object");
       return TPropKind::Persistent;
     }
   } else {
@@ -86,7 +87,7 @@ std::vector<std::string> IdentifiersOf() {
 
 template <class T>
 class TClassBuilder {
-public:
+ public:
   TClassBuilder(std::string name, TClass parent) : name_(std::move(name)), parent_(parent) {
     if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> &&
                   std::is_constructible_v<T, TComponent*>) {
@@ -183,7 +184,7 @@ public:
                       std::move(fields_));
   }
 
-private:
+ private:
   static T& self(TObject& o) { return static_cast<T&>(o); }
   static const T& self(const TObject& o) { return static_cast<const T&>(o); }
 
@@ -197,7 +198,9 @@ private:
       if constexpr (writable) p.SetOrd = [set](TObject& o, int64_t v) { std::invoke(set, self(o), v != 0); };
     } else if constexpr (kind == TPropKind::Integer || kind == TPropKind::Enumeration) {
       if constexpr (kind == TPropKind::Enumeration) p.Identifiers = detail::IdentifiersOf<V>();
-      p.GetOrd = [get](const TObject& o) -> int64_t { return static_cast<int64_t>(std::invoke(get, self(o))); };
+      p.GetOrd = [get](const TObject& o) -> int64_t {
+        return static_cast<int64_t>(std::invoke(get, self(o)));
+      };
       if constexpr (writable)
         p.SetOrd = [set](TObject& o, int64_t v) { std::invoke(set, self(o), static_cast<V>(v)); };
     } else if constexpr (kind == TPropKind::Set) {
@@ -206,10 +209,13 @@ private:
         return static_cast<int64_t>(static_cast<V>(std::invoke(get, self(o))).Mask());
       };
       if constexpr (writable)
-        p.SetOrd = [set](TObject& o, int64_t v) { std::invoke(set, self(o), V::FromMask(static_cast<uint64_t>(v))); };
+        p.SetOrd = [set](TObject& o, int64_t v) {
+          std::invoke(set, self(o), V::FromMask(static_cast<uint64_t>(v)));
+        };
     } else if constexpr (kind == TPropKind::String) {
       p.GetStr = [get](const TObject& o) -> std::string { return std::invoke(get, self(o)); };
-      if constexpr (writable) p.SetStr = [set](TObject& o, const std::string& v) { std::invoke(set, self(o), v); };
+      if constexpr (writable)
+        p.SetStr = [set](TObject& o, const std::string& v) { std::invoke(set, self(o), v); };
     } else if constexpr (kind == TPropKind::Strings) {
       p.GetStrings = [get](const TObject& o) -> rtl::TStrings* { return std::invoke(get, self(o)); };
       if constexpr (writable)

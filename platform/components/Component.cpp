@@ -34,7 +34,9 @@ TComponent::~TComponent() {
   if (owner_) owner_->RemoveComponent(this);
 }
 
-void TComponent::Destroying() { state_.Include(csDestroying); }
+void TComponent::Destroying() {
+  state_.Include(csDestroying);
+}
 
 void TComponent::SetState(TComponentStateItem item, bool on) {
   if (on)
@@ -75,7 +77,8 @@ void TComponent::SetName(const std::string& NewName) {
   SetReference(true);
 }
 
-void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName) {
+void TComponent::ValidateRename(TComponent* AComponent, const std::string& CurName,
+                                const std::string& NewName) {
   if (AComponent && !SameText(CurName, NewName) && AComponent->owner_ == this && FindComponent(NewName))
     throw rtl::EComponentError("A component named " + NewName + " already exists");
 }
@@ -164,8 +167,12 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) {}
 
-void TComponent::Loaded() { state_.Exclude(csLoading); }
+void TComponent::Loaded() {
+  state_.Exclude(csLoading);
+}
 
-void TComponent::DefineProperties(TFiler& filer) { TPersistent::DefineProperties(filer); }
+void TComponent::DefineProperties(TFiler& filer) {
+  TPersistent::DefineProperties(filer);
+}
 
 }  // namespace components

@@ -18,11 +18,11 @@
 namespace components {
 
 enum TComponentStateItem {
-  csLoading,     // being read from a form stream; cleared by Loaded
-  csReading,     // its properties are being read
-  csWriting,     // being written to a form stream
-  csDestroying,  // its destructor has begun
-  csDesigning,   // in a form designer: handlers are not run, dictionaries are not loaded
+  csLoading,           // being read from a form stream; cleared by Loaded
+  csReading,           // its properties are being read
+  csWriting,           // being written to a form stream
+  csDestroying,        // its destructor has begun
+  csDesigning,         // in a form designer: handlers are not run, dictionaries are not loaded
   csFreeNotification,  // some component asked to hear of its end
 };
 using TComponentState = TSet<TComponentStateItem>;
@@ -33,7 +33,7 @@ class TComponentReader;
 
 class TComponent : public TPersistent {
   FW_CLASS(TComponent)
-public:
+ public:
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
 
@@ -91,14 +91,14 @@ public:
     designTop_ = top;
   }
 
-protected:
+ protected:
   // Marks the component as being destroyed; derived destructors call it first, so that
   // notifications during their teardown see the state.
   void Destroying();
   virtual void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName);
   void SetState(TComponentStateItem item, bool on);
 
-private:
+ private:
   friend class TComponentReader;
   void SetReference(bool enable);
   void removeNotice(TComponent* AComponent);

@@ -17,7 +17,7 @@ class TObject;
 
 template <class... Args>
 class TEvent {
-public:
+ public:
   using Handler = std::function<void(Args...)>;
 
   TEvent() = default;
@@ -48,7 +48,7 @@ public:
     if (handler_) handler_(std::forward<A>(args)...);
   }
 
-private:
+ private:
   Handler handler_;
   std::string method_;
 };

@@ -20,7 +20,7 @@ namespace components {
 // calls the read procedure of the property it meets in the stream; the writer writes the
 // name and calls the write procedure when hasData is true.
 class TFiler {
-public:
+ public:
   using ReaderProc = std::function<void(streaming::TReader&)>;
   using WriterProc = std::function<void(streaming::TWriter&)>;
   // A binary property's bytes: the reader hands a stream holding them (positioned at 0), the
@@ -30,18 +30,19 @@ public:
   virtual ~TFiler() = default;
   virtual bool IsWriter() const = 0;
   virtual void DefineProperty(const std::string& name, ReaderProc read, WriterProc write, bool hasData) = 0;
-  virtual void DefineBinaryProperty(const std::string& name, StreamProc read, StreamProc write, bool hasData) = 0;
+  virtual void DefineBinaryProperty(const std::string& name, StreamProc read, StreamProc write,
+                                    bool hasData) = 0;
 };
 
 class TPersistent : public TObject {
   FW_CLASS(TPersistent)
-public:
+ public:
   // Copies source into this object; raises rtl::EConvertError "Cannot assign a %s to a %s"
   // when neither side knows how.
   virtual void Assign(const TPersistent* source);
   virtual void DefineProperties(TFiler& filer);
 
-protected:
+ protected:
   virtual void AssignTo(TPersistent* dest) const;
 };
 

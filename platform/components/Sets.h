@@ -17,7 +17,7 @@ namespace components {
 
 template <class E>
 class TSet {
-public:
+ public:
   constexpr TSet() = default;
   constexpr TSet(std::initializer_list<E> items) {
     for (E e : items) bits_ |= bit(e);
@@ -43,7 +43,7 @@ public:
   constexpr TSet operator*(TSet o) const { return FromMask(bits_ & o.bits_); }
   constexpr bool operator==(const TSet&) const = default;
 
-private:
+ private:
   static constexpr uint64_t bit(E e) { return uint64_t{1} << static_cast<unsigned>(e); }
   uint64_t bits_ = 0;
 };

@@ -8,15 +8,24 @@ namespace components {
 
 std::string_view PropKindName(TPropKind kind) {
   switch (kind) {
-    case TPropKind::Integer: return "Integer";
-    case TPropKind::String: return "String";
-    case TPropKind::Boolean: return "Boolean";
-    case TPropKind::Enumeration: return "Enumeration";
-    case TPropKind::Set: return "Set";
-    case TPropKind::Strings: return "Strings";
-    case TPropKind::Persistent: return "Persistent";
-    case TPropKind::Component: return "Component";
-    case TPropKind::Event: return "Event";
+    case TPropKind::Integer:
+      return "Integer";
+    case TPropKind::String:
+      return "String";
+    case TPropKind::Boolean:
+      return "Boolean";
+    case TPropKind::Enumeration:
+      return "Enumeration";
+    case TPropKind::Set:
+      return "Set";
+    case TPropKind::Strings:
+      return "Strings";
+    case TPropKind::Persistent:
+      return "Persistent";
+    case TPropKind::Component:
+      return "Component";
+    case TPropKind::Event:
+      return "Event";
   }
   return "?";
 }
@@ -46,24 +55,34 @@ bool TPropInfo::IsOrdinal() const {
 bool TPropInfo::HasReader() const {
   if (IsOrdinal()) return static_cast<bool>(GetOrd);
   switch (Kind) {
-    case TPropKind::String: return static_cast<bool>(GetStr);
-    case TPropKind::Strings: return static_cast<bool>(GetStrings);
+    case TPropKind::String:
+      return static_cast<bool>(GetStr);
+    case TPropKind::Strings:
+      return static_cast<bool>(GetStrings);
     case TPropKind::Persistent:
-    case TPropKind::Component: return static_cast<bool>(GetObj);
-    case TPropKind::Event: return static_cast<bool>(EventAssigned);
-    default: return false;
+    case TPropKind::Component:
+      return static_cast<bool>(GetObj);
+    case TPropKind::Event:
+      return static_cast<bool>(EventAssigned);
+    default:
+      return false;
   }
 }
 
 bool TPropInfo::HasWriter() const {
   if (IsOrdinal()) return static_cast<bool>(SetOrd);
   switch (Kind) {
-    case TPropKind::String: return static_cast<bool>(SetStr);
-    case TPropKind::Strings: return static_cast<bool>(SetStrings);
+    case TPropKind::String:
+      return static_cast<bool>(SetStr);
+    case TPropKind::Strings:
+      return static_cast<bool>(SetStrings);
     case TPropKind::Persistent:
-    case TPropKind::Component: return static_cast<bool>(SetObj);
-    case TPropKind::Event: return static_cast<bool>(SetEvent);
-    default: return false;
+    case TPropKind::Component:
+      return static_cast<bool>(SetObj);
+    case TPropKind::Event:
+      return static_cast<bool>(SetEvent);
+    default:
+      return false;
   }
 }
 
@@ -77,7 +96,8 @@ std::optional<int64_t> TPropInfo::IdentToOrd(std::string_view ident) const {
 
 std::optional<std::string> TPropInfo::OrdToIdent(int64_t value) const {
   if (Kind == TPropKind::Enumeration) {
-    if (value >= 0 && static_cast<size_t>(value) < Identifiers.size()) return Identifiers[static_cast<size_t>(value)];
+    if (value >= 0 && static_cast<size_t>(value) < Identifiers.size())
+      return Identifiers[static_cast<size_t>(value)];
     return std::nullopt;
   }
   for (const auto& [name, v] : Constants)
@@ -130,7 +150,9 @@ TClass TObject::StaticClass() {
   return &info;
 }
 
-TClass TObject::ClassType() const { return StaticClass(); }
+TClass TObject::ClassType() const {
+  return StaticClass();
+}
 
 namespace {
 

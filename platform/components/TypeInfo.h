@@ -19,9 +19,7 @@
 #include <utility>
 #include <vector>
 
-namespace rtl {
-class TStrings;
-}
+#include "platform/rtl/Classes.h"
 
 namespace components {
 
@@ -56,11 +54,11 @@ struct TMethodBinding {
 struct TPropInfo {
   std::string Name;
   TPropKind Kind{};
-  TClass PropClass = nullptr;                             // Persistent and Component: the value's class
-  std::vector<std::string> Identifiers;                   // Enumeration and Set: names by ordinal
+  TClass PropClass = nullptr;                              // Persistent and Component: the value's class
+  std::vector<std::string> Identifiers;                    // Enumeration and Set: names by ordinal
   std::vector<std::pair<std::string, int64_t>> Constants;  // Integer: named values
-  std::optional<int64_t> Default;                         // an ordinal equal to it is not stored
-  bool Stored = true;                                     // false: never written (Name)
+  std::optional<int64_t> Default;                          // an ordinal equal to it is not stored
+  bool Stored = true;                                      // false: never written (Name)
 
   // Accessors; only those of the kind's family are set, and a setter is empty for a read-only
   // property. Ordinals (Integer, Boolean, Enumeration, Set) travel as int64_t.
@@ -100,7 +98,7 @@ struct TFieldInfo {
 };
 
 class TClassInfo {
-public:
+ public:
   using Factory = std::function<TComponent*(TComponent* owner)>;
 
   TClassInfo(std::string name, TClass parent, Factory factory, std::vector<TPropInfo> props,
@@ -124,7 +122,7 @@ public:
   const TMethodInfo* FindMethod(std::string_view name) const;
   const TFieldInfo* FindField(std::string_view name) const;
 
-private:
+ private:
   std::string name_;
   TClass parent_;
   Factory factory_;
@@ -136,26 +134,27 @@ private:
 
 // Declares the class-information accessors of a class derived from TObject. The body of
 // StaticClass() goes in the class's source file (see ClassBuilder.h).
-#define FW_CLASS(Self)                                \
-public:                                               \
-  static ::components::TClass StaticClass();          \
-  ::components::TClass ClassType() const override {   \
-    return StaticClass();                             \
-  }                                                   \
-                                                      \
-private:
+#define FW_CLASS(Self)                              \
+ public:                                            \
+  static ::components::TClass StaticClass();        \
+  ::components::TClass ClassType() const override { \
+    return StaticClass();                           \
+  }                                                 \
+                                                    \
+ private:
 
-// The root of every class that has class information.
-class TObject {
-public:
+// The root of every class that has class information. It is a runtime-layer object, so a
+// component can hang on a string list row.
+class TObject : public rtl::TObject {
+ public:
   TObject() = default;
   TObject(const TObject&) = delete;
   TObject& operator=(const TObject&) = delete;
-  virtual ~TObject();
+  ~TObject() override;
 
   static TClass StaticClass();
   virtual TClass ClassType() const;
-  const std::string& ClassName() const { return ClassType()->ClassName(); }
+  std::string ClassName() const override { return ClassType()->ClassName(); }
   bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
   template <class T>
   bool Is() const {

@@ -20,7 +20,7 @@ void note(const std::string& line) {
 // Records its notifications and its destruction in the test's log.
 class TProbe : public TComponent {
   FW_CLASS(TProbe)
-public:
+ public:
   explicit TProbe(TComponent* owner, const std::string& name = "") : TComponent(owner) { SetName(name); }
   ~TProbe() override { note("free " + Name()); }
   void Notification(TComponent* AComponent, TOperation Operation) override {
@@ -37,7 +37,7 @@ TClass TProbe::StaticClass() {
 // A form-like owner with a published field that follows the component of that name.
 class THolder : public TProbe {
   FW_CLASS(THolder)
-public:
+ public:
   using TProbe::TProbe;
   TProbe* Button1 = nullptr;
 };
@@ -49,7 +49,7 @@ TClass THolder::StaticClass() {
 }
 
 class ComponentTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { gLog = &log; }
   void TearDown() override { gLog = nullptr; }
   std::vector<std::string> log;
@@ -64,7 +64,7 @@ TEST_F(ComponentTest, NamesMustBeIdentifiers) {
     const char* name;
     bool valid;
   };
-  const Case cases[] = {{"Button1", true}, {"_x9", true}, {"", true},      {"1abc", false},
+  const Case cases[] = {{"Button1", true}, {"_x9", true},  {"", true},       {"1abc", false},
                         {"a b", false},    {"a.b", false}, {"mmi-X", false}, {"\xE9t\xE9", false}};
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -84,8 +84,10 @@ TEST_F(ComponentTest, NamesAreUniqueAmongTheOwnersComponentsIgnoringCase) {
   TProbe owner(nullptr, "Form1");
   new TProbe(&owner, "Button1");
   auto* second = new TProbe(&owner, "Label1");
-  EXPECT_THROW_MSG(second->SetName("BUTTON1"), rtl::EComponentError, "A component named BUTTON1 already exists");
-  EXPECT_THROW_MSG(new TProbe(&owner, "button1"), rtl::EComponentError, "A component named button1 already exists");
+  EXPECT_THROW_MSG(second->SetName("BUTTON1"), rtl::EComponentError,
+                   "A component named BUTTON1 already exists");
+  EXPECT_THROW_MSG(new TProbe(&owner, "button1"), rtl::EComponentError,
+                   "A component named button1 already exists");
   EXPECT_EQ(second->Name(), "Label1");
   second->SetName("LABEL1");  // only its own letter case changes
   EXPECT_EQ(second->Name(), "LABEL1");
@@ -177,7 +179,8 @@ TEST_F(ComponentTest, AFreedOwnerTellsItsSubscribersOfComponentsThatAskedForIt) 
     log.clear();
   }
   // The owner's tree (here the target itself) hears of it before it goes, then the subscriber.
-  EXPECT_EQ(log, (std::vector<std::string>{"free FormA", "Target -Target", "free Target", "Watcher -Target"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"free FormA", "Target -Target", "free Target", "Watcher -Target"}));
 }
 
 TEST_F(ComponentTest, DesigningStateReachesOwnedAndLaterInsertedComponents) {

@@ -22,7 +22,7 @@ using TModes = TSet<TMode>;
 
 class TInner : public TPersistent {
   FW_CLASS(TInner)
-public:
+ public:
   int Size = 8;
 };
 
@@ -34,7 +34,7 @@ TClass TInner::StaticClass() {
 
 class TSample : public TComponent {
   FW_CLASS(TSample)
-public:
+ public:
   using TComponent::TComponent;
   int Count() const { return count_; }
   void SetCount(int v) { count_ = v; }
@@ -44,6 +44,8 @@ public:
   TModes Modes;
   TInner* Inner() const { return inner_.get(); }
   TComponent* Buddy = nullptr;
+  rtl::TStringList* Lines() const { return lines_.get(); }
+  void SetLines(const rtl::TStrings* v) { lines_->Assign(*v); }
   int Version() const { return 3; }
   TNotifyEvent OnFire;
   TEvent<TObject*, int&> OnCount;
@@ -52,43 +54,45 @@ public:
   void CountHandler(TObject*, int& n) { n += 10; }
   TObject* fired = nullptr;
 
-private:
+ private:
   int count_ = 0;
   std::unique_ptr<TInner> inner_ = std::make_unique<TInner>();
+  std::unique_ptr<rtl::TStringList> lines_ = std::make_unique<rtl::TStringList>();
 };
 
 TClass TSample::StaticClass() {
-  static const TClassInfo info =
-      TClassBuilder<TSample>("TSample", TComponent::StaticClass())
-          .Property("Count", &TSample::Count, &TSample::SetCount)
-          .Default(0)
-          .Property("Title", &TSample::Title)
-          .Property("Active", &TSample::Active)
-          .Default(1)
-          .Property("Mode", &TSample::Mode)
-          .Default(mdNone)
-          .Property("Modes", &TSample::Modes)
-          .Property("Inner", &TSample::Inner, nullptr)
-          .Property("Buddy", &TSample::Buddy)
-          .Property("Version", &TSample::Version, nullptr)
-          .Property("OnFire", &TSample::OnFire)
-          .Property("OnCount", &TSample::OnCount)
-          .Method("FireHandler", &TSample::FireHandler)
-          .Method("CountHandler", &TSample::CountHandler)
-          .Build();
+  static const TClassInfo info = TClassBuilder<TSample>("TSample", TComponent::StaticClass())
+                                     .Property("Count", &TSample::Count, &TSample::SetCount)
+                                     .Default(0)
+                                     .Property("Title", &TSample::Title)
+                                     .Property("Active", &TSample::Active)
+                                     .Default(1)
+                                     .Property("Mode", &TSample::Mode)
+                                     .Default(mdNone)
+                                     .Property("Modes", &TSample::Modes)
+                                     .Property("Inner", &TSample::Inner, nullptr)
+                                     .Property("Buddy", &TSample::Buddy)
+                                     .Property("Lines", &TSample::Lines, &TSample::SetLines)
+                                     .Property("Version", &TSample::Version, nullptr)
+                                     .Property("OnFire", &TSample::OnFire)
+                                     .Property("OnCount", &TSample::OnCount)
+                                     .Method("FireHandler", &TSample::FireHandler)
+                                     .Method("CountHandler", &TSample::CountHandler)
+                                     .Build();
   return &info;
 }
 
 class TSampleEx : public TSample {
   FW_CLASS(TSampleEx)
-public:
+ public:
   using TSample::TSample;
   int Extra = 0;
 };
 
 TClass TSampleEx::StaticClass() {
-  static const TClassInfo info =
-      TClassBuilder<TSampleEx>("TSampleEx", TSample::StaticClass()).Property("Extra", &TSampleEx::Extra).Build();
+  static const TClassInfo info = TClassBuilder<TSampleEx>("TSampleEx", TSample::StaticClass())
+                                     .Property("Extra", &TSampleEx::Extra)
+                                     .Build();
   return &info;
 }
 
@@ -101,13 +105,13 @@ TEST(TypeInfo, PropertiesListBaseClassFirstInDeclarationOrderWithTheirKinds) {
     bool writable;
   };
   const Row expected[] = {
-      {"Name", TPropKind::String, true},        {"Tag", TPropKind::Integer, true},
-      {"Count", TPropKind::Integer, true},      {"Title", TPropKind::String, true},
-      {"Active", TPropKind::Boolean, true},     {"Mode", TPropKind::Enumeration, true},
-      {"Modes", TPropKind::Set, true},          {"Inner", TPropKind::Persistent, false},
-      {"Buddy", TPropKind::Component, true},    {"Version", TPropKind::Integer, false},
-      {"OnFire", TPropKind::Event, true},       {"OnCount", TPropKind::Event, true},
-      {"Extra", TPropKind::Integer, true},
+      {"Name", TPropKind::String, true},      {"Tag", TPropKind::Integer, true},
+      {"Count", TPropKind::Integer, true},    {"Title", TPropKind::String, true},
+      {"Active", TPropKind::Boolean, true},   {"Mode", TPropKind::Enumeration, true},
+      {"Modes", TPropKind::Set, true},        {"Inner", TPropKind::Persistent, false},
+      {"Buddy", TPropKind::Component, true},  {"Lines", TPropKind::Strings, true},
+      {"Version", TPropKind::Integer, false}, {"OnFire", TPropKind::Event, true},
+      {"OnCount", TPropKind::Event, true},    {"Extra", TPropKind::Integer, true},
   };
   const auto& props = TSampleEx::StaticClass()->Properties();
   ASSERT_EQ(props.size(), std::size(expected));
@@ -159,6 +163,12 @@ TEST(TypeInfo, ValuesTravelThroughThePropertyAccessors) {
   auto* inner = static_cast<TInner*>(c->FindProperty("Inner")->GetObj(s));
   inner->ClassType()->FindProperty("Size")->SetOrd(*inner, 12);
   EXPECT_EQ(s.Inner()->Size, 12);
+
+  rtl::TStringList lines;
+  lines.Add("one");
+  lines.Add("two");
+  c->FindProperty("Lines")->SetStrings(s, &lines);
+  EXPECT_EQ(c->FindProperty("Lines")->GetStrings(s)->Text(), "one\r\ntwo\r\n");
 
   TComponent other(nullptr);
   c->FindProperty("Buddy")->SetObj(s, &other);
