@@ -61,7 +61,7 @@ bool replaceFile(const std::string& target, std::string_view bytes, std::optiona
   std::string temp;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "." + ExtractFileName(target) + "." + std::to_string(::getpid()) + "-" +
+    temp = folder + "." + ExtractFileName(target).substr(0, 200) + "." + std::to_string(::getpid()) + "-" +
            std::to_string(counter.fetch_add(1)) + ".tmp";
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;

@@ -1,0 +1,193 @@
+// The only file that compiles SimpleIni's implementation.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include "platform/rtl/IniFiles.h"
+
+#include <SimpleIni.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <list>
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace rtl {
+
+namespace {
+
+// Section and key names compare like the rest of the program's names: without regard to
+// the case of the code page's letters.
+struct AnsiNoCase {
+  bool operator()(const char* a, const char* b) const {
+    for (; *a && *b; ++a, ++b) {
+      const int ca = AnsiLowerChar(static_cast<unsigned char>(*a));
+      const int cb = AnsiLowerChar(static_cast<unsigned char>(*b));
+      if (ca != cb) return ca < cb;
+    }
+    return *b != 0;
+  }
+};
+
+using Ini = CSimpleIniTempl<char, AnsiNoCase, SI_ConvertA<char>>;
+using Names = Ini::TNamesDepend;
+
+constexpr size_t kMaxValueLength = 2047;
+
+// What identifies one version of the file on disk.
+struct FileStamp {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  timespec mtime{};
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+  }
+};
+
+FileStamp stampOf(const std::string& path) {
+  FileStamp s;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  s.size = st.st_size;
+  s.mtime = st.st_mtim;
+  return s;
+}
+
+Names sortedByFileOrder(Names names) {
+  names.sort(Ini::Entry::LoadOrder());
+  return names;
+}
+
+}  // namespace
+
+struct TIniFile::Store {
+  Ini ini{false, false, false};
+  FileStamp stamp;
+  bool loaded = false;
+};
+
+TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName), store_(std::make_unique<Store>()) {}
+
+TIniFile::~TIniFile() = default;
+
+void TIniFile::Refresh() {
+  const FileStamp now = stampOf(fileName_);
+  if (store_->loaded && now == store_->stamp) return;
+  store_->ini.Reset();
+  store_->ini.SetSpaces(false);
+  std::string bytes;
+  // A missing or unreadable file reads as an empty store.
+  if (now.exists && ReadFileBytes(fileName_, bytes)) store_->ini.LoadData(bytes);
+  store_->stamp = now;
+  store_->loaded = true;
+}
+
+void TIniFile::Save() {
+  std::string text;
+  store_->ini.Save(text, false);
+  // CR LF line ends, and one empty line between sections where SimpleIni puts two.
+  std::string crlf;
+  crlf.reserve(text.size() + text.size() / 16);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      if (i >= 2 && text[i - 1] == '\n' && text[i - 2] == '\n') continue;
+      crlf += '\r';
+    }
+    crlf += text[i];
+  }
+  if (!WriteFileAtomically(fileName_, crlf)) {
+    store_->loaded = false;  // forget the change; the next call reads the file again
+    throw EIniFileException("Unable to write to " + fileName_);
+  }
+  store_->stamp = stampOf(fileName_);
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
+                                 const std::string& defaultValue) {
+  Refresh();
+  const char* value = store_->ini.GetValue(section.c_str(), ident.c_str(), nullptr);
+  std::string result = value ? value : defaultValue;
+  if (result.size() > kMaxValueLength) result.resize(kMaxValueLength);
+  return result;
+}
+
+int TIniFile::ReadInteger(const std::string& section, const std::string& ident, int defaultValue) {
+  return StrToIntDef(ReadString(section, ident, ""), defaultValue);
+}
+
+bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bool defaultValue) {
+  return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
+  Refresh();
+  if (store_->ini.SetValue(section.c_str(), ident.c_str(), value.c_str()) < 0) {
+    store_->loaded = false;
+    throw EIniFileException("Unable to write to " + fileName_);
+  }
+  Save();
+}
+
+void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
+  WriteString(section, ident, IntToStr(value));
+}
+
+void TIniFile::WriteBool(const std::string& section, const std::string& ident, bool value) {
+  WriteString(section, ident, value ? "1" : "0");
+}
+
+void TIniFile::ReadSection(const std::string& section, TStrings& strings) {
+  Refresh();
+  strings.Clear();
+  Names keys;
+  store_->ini.GetAllKeys(section.c_str(), keys);
+  for (const auto& key : sortedByFileOrder(keys)) strings.Add(key.pItem);
+}
+
+void TIniFile::ReadSectionValues(const std::string& section, TStrings& strings) {
+  Refresh();
+  strings.Clear();
+  Names keys;
+  store_->ini.GetAllKeys(section.c_str(), keys);
+  for (const auto& key : sortedByFileOrder(keys)) {
+    std::string value = store_->ini.GetValue(section.c_str(), key.pItem, "");
+    if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
+    if (!value.empty()) strings.Add(std::string(key.pItem) + "=" + value);
+  }
+}
+
+void TIniFile::ReadSections(TStrings& strings) {
+  Refresh();
+  strings.Clear();
+  Names sections;
+  store_->ini.GetAllSections(sections);
+  for (const auto& s : sortedByFileOrder(sections)) strings.Add(s.pItem);
+}
+
+bool TIniFile::SectionExists(const std::string& section) {
+  Refresh();
+  return store_->ini.GetSection(section.c_str()) != nullptr;
+}
+
+bool TIniFile::ValueExists(const std::string& section, const std::string& ident) {
+  Refresh();
+  return store_->ini.GetValue(section.c_str(), ident.c_str(), nullptr) != nullptr;
+}
+
+void TIniFile::EraseSection(const std::string& section) {
+  Refresh();
+  if (store_->ini.Delete(section.c_str(), nullptr)) Save();
+}
+
+void TIniFile::DeleteKey(const std::string& section, const std::string& ident) {
+  Refresh();
+  if (store_->ini.Delete(section.c_str(), ident.c_str())) Save();
+}
+
+}  // namespace rtl
