@@ -77,4 +77,11 @@ class EAbstractError : public Exception {
   using Exception::Exception;
 };
 
+// A failed late-bound automation call: an unknown member, a wrong argument, a value
+// that does not convert, or an error the automation server reports.
+class EOleError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
 }  // namespace rtl

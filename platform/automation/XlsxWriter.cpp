@@ -1,0 +1,136 @@
+// Writes an .xlsx package through libxlsxwriter: one worksheet per sheet, each cell's
+// font as a format (one format per distinct font), fitted column widths and the
+// selection. Everything the library would refuse is checked before the file is begun,
+// so an error names the cell instead of a library code.
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+#include "platform/automation/WorkbookFiles.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace automation {
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what) {
+  throw rtl::EOleError("Workbook \"" + path + "\" cannot be saved: " + what);
+}
+
+void Validate(const WorkbookData& book, const std::string& path) {
+  if (book.sheets.empty()) Fail(path, "it has no sheet");
+  for (const auto& sheet : book.sheets) {
+    for (const auto& [pos, cell] : sheet->cells()) {
+      if (cell.value.index() != 1) continue;
+      const std::string& text = std::get<std::string>(cell.value);
+      std::string where =
+          "cell " + CellRefName(pos.first, pos.second) + " of sheet \"" + sheet->name() + "\"";
+      if (!IsValidUtf8(text)) Fail(path, where + " holds text that is not UTF-8");
+      if (text.find('\0') != std::string::npos) Fail(path, where + " holds a zero byte");
+    }
+  }
+}
+
+class Writer {
+ public:
+  Writer(const std::string& target, const std::string& temp) : target_(target) {
+    lxw_workbook_options options{};
+    book_ = workbook_new_opt(temp.c_str(), &options);
+    if (!book_) Fail(target_, "the workbook cannot be started");
+  }
+  ~Writer() {
+    if (book_) workbook_close(book_);
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  void Check(lxw_error error, const std::string& where) {
+    if (error != LXW_NO_ERROR) Fail(target_, where + ": " + lxw_strerror(error));
+  }
+
+  void AddSheet(const Sheet& sheet, std::size_t number) {
+    std::string name = sheet.name();
+    if (name.empty() || workbook_validate_sheet_name(book_, name.c_str()) != LXW_NO_ERROR)
+      name = "Sheet" + std::to_string(number);
+    lxw_worksheet* ws = workbook_add_worksheet(book_, name.c_str());
+    if (!ws) Fail(target_, "sheet \"" + name + "\" cannot be added");
+    for (const auto& [col, width] : sheet.columnWidths())
+      Check(worksheet_set_column(ws, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr),
+            "width of column " + std::to_string(col));
+    for (const auto& [pos, cell] : sheet.cells()) {
+      lxw_row_t r = lxw_row_t(pos.first - 1);
+      lxw_col_t c = lxw_col_t(pos.second - 1);
+      lxw_format* format = FormatFor(cell.font);
+      std::string where = "cell " + CellRefName(pos.first, pos.second);
+      switch (cell.value.index()) {
+        case 1:
+          Check(worksheet_write_string(ws, r, c, std::get<std::string>(cell.value).c_str(), format), where);
+          break;
+        case 2:
+          Check(worksheet_write_number(ws, r, c, std::get<double>(cell.value), format), where);
+          break;
+        case 3:
+          Check(worksheet_write_boolean(ws, r, c, std::get<bool>(cell.value) ? 1 : 0, format), where);
+          break;
+        default:
+          Check(worksheet_write_blank(ws, r, c, format), where);
+          break;
+      }
+    }
+    const CellRect& sel = sheet.selection();
+    if (!sel.empty())
+      worksheet_set_selection(ws, lxw_row_t(sel.row1 - 1), lxw_col_t(sel.col1 - 1), lxw_row_t(sel.row2 - 1),
+                              lxw_col_t(sel.col2 - 1));
+  }
+
+  void Close() {
+    lxw_error error = workbook_close(book_);
+    book_ = nullptr;
+    Check(error, "writing the file");
+  }
+
+ private:
+  lxw_format* FormatFor(const CellFont& font) {
+    if (font.IsDefault()) return nullptr;
+    auto it = formats_.find(font);
+    if (it != formats_.end()) return it->second;
+    lxw_format* format = workbook_add_format(book_);
+    if (font.bold) format_set_bold(format);
+    if (font.italic) format_set_italic(format);
+    if (font.underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
+    if (font.color) format_set_font_color(format, ColorToRgb(*font.color));
+    formats_.emplace(font, format);
+    return format;
+  }
+
+  std::string target_;
+  lxw_workbook* book_ = nullptr;
+  std::map<CellFont, lxw_format*> formats_;
+};
+
+}  // namespace
+
+void WriteXlsx(const WorkbookData& book, const std::string& path) {
+  Validate(book, path);
+  const std::string temp = path + ".~saving";
+  std::error_code ignored;
+  try {
+    Writer writer(path, temp);
+    for (std::size_t i = 0; i < book.sheets.size(); ++i) writer.AddSheet(*book.sheets[i], i + 1);
+    writer.Close();
+  } catch (...) {
+    std::filesystem::remove(temp, ignored);
+    throw;
+  }
+  std::error_code error;
+  std::filesystem::rename(temp, path, error);
+  if (error) {
+    std::filesystem::remove(temp, ignored);
+    Fail(path, error.message());
+  }
+}
+
+}  // namespace automation
