@@ -323,6 +323,35 @@ TEST(TStrings, AssignCopiesTextsAndObjects) {
   EXPECT_EQ(target.IndexOfObject(&o), 0);
 }
 
+// The least a subclass must give: the base builds everything else on these.
+class TextOnlyStrings : public rtl::TStrings {
+ public:
+  int GetCount() const override { return static_cast<int>(rows_.size()); }
+  std::string Get(int index) const override { return rows_.at(static_cast<size_t>(index)); }
+  void Insert(int index, const std::string& s) override { rows_.insert(rows_.begin() + index, s); }
+  void Delete(int index) override { rows_.erase(rows_.begin() + index); }
+  void Clear() override { rows_.clear(); }
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+TEST(TStrings, BaseOperationsWorkThroughTheSubclassPrimitives) {
+  TextOnlyStrings list;
+  EXPECT_EQ(list.Add("one"), 0);
+  EXPECT_EQ(list.AddObject("Two=2", nullptr), 1);
+  list.Add("three");
+  list.SetStrings(0, "zero");
+  list.Exchange(0, 2);
+  EXPECT_EQ(rows(list), (std::vector<std::string>{"three", "Two=2", "zero"}));
+  EXPECT_EQ(list.IndexOf("ZERO"), 2);
+  EXPECT_EQ(list.Values("two"), "2");
+  EXPECT_EQ(list.Objects(0), nullptr);
+  EXPECT_EQ(list.Text(), "three\r\nTwo=2\r\nzero\r\n");
+  list.SetText("a\nb");
+  EXPECT_EQ(rows(list), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST(TList, HoldsReferencesInOrderAndChecksIndexes) {
   int a = 1, b = 2, c = 3;
   rtl::TList<int> list;
