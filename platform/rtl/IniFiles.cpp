@@ -4,7 +4,6 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <SimpleIni.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <list>
@@ -34,31 +33,6 @@ using Names = Ini::TNamesDepend;
 
 constexpr size_t kMaxValueLength = 2047;
 
-// What identifies one version of the file on disk.
-struct FileStamp {
-  bool exists = false;
-  dev_t dev = 0;
-  ino_t ino = 0;
-  off_t size = 0;
-  timespec mtime{};
-  bool operator==(const FileStamp& o) const {
-    return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
-           mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-  }
-};
-
-FileStamp stampOf(const std::string& path) {
-  FileStamp s;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return s;
-  s.exists = true;
-  s.dev = st.st_dev;
-  s.ino = st.st_ino;
-  s.size = st.st_size;
-  s.mtime = st.st_mtim;
-  return s;
-}
-
 Names sortedByFileOrder(Names names) {
   names.sort(Ini::Entry::LoadOrder());
   return names;
@@ -68,7 +42,7 @@ Names sortedByFileOrder(Names names) {
 
 struct TIniFile::Store {
   Ini ini{false, false, false};
-  FileStamp stamp;
+  std::string bytes;  // the file as last read or written
   bool loaded = false;
 };
 
@@ -76,15 +50,17 @@ TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName), store_(st
 
 TIniFile::~TIniFile() = default;
 
+// The file is read on every call and parsed again only when its bytes changed: cheap for a
+// settings file, and exact where time stamps are too coarse to notice another writer.
 void TIniFile::Refresh() {
-  const FileStamp now = stampOf(fileName_);
-  if (store_->loaded && now == store_->stamp) return;
-  store_->ini.Reset();
-  store_->ini.SetSpaces(false);
   std::string bytes;
   // A missing or unreadable file reads as an empty store.
-  if (now.exists && ReadFileBytes(fileName_, bytes)) store_->ini.LoadData(bytes);
-  store_->stamp = now;
+  if (!ReadFileBytes(fileName_, bytes)) bytes.clear();
+  if (store_->loaded && bytes == store_->bytes) return;
+  store_->ini.Reset();
+  store_->ini.SetSpaces(false);
+  store_->ini.LoadData(bytes);
+  store_->bytes = std::move(bytes);
   store_->loaded = true;
 }
 
@@ -105,7 +81,7 @@ void TIniFile::Save() {
     store_->loaded = false;  // forget the change; the next call reads the file again
     throw EIniFileException("Unable to write to " + fileName_);
   }
-  store_->stamp = stampOf(fileName_);
+  store_->bytes = std::move(crlf);
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
