@@ -4,6 +4,8 @@
 
 #include "platform/components/ClassBuilder.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/streaming/Reader.h"
+#include "platform/streaming/Writer.h"
 
 namespace components {
 
@@ -173,6 +175,13 @@ void TComponent::Loaded() {
 
 void TComponent::DefineProperties(TFiler& filer) {
   TPersistent::DefineProperties(filer);
+  // Where a non-visual component sits on its designed form; controls keep theirs in their bounds.
+  filer.DefineProperty(
+      "Left", [this](streaming::TReader& r) { designLeft_ = r.ReadInteger(); },
+      [this](streaming::TWriter& w) { w.WriteInteger(designLeft_); }, designLeft_ != 0);
+  filer.DefineProperty(
+      "Top", [this](streaming::TReader& r) { designTop_ = r.ReadInteger(); },
+      [this](streaming::TWriter& w) { w.WriteInteger(designTop_); }, designTop_ != 0);
 }
 
 }  // namespace components

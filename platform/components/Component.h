@@ -30,6 +30,7 @@ using TComponentState = TSet<TComponentStateItem>;
 enum TOperation { opInsert, opRemove };
 
 class TComponentReader;
+class TComponentWriter;
 
 class TComponent : public TPersistent {
   FW_CLASS(TComponent)
@@ -100,6 +101,8 @@ class TComponent : public TPersistent {
 
  private:
   friend class TComponentReader;
+  friend class TComponentWriter;
+  class TComponentWriter;
   void SetReference(bool enable);
   void removeNotice(TComponent* AComponent);
 
