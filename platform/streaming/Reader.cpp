@@ -56,6 +56,11 @@ std::uint8_t TReader::ReadByte() {
   return buf_[pos_++];
 }
 
+std::uint8_t TReader::PeekByte() {
+  if (pos_ == end_ && !Fill()) Error(Position(), "unexpected end of stream");
+  return buf_[pos_];
+}
+
 void TReader::Read(void* buffer, std::size_t count) {
   auto* out = static_cast<unsigned char*>(buffer);
   while (count > 0) {

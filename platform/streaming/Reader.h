@@ -62,6 +62,8 @@ class TReader {
   void ReadSignature();   // "TPF0"
   std::string ReadStr();  // length byte and bytes, no tag
   std::uint8_t ReadByte();
+  // The next byte, not consumed; raises at the end of the stream.
+  std::uint8_t PeekByte();
   void Read(void* buffer, std::size_t count);
   std::uint32_t ReadUInt32();
 

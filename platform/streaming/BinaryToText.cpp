@@ -1,0 +1,307 @@
+#include <algorithm>
+#include <charconv>
+#include <type_traits>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/streaming/FloatText.h"
+#include "platform/streaming/ObjectText.h"
+#include "platform/streaming/Reader.h"
+
+namespace streaming {
+
+namespace {
+
+constexpr std::size_t kCharsPerChunk = 64;
+constexpr std::uint32_t kBytesPerLine = 32;
+
+class BinaryToText {
+ public:
+  BinaryToText(TReader& reader, std::string& out) : r_(reader), out_(out) {}
+
+  void Object(int indent) {
+    std::int64_t at = r_.Position();
+    Enter(at);
+    std::uint8_t flags = 0;
+    std::int32_t position = 0;
+    if (r_.PeekByte() >= 0xF0) {
+      flags = r_.ReadByte() & 0x0F;
+      if (flags & 2) position = r_.ReadInteger();
+    }
+    std::string className = r_.ReadStr();
+    std::string name = r_.ReadStr();
+    Indent(indent);
+    out_ += (flags & 1) ? "inherited " : (flags & 4) ? "inline " : "object ";
+    if (!name.empty()) {
+      out_ += name;
+      out_ += ": ";
+    }
+    out_ += className;
+    if (flags & 2) {
+      out_ += " [";
+      Int(position);
+      out_ += ']';
+    }
+    out_ += "\r\n";
+    while (!r_.EndOfList()) Property(indent + 2);
+    r_.ReadByte();
+    while (!r_.EndOfList()) Object(indent + 2);
+    r_.ReadByte();
+    Indent(indent);
+    out_ += "end\r\n";
+    --depth_;
+  }
+
+ private:
+  void Enter(std::int64_t at) {
+    if (++depth_ > kMaxNesting) r_.Error(at, "nested deeper than " + std::to_string(kMaxNesting) + " levels");
+  }
+
+  void Indent(int n) { out_.append(static_cast<std::size_t>(n), ' '); }
+
+  void Int(std::int64_t v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out_.append(buf, res.ptr);
+  }
+
+  void Property(int indent) {
+    Indent(indent);
+    out_ += r_.ReadStr();
+    out_ += " = ";
+    Value(indent);
+    out_ += "\r\n";
+  }
+
+  template <class C>
+  void Quoted(const C* s, std::size_t n) {
+    if (n == 0) {
+      out_ += "''";
+      return;
+    }
+    bool open = false;
+    for (std::size_t i = 0; i < n; ++i) {
+      unsigned c = static_cast<std::make_unsigned_t<C>>(s[i]);
+      if (c >= 32 && c <= 126 && c != '\'') {
+        if (!open) out_ += '\'', open = true;
+        out_ += static_cast<char>(c);
+      } else {
+        if (open) out_ += '\'', open = false;
+        out_ += '#';
+        Int(c);
+      }
+    }
+    if (open) out_ += '\'';
+  }
+
+  template <class C>
+  void String(const C* s, std::size_t n, int indent) {
+    if (n <= kCharsPerChunk) {
+      Quoted(s, n);
+      return;
+    }
+    for (std::size_t i = 0; i < n; i += kCharsPerChunk) {
+      out_ += "\r\n";
+      Indent(indent + 2);
+      Quoted(s + i, std::min(kCharsPerChunk, n - i));
+      if (i + kCharsPerChunk < n) out_ += " +";
+    }
+  }
+
+  void Float(const std::string& text, std::int64_t at) {
+    if (text.empty()) r_.Error(at, "a float that no text can hold (not a number, infinite or invalid)");
+    out_ += text;
+  }
+
+  void Value(int indent) {
+    std::int64_t at = r_.Position();
+    TValueType t = r_.NextValue();
+    switch (t) {
+      case vaList: {
+        r_.ReadByte();
+        Enter(at);
+        out_ += '(';
+        while (!r_.EndOfList()) {
+          out_ += "\r\n";
+          Indent(indent + 2);
+          Value(indent + 2);
+        }
+        r_.ReadByte();
+        out_ += ')';
+        --depth_;
+        return;
+      }
+      case vaInt8:
+      case vaInt16:
+      case vaInt32:
+      case vaInt64:
+        Int(r_.ReadInt64());
+        return;
+      case vaExtended: {
+        r_.ReadByte();
+        unsigned char b[10];
+        r_.Read(b, 10);
+        Float(FormatExtended(b), at);
+        return;
+      }
+      case vaDouble:
+        Float(FormatDouble(r_.ReadDouble()), at);
+        return;
+      case vaSingle:
+        Float(FormatSingle(r_.ReadSingle()), at);
+        return;
+      case vaDate:
+        Float(FormatDate(r_.ReadDate()), at);
+        return;
+      case vaCurrency:
+        out_ += FormatCurrency(r_.ReadCurrency());
+        return;
+      case vaString:
+      case vaLString: {
+        std::string s = r_.ReadString();
+        String(s.data(), s.size(), indent);
+        return;
+      }
+      case vaWString:
+      case vaUTF8String: {
+        std::u16string s = r_.ReadWideString();
+        String(s.data(), s.size(), indent);
+        return;
+      }
+      case vaIdent:
+      case vaFalse:
+      case vaTrue:
+      case vaNil:
+      case vaNull:
+        out_ += r_.ReadIdent();
+        return;
+      case vaBinary:
+        Binary(r_.ReadBinary(), indent);
+        return;
+      case vaSet: {
+        out_ += '[';
+        bool first = true;
+        for (const auto& name : r_.ReadSet()) {
+          if (!first) out_ += ", ";
+          out_ += name;
+          first = false;
+        }
+        out_ += ']';
+        return;
+      }
+      case vaCollection:
+        Collection(indent, at);
+        return;
+    }
+  }
+
+  void Binary(const std::string& bytes, int indent) {
+    static const char digits[] = "0123456789ABCDEF";
+    bool multiLine = bytes.size() >= kBytesPerLine;
+    out_ += '{';
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (multiLine && i % kBytesPerLine == 0) {
+        out_ += "\r\n";
+        Indent(indent + 2);
+      }
+      auto b = static_cast<unsigned char>(bytes[i]);
+      out_ += digits[b >> 4];
+      out_ += digits[b & 15];
+    }
+    out_ += '}';
+  }
+
+  void Collection(int indent, std::int64_t at) {
+    r_.ReadByte();
+    Enter(at);
+    out_ += '<';
+    while (!r_.EndOfList()) {
+      out_ += "\r\n";
+      Indent(indent + 2);
+      out_ += "item";
+      TValueType t = r_.NextValue();
+      if (t == vaInt8 || t == vaInt16 || t == vaInt32) {
+        out_ += " [";
+        Int(r_.ReadInteger());
+        out_ += ']';
+      }
+      r_.ReadListBegin();
+      out_ += "\r\n";
+      while (!r_.EndOfList()) Property(indent + 4);
+      r_.ReadByte();
+      Indent(indent + 2);
+      out_ += "end";
+    }
+    r_.ReadByte();
+    out_ += '>';
+    --depth_;
+  }
+
+  TReader& r_;
+  std::string& out_;
+  int depth_ = 0;
+};
+
+// Skips the resource header: FF and type 10 are checked, the name, the flags and the size are not.
+void skipResourceHeader(TReader& r) {
+  std::int64_t at = r.Position();
+  unsigned char head[3];
+  r.Read(head, 3);
+  if (head[0] != 0xFF || head[1] != 0x0A || head[2] != 0x00)
+    r.Error(at, "not a form file (resource header FF 0A 00 expected)");
+  while (r.ReadByte() != 0) {
+  }
+  unsigned char rest[6];
+  r.Read(rest, 6);
+}
+
+void convertObject(TReader& reader, std::string& text) {
+  reader.ReadSignature();
+  BinaryToText(reader, text).Object(0);
+}
+
+void checkNothingFollows(TReader& reader) {
+  if (reader.Remaining() > 0)
+    reader.Error(reader.Position(),
+                 std::to_string(reader.Remaining()) + " bytes after the end of the root object");
+}
+
+}  // namespace
+
+// Each conversion goes into memory first, so that a failure leaves the output untouched.
+void ObjectBinaryToText(TStream& input, TStream& output) {
+  std::string text;
+  {
+    TReader reader(input);
+    convertObject(reader, text);
+  }
+  output.WriteBuffer(text);
+}
+
+void ResourceToText(TStream& input, TStream& output) {
+  std::string text;
+  {
+    TReader reader(input);
+    skipResourceHeader(reader);
+    convertObject(reader, text);
+    checkNothingFollows(reader);
+  }
+  output.WriteBuffer(text);
+}
+
+std::string ObjectBinaryToText(std::string_view binary) {
+  TMemoryStream in{std::string(binary)};
+  std::string text;
+  TReader reader(in);
+  convertObject(reader, text);
+  checkNothingFollows(reader);
+  return text;
+}
+
+std::string ResourceToText(std::string_view resource) {
+  TMemoryStream in{std::string(resource)};
+  TMemoryStream out;
+  ResourceToText(in, out);
+  return out.TakeBytes();
+}
+
+}  // namespace streaming

@@ -1,0 +1,39 @@
+#pragma once
+// Float values in the text form, independent of the locale.
+//
+// The designer writes a float in fixed point with exactly 18 decimals, rounded to 16
+// significant digits ("0.420905185186711600"), and switches to an exponent ("1.5E20") only
+// when the integer part has more than 16 digits. We write that form whenever it reads back
+// to the same bits, and otherwise as many digits as it takes to read back the exact value,
+// so no float changes on a round trip.
+//
+// Reading a float without suffix (an Extended value): a number of at most 16 significant
+// digits that is what the nearest double shows at 16 digits denotes that double, widened;
+// any other number denotes the nearest Extended. The designer's float properties hold
+// doubles (or singles), which it widens when writing the stream, and this rule brings
+// exactly those bits back from its 16 digits; values that are no widened double get more
+// than 16 digits on output and so come back through the Extended path.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace streaming {
+
+// Text of an Extended payload (10 bytes); empty when the bits hold no number
+// (NaN, infinity, or a pattern no x87 unit produces).
+std::string FormatExtended(const unsigned char* tenBytes);
+std::string FormatDouble(double value);  // Double tag: same text as an Extended of that value
+std::string FormatSingle(float value);   // with the trailing "s"
+std::string FormatDate(double value);    // with the trailing "d"
+std::string FormatCurrency(std::int64_t timesTenThousand);  // exact, with the trailing "c"
+
+// Parse the number text (no suffix; sign, digits, optional "." digits, optional E exponent).
+// std::nullopt for a malformed or out-of-range number.
+std::optional<long double> ParseExtended(std::string_view text);
+std::optional<float> ParseSingle(std::string_view text);
+std::optional<double> ParseDate(std::string_view text);
+std::optional<std::int64_t> ParseCurrency(std::string_view text);
+
+}  // namespace streaming

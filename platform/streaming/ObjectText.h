@@ -1,0 +1,45 @@
+#pragma once
+// Conversions between the binary component stream and its text form, and the form
+// file's resource header.
+//
+// Text layout (the designer's): lines end in CR LF, two blanks of indentation per level;
+// "object Name: TClass" (or "inherited", "inline"; "object TClass" without a name, " [n]"
+// after the class for a child position); properties "Name = value" one level deeper,
+// children after the properties, "end" at the header's indentation. Values: decimal
+// integers; floats as FloatText.h describes, with "s", "c", "d" for Single, Currency and
+// Date; strings as quoted runs of printable ASCII with every other character as #n
+// (more than 64 characters: on the next lines in chunks of 64 joined by " +"); identifiers;
+// lists "(" one item per line ")"; sets "[a, b]"; binary "{hex}", 32 bytes a line from 32
+// bytes on; collections "<" item ... end ">".
+//
+// Errors are rtl::EReadError: binary errors name the byte offset, text errors the line and
+// the token. Nothing reaches the output stream unless the whole conversion succeeded.
+//
+// Form file: FF, 0A 00, the root class name upper-cased and 00, 30 10, the uint32 size of the
+// stream, then the stream. Reading checks only FF and the type and skips to the end of the
+// size field.
+
+#include <string>
+#include <string_view>
+
+#include "platform/streaming/Streams.h"
+
+namespace streaming {
+
+// The bound on nested objects, lists and collections, in both directions.
+constexpr int kMaxNesting = 500;
+
+void ObjectBinaryToText(TStream& input, TStream& output);
+void ObjectTextToBinary(TStream& input, TStream& output);
+void ResourceToText(TStream& input, TStream& output);
+void TextToResource(TStream& input, TStream& output);
+
+std::string ObjectBinaryToText(std::string_view binary);
+std::string ObjectTextToBinary(std::string_view text);
+std::string ResourceToText(std::string_view resource);
+std::string TextToResource(std::string_view text);
+
+// The header that goes before a stream whose root class is className.
+std::string ResourceHeader(std::string_view className, std::uint32_t streamSize);
+
+}  // namespace streaming

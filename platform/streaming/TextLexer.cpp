@@ -1,0 +1,267 @@
+#include "platform/streaming/TextLexer.h"
+
+#include <charconv>
+
+#include "platform/rtl/Exceptions.h"
+
+namespace streaming {
+
+namespace {
+
+bool isIdentStart(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+}
+bool isIdentChar(unsigned char c) {
+  return isIdentStart(c) || (c >= '0' && c <= '9');
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void TextLexer::Error(const std::string& what) const {
+  throw rtl::EReadError("Line " + std::to_string(line_) + ": " + what);
+}
+
+std::string TextLexer::Describe() const {
+  if (kind_ == Kind::End) return "end of text";
+  std::string_view t = text();
+  std::string shown(t.substr(0, 40));
+  if (t.size() > 40) shown += "...";
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  return "'" + shown + "'";
+}
+
+void TextLexer::Expected(const std::string& what) const {
+  Error("expected " + what + ", found " + Describe());
+}
+
+bool TextLexer::IsKeyword(std::string_view word) const {
+  if (kind_ != Kind::Ident) return false;
+  std::string_view t = text();
+  if (t.size() != word.size()) return false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    char a = t[i], b = word[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+void TextLexer::SkipBlanks(std::size_t& pos, int& line) const {
+  while (pos < text_.size()) {
+    unsigned char c = static_cast<unsigned char>(text_[pos]);
+    if (c == '\n') {
+      ++line;
+    } else if (c == '\r') {
+      if (pos + 1 >= text_.size() || text_[pos + 1] != '\n') ++line;
+    } else if (c > ' ' || c == 0) {
+      return;
+    }
+    ++pos;
+  }
+}
+
+bool TextLexer::NextIsEquals() const {
+  std::size_t p = pos_;
+  int line = nextLine_;
+  SkipBlanks(p, line);
+  return p < text_.size() && text_[p] == '=';
+}
+
+void TextLexer::Next() {
+  SkipBlanks(pos_, nextLine_);
+  line_ = nextLine_;
+  start_ = pos_;
+  suffix_ = '\0';
+  if (pos_ >= text_.size()) {
+    kind_ = Kind::End;
+    end_ = pos_;
+    return;
+  }
+  unsigned char c = static_cast<unsigned char>(text_[pos_]);
+  if (isIdentStart(c)) {
+    // Dotted names (Font.Name, DmMain.Database1) are one identifier.
+    std::size_t p = pos_ + 1;
+    for (;;) {
+      while (p < text_.size() && isIdentChar(static_cast<unsigned char>(text_[p]))) ++p;
+      if (p + 1 < text_.size() && text_[p] == '.' && isIdentStart(static_cast<unsigned char>(text_[p + 1]))) {
+        p += 2;
+        continue;
+      }
+      break;
+    }
+    kind_ = Kind::Ident;
+    pos_ = end_ = p;
+  } else if (isDigit(static_cast<char>(c)) || c == '$' ||
+             ((c == '-' || c == '+') && pos_ + 1 < text_.size() &&
+              (isDigit(text_[pos_ + 1]) || text_[pos_ + 1] == '$'))) {
+    LexNumber();
+  } else if (c == '\'' || c == '#') {
+    LexString();
+  } else if (c == 0) {
+    kind_ = Kind::Char;
+    end_ = pos_ + 1;
+    Error("unexpected character #0");
+  } else {
+    kind_ = Kind::Char;
+    pos_ = end_ = pos_ + 1;
+  }
+}
+
+void TextLexer::LexNumber() {
+  std::size_t p = pos_;
+  bool negative = false;
+  if (text_[p] == '-' || text_[p] == '+') negative = text_[p++] == '-';
+  if (text_[p] == '$') {
+    std::size_t digits = ++p;
+    std::uint64_t v = 0;
+    bool overflow = false;
+    while (p < text_.size() && hexValue(text_[p]) >= 0) {
+      if (v >> 60) overflow = true;
+      v = v << 4 | static_cast<unsigned>(hexValue(text_[p++]));
+    }
+    kind_ = Kind::Integer;
+    pos_ = end_ = p;
+    if (p == digits) Expected("hexadecimal digits");
+    if (overflow) Error("integer out of range: " + Describe());
+    integer_ = static_cast<std::int64_t>(negative ? 0 - v : v);
+    return;
+  }
+  while (p < text_.size() && isDigit(text_[p])) ++p;
+  bool isFloat = false;
+  if (p + 1 < text_.size() && text_[p] == '.' && isDigit(text_[p + 1])) {
+    isFloat = true;
+    ++p;
+    while (p < text_.size() && isDigit(text_[p])) ++p;
+  }
+  if (p < text_.size() && (text_[p] == 'e' || text_[p] == 'E')) {
+    std::size_t q = p + 1;
+    if (q < text_.size() && (text_[q] == '-' || text_[q] == '+')) ++q;
+    if (q < text_.size() && isDigit(text_[q])) {
+      isFloat = true;
+      p = q;
+      while (p < text_.size() && isDigit(text_[p])) ++p;
+    }
+  }
+  numberEnd_ = p;
+  if (p < text_.size()) {
+    char s = static_cast<char>(text_[p] | 0x20);
+    if ((s == 's' || s == 'c' || s == 'd') &&
+        (p + 1 >= text_.size() || !isIdentChar(static_cast<unsigned char>(text_[p + 1])))) {
+      suffix_ = s;
+      isFloat = true;
+      ++p;
+    }
+  }
+  kind_ = isFloat ? Kind::Float : Kind::Integer;
+  pos_ = end_ = p;
+  if (p < text_.size() && isIdentChar(static_cast<unsigned char>(text_[p]))) {
+    while (end_ < text_.size() && isIdentChar(static_cast<unsigned char>(text_[end_]))) ++end_;
+    Error("invalid number " + Describe());
+  }
+  if (!isFloat) {
+    const char* b = text_.data() + start_ + (text_[start_] == '+');
+    auto r = std::from_chars(b, text_.data() + p, integer_);
+    if (r.ec != std::errc()) Error("integer out of range: " + Describe());
+  }
+}
+
+void TextLexer::LexString() {
+  chars_.clear();
+  wide_ = false;
+  std::size_t p = pos_;
+  kind_ = Kind::String;
+  for (;;) {
+    if (p < text_.size() && text_[p] == '\'') {
+      ++p;
+      for (;;) {
+        if (p >= text_.size() || text_[p] == '\r' || text_[p] == '\n') {
+          end_ = p;
+          Error("unterminated string");
+        }
+        if (text_[p] == '\'') {
+          if (p + 1 < text_.size() && text_[p + 1] == '\'') {
+            chars_.push_back(u'\'');
+            p += 2;
+            continue;
+          }
+          ++p;
+          break;
+        }
+        chars_.push_back(static_cast<unsigned char>(text_[p++]));
+      }
+    } else if (p < text_.size() && text_[p] == '#') {
+      std::size_t d = ++p;
+      std::uint32_t v = 0;
+      if (p < text_.size() && text_[p] == '$') {
+        d = ++p;
+        while (p < text_.size() && hexValue(text_[p]) >= 0 && v <= 0xFFFF)
+          v = v << 4 | static_cast<unsigned>(hexValue(text_[p++]));
+      } else {
+        while (p < text_.size() && isDigit(text_[p]) && v <= 0xFFFF)
+          v = v * 10 + static_cast<unsigned>(text_[p++] - '0');
+      }
+      end_ = p;
+      if (p == d) Error("expected a character code after #");
+      if (v > 0xFFFF) Error("character code out of range in " + Describe());
+      if (v > 255) wide_ = true;
+      chars_.push_back(static_cast<char16_t>(v));
+    } else {
+      break;
+    }
+  }
+  pos_ = end_ = p;
+}
+
+std::string TextLexer::ReadBinary() {
+  std::string bytes;
+  std::size_t p = pos_;
+  int line = nextLine_;
+  int high = -1;
+  for (;;) {
+    SkipBlanks(p, line);
+    if (p >= text_.size()) {
+      line_ = line;
+      start_ = end_ = p;
+      kind_ = Kind::End;
+      Error("unterminated binary value");
+    }
+    char c = text_[p];
+    if (c == '}') break;
+    int v = hexValue(c);
+    if (v < 0) {
+      line_ = line;
+      start_ = p;
+      end_ = p + 1;
+      kind_ = Kind::Char;
+      Expected("hexadecimal digits or '}'");
+    }
+    if (high < 0) {
+      high = v;
+    } else {
+      bytes.push_back(static_cast<char>(high << 4 | v));
+      high = -1;
+    }
+    ++p;
+  }
+  if (high >= 0) {
+    line_ = line;
+    Error("odd number of hexadecimal digits in binary value");
+  }
+  pos_ = p + 1;
+  nextLine_ = line;
+  Next();
+  return bytes;
+}
+
+}  // namespace streaming

@@ -1,0 +1,66 @@
+#pragma once
+// The tokens of the text form. Line breaks count as blanks; every token knows its line
+// for error messages.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace streaming {
+
+class TextLexer {
+ public:
+  enum class Kind { End, Ident, Integer, Float, String, Char };
+
+  explicit TextLexer(std::string_view text) : text_(text) { Next(); }
+
+  // Moves to the next token.
+  void Next();
+
+  Kind kind() const { return kind_; }
+  int line() const { return line_; }
+  // The token's text as written (for identifiers: the dotted name).
+  std::string_view text() const { return text_.substr(start_, end_ - start_); }
+  char ch() const { return kind_ == Kind::Char ? text_[start_] : '\0'; }
+  bool Is(char c) const { return kind_ == Kind::Char && text_[start_] == c; }
+  // Identifier compared without regard to letter case.
+  bool IsKeyword(std::string_view word) const;
+  // True when the next token after this one is "=".
+  bool NextIsEquals() const;
+
+  std::int64_t integer() const { return integer_; }
+  // For floats: the number without its suffix, and the suffix ('\0', 's', 'c' or 'd').
+  std::string_view number() const { return text_.substr(start_, numberEnd_ - start_); }
+  char suffix() const { return suffix_; }
+  // For strings: the characters, and whether any lies above 255.
+  const std::u16string& chars() const { return chars_; }
+  bool wide() const { return wide_; }
+
+  // Reads the hexadecimal digits after a "{" up to the "}" (which it consumes) and returns
+  // the bytes; then moves to the next token.
+  std::string ReadBinary();
+
+  // "Line N: " followed by `what`, as an rtl::EReadError.
+  [[noreturn]] void Error(const std::string& what) const;
+  [[noreturn]] void Expected(const std::string& what) const;
+  // The current token as it appears in messages.
+  std::string Describe() const;
+
+ private:
+  void SkipBlanks(std::size_t& pos, int& line) const;
+  void LexNumber();
+  void LexString();
+
+  std::string_view text_;
+  std::size_t pos_ = 0;  // where the next token's search starts
+  int nextLine_ = 1;
+  Kind kind_ = Kind::End;
+  std::size_t start_ = 0, end_ = 0, numberEnd_ = 0;
+  int line_ = 1;
+  std::int64_t integer_ = 0;
+  char suffix_ = '\0';
+  std::u16string chars_;
+  bool wide_ = false;
+};
+
+}  // namespace streaming

@@ -1,0 +1,300 @@
+#include <cmath>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/streaming/FloatText.h"
+#include "platform/streaming/ObjectText.h"
+#include "platform/streaming/TextLexer.h"
+#include "platform/streaming/Writer.h"
+
+namespace streaming {
+
+namespace {
+
+using Kind = TextLexer::Kind;
+
+class TextToBinary {
+ public:
+  TextToBinary(TextLexer& lex, TWriter& w) : lex_(lex), w_(w) {}
+
+  // Parses the root object and returns its class name.
+  std::string Root() {
+    std::string className = Object();
+    if (lex_.kind() != Kind::End) lex_.Error("text after the end of the root object: " + lex_.Describe());
+    return className;
+  }
+
+ private:
+  void Enter() {
+    if (++depth_ > kMaxNesting) lex_.Error("nested deeper than " + std::to_string(kMaxNesting) + " levels");
+  }
+
+  bool AtKeyword(std::string_view word) { return lex_.IsKeyword(word) && !lex_.NextIsEquals(); }
+
+  std::string Ident(const char* what) {
+    if (lex_.kind() != Kind::Ident) lex_.Expected(what);
+    std::string s(lex_.text());
+    lex_.Next();
+    return s;
+  }
+
+  void Expect(char c) {
+    if (!lex_.Is(c)) lex_.Expected(std::string("'") + c + "'");
+    lex_.Next();
+  }
+
+  // "[n]" after a class name or an item keyword.
+  std::int64_t Index() {
+    lex_.Next();
+    if (lex_.kind() != Kind::Integer) lex_.Expected("an integer");
+    std::int64_t v = lex_.integer();
+    if (v < INT32_MIN || v > INT32_MAX) lex_.Error("integer out of range: " + lex_.Describe());
+    lex_.Next();
+    Expect(']');
+    return v;
+  }
+
+  std::string Object() {
+    Enter();
+    std::uint8_t flags = 0;
+    if (lex_.IsKeyword("inherited")) {
+      flags = 1;
+    } else if (lex_.IsKeyword("inline")) {
+      flags = 4;
+    } else if (!lex_.IsKeyword("object")) {
+      lex_.Expected("'object', 'inherited' or 'inline'");
+    }
+    lex_.Next();
+    std::string name = Ident("an object name or class name");
+    std::string className;
+    if (lex_.Is(':')) {
+      lex_.Next();
+      className = Ident("a class name");
+    } else {
+      className = std::move(name);
+      name.clear();
+    }
+    std::int64_t position = 0;
+    if (lex_.Is('[')) {
+      flags |= 2;
+      position = Index();
+    }
+    if (flags != 0) {
+      w_.WriteByte(static_cast<std::uint8_t>(0xF0 | flags));
+      if (flags & 2) w_.WriteInteger(position);
+    }
+    WriteName(className);
+    WriteName(name);
+    while (!AtKeyword("end") && !AtKeyword("object") && !AtKeyword("inherited") && !AtKeyword("inline"))
+      Property();
+    w_.WriteListEnd();
+    while (!AtKeyword("end")) Object();
+    w_.WriteListEnd();
+    lex_.Next();
+    --depth_;
+    return className;
+  }
+
+  void WriteName(const std::string& name) {
+    if (name.size() > 255) lex_.Error("name longer than 255 characters");
+    w_.WriteStr(name);
+  }
+
+  void Property() {
+    if (lex_.kind() != Kind::Ident) lex_.Expected("a property name, 'object' or 'end'");
+    std::string name(lex_.text());
+    lex_.Next();
+    Expect('=');
+    WriteName(name);
+    Value();
+  }
+
+  void Value() {
+    switch (lex_.kind()) {
+      case Kind::Integer:
+        w_.WriteInteger(lex_.integer());
+        lex_.Next();
+        return;
+      case Kind::Float:
+        Float();
+        lex_.Next();
+        return;
+      case Kind::String:
+        String();
+        return;
+      case Kind::Ident:
+        // A keyword here means a property line lost its value (a bare "Name =").
+        if (lex_.IsKeyword("end") || lex_.IsKeyword("object") || lex_.IsKeyword("inherited"))
+          lex_.Expected("a value");
+        if (lex_.text().size() > 255) lex_.Error("identifier longer than 255 characters");
+        w_.WriteIdent(lex_.text());
+        lex_.Next();
+        return;
+      case Kind::Char:
+        break;
+      case Kind::End:
+        lex_.Expected("a value");
+    }
+    switch (lex_.ch()) {
+      case '(':
+        Enter();
+        lex_.Next();
+        w_.WriteListBegin();
+        while (!lex_.Is(')')) Value();
+        w_.WriteListEnd();
+        lex_.Next();
+        --depth_;
+        return;
+      case '[': {
+        lex_.Next();
+        w_.WriteValue(vaSet);
+        if (!lex_.Is(']')) {
+          for (;;) {
+            std::string element = Ident("a set element");
+            if (element.empty() || element.size() > 255) lex_.Error("invalid set element");
+            w_.WriteStr(element);
+            if (lex_.Is(']')) break;
+            Expect(',');
+          }
+        }
+        w_.WriteByte(0);
+        lex_.Next();
+        return;
+      }
+      case '{':
+        w_.WriteBinary(lex_.ReadBinary());
+        return;
+      case '<':
+        Collection();
+        return;
+      default:
+        lex_.Expected("a value");
+    }
+  }
+
+  void Float() {
+    std::string_view number = lex_.number();
+    bool ok = false;
+    switch (lex_.suffix()) {
+      case 's':
+        if (auto v = ParseSingle(number); v && std::isfinite(*v)) w_.WriteSingle(*v), ok = true;
+        break;
+      case 'c':
+        if (auto v = ParseCurrency(number)) w_.WriteCurrency(*v), ok = true;
+        break;
+      case 'd':
+        if (auto v = ParseDate(number); v && std::isfinite(*v)) w_.WriteDate(*v), ok = true;
+        break;
+      default:
+        if (auto v = ParseExtended(number); v && std::isfinite(*v)) w_.WriteFloat(*v), ok = true;
+        break;
+    }
+    if (!ok) lex_.Error("number out of range: " + lex_.Describe());
+  }
+
+  void String() {
+    std::u16string chars = lex_.chars();
+    bool wide = lex_.wide();
+    lex_.Next();
+    while (lex_.Is('+')) {
+      lex_.Next();
+      if (lex_.kind() != Kind::String) lex_.Expected("a string after '+'");
+      chars += lex_.chars();
+      wide = wide || lex_.wide();
+      lex_.Next();
+    }
+    if (wide) {
+      w_.WriteWideString(chars);
+    } else {
+      std::string bytes(chars.size(), '\0');
+      for (std::size_t i = 0; i < chars.size(); ++i) bytes[i] = static_cast<char>(chars[i]);
+      w_.WriteString(bytes);
+    }
+  }
+
+  void Collection() {
+    Enter();
+    lex_.Next();
+    w_.WriteValue(vaCollection);
+    while (!lex_.Is('>')) {
+      if (!lex_.IsKeyword("item")) lex_.Expected("'item' or '>'");
+      lex_.Next();
+      if (lex_.Is('[')) w_.WriteInteger(Index());
+      w_.WriteListBegin();
+      while (!AtKeyword("end")) Property();
+      w_.WriteListEnd();
+      lex_.Next();
+    }
+    w_.WriteListEnd();
+    lex_.Next();
+    --depth_;
+  }
+
+  TextLexer& lex_;
+  TWriter& w_;
+  int depth_ = 0;
+};
+
+std::string readAll(TStream& input) {
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    std::int64_t n = input.Read(buffer, sizeof buffer);
+    if (n < 0) throw rtl::EReadError("Stream read error");
+    if (n == 0) return text;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// The binary stream of a text; sets className to the root's class.
+std::string convert(std::string_view text, std::string& className) {
+  TMemoryStream out;
+  {
+    TWriter w(out);
+    w.WriteSignature();
+    TextLexer lex(text);
+    className = TextToBinary(lex, w).Root();
+    w.FlushBuffer();
+  }
+  return out.TakeBytes();
+}
+
+std::string upperAZ(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return u;
+}
+
+}  // namespace
+
+std::string ResourceHeader(std::string_view className, std::uint32_t streamSize) {
+  std::string h = "\xFF\x0A";
+  h.push_back('\0');
+  h += upperAZ(className);
+  h.push_back('\0');
+  h += "\x30\x10";
+  for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>(streamSize >> (8 * i)));
+  return h;
+}
+
+std::string ObjectTextToBinary(std::string_view text) {
+  std::string className;
+  return convert(text, className);
+}
+
+std::string TextToResource(std::string_view text) {
+  std::string className;
+  std::string stream = convert(text, className);
+  if (stream.size() > 0xFFFFFFFFu) throw rtl::EWriteError("Stream write error");
+  return ResourceHeader(className, static_cast<std::uint32_t>(stream.size())) + stream;
+}
+
+void ObjectTextToBinary(TStream& input, TStream& output) {
+  output.WriteBuffer(ObjectTextToBinary(readAll(input)));
+}
+
+void TextToResource(TStream& input, TStream& output) {
+  output.WriteBuffer(TextToResource(readAll(input)));
+}
+
+}  // namespace streaming

@@ -1,0 +1,107 @@
+// Round trips over the shared corpus of real forms, when the checkout has it: every
+// designer binary must come back byte for byte through its text, every designer text
+// must come back letter for letter (line ends aside) through its binary.
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/streaming/ObjectText.h"
+#include "tests/support/TestSupport.h"
+
+using namespace streaming;
+
+namespace {
+
+struct Source {
+  std::string storedAs;
+  std::string kind;
+};
+
+std::vector<Source> designerForms(const std::filesystem::path& corpus) {
+  std::ifstream in(corpus / "SOURCES.tsv");
+  std::vector<Source> out;
+  std::string line;
+  std::getline(in, line);  // column names
+  while (std::getline(in, line)) {
+    std::vector<std::string> cols;
+    std::stringstream ss(line);
+    for (std::string c; std::getline(ss, c, '\t');) cols.push_back(c);
+    if (cols.size() < 8 || cols[4].rfind("forms/", 0) != 0) continue;
+    out.push_back({cols[4], cols[7]});
+  }
+  return out;
+}
+
+std::string withCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The first line where two texts differ, for the report.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream x(a), y(b);
+  std::string la, lb;
+  for (int n = 1;; ++n) {
+    bool ga = static_cast<bool>(std::getline(x, la)), gb = static_cast<bool>(std::getline(y, lb));
+    if (!ga && !gb) return "same lines";
+    if (la != lb || ga != gb) return "line " + std::to_string(n) + ": '" + la + "' became '" + lb + "'";
+  }
+}
+
+}  // namespace
+
+TEST(Corpus, DesignerFormsRoundTrip) {
+  auto corpus = fwtest::corpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus in this checkout";
+  int binaries = 0, identical = 0, texts = 0, exact = 0;
+  std::vector<std::string> failures;
+  for (const auto& src : designerForms(corpus)) {
+    std::string bytes = fwtest::readFile(corpus / src.storedAs);
+    try {
+      if (src.kind == "binary-res" || src.kind == "binary-raw") {
+        ++binaries;
+        bool res = src.kind == "binary-res";
+        std::string text = res ? ResourceToText(bytes) : ObjectBinaryToText(bytes);
+        std::string back = res ? TextToResource(text) : ObjectTextToBinary(text);
+        if (back == bytes) {
+          ++identical;
+        } else {
+          std::size_t at = 0;
+          while (at < back.size() && at < bytes.size() && back[at] == bytes[at]) ++at;
+          failures.push_back(src.storedAs + ": binary differs from byte " + std::to_string(at));
+        }
+      } else if (src.kind == "text") {
+        ++texts;
+        std::string original = withCrLf(bytes);
+        std::string text = ObjectBinaryToText(ObjectTextToBinary(bytes));
+        if (text == original)
+          ++exact;
+        else
+          failures.push_back(src.storedAs + ": text differs at " + firstDifference(original, text));
+      }
+    } catch (const std::exception& e) {
+      failures.push_back(src.storedAs + ": " + e.what());
+    }
+  }
+  std::cout << "corpus: " << binaries << " designer binaries, " << identical << " byte-identical; " << texts
+            << " designer texts, " << exact << " reproduced exactly; " << failures.size() << " failures\n";
+  for (const auto& f : failures) std::cout << "  " << f << "\n";
+  EXPECT_GT(binaries + texts, 0) << "SOURCES.tsv lists no designer forms";
+  EXPECT_EQ(identical, binaries);
+  EXPECT_EQ(exact, texts);
+}
