@@ -1,9 +1,12 @@
 #include "platform/streaming/FloatText.h"
 
+#include <locale.h>
+#include <stdlib.h>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "platform/streaming/ValueTypes.h"
 
@@ -132,15 +135,12 @@ std::string layout(const Decimal& d, const char* suffix) {
   return out + suffix;
 }
 
-// The designer's 16 digits, but never more than 18 decimals.
+// The designer's 16 digits, but never more than 18 decimals where the layout is fixed point.
 template <class F>
 Decimal designerDecimal(F v) {
   Decimal d = toDecimal(static_cast<long double>(v), 16);
-  if (d.exp10 < -3 && !d.digits.empty()) {
-    int keep = 18 + d.exp10 + 1;  // digits that fall within 18 decimals
-    if (keep <= 0) return toDecimal(static_cast<long double>(0), 1);
-    d = toDecimal(static_cast<long double>(v), keep);
-  }
+  if (d.exp10 < -3 && d.exp10 >= -5 && !d.digits.empty())
+    d = toDecimal(static_cast<long double>(v), 18 + d.exp10 + 1);  // the digits within 18 decimals
   return d;
 }
 
@@ -155,6 +155,18 @@ bool sameBits(long double a, long double b) {
   return std::memcmp(x, y, 10) == 0;
 }
 
+// from_chars reports denormal results as out of range; the C locale's strtold gives their value.
+template <class F>
+F underflow(const std::string& text, bool negative) {
+  static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (cLocale != nullptr) {
+    if constexpr (std::is_same_v<F, long double>) return strtold_l(text.c_str(), nullptr, cLocale);
+    if constexpr (std::is_same_v<F, double>) return strtod_l(text.c_str(), nullptr, cLocale);
+    if constexpr (std::is_same_v<F, float>) return strtof_l(text.c_str(), nullptr, cLocale);
+  }
+  return negative ? -F(0) : F(0);
+}
+
 template <class F>
 std::optional<F> parseNearest(std::string_view text) {
   Decimal d;
@@ -164,9 +176,9 @@ std::optional<F> parseNearest(std::string_view text) {
   auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v);
   if (r.ptr != clean.data() + clean.size()) return std::nullopt;
   if (r.ec == std::errc::result_out_of_range) {
-    // Underflow reads as zero, overflow is refused.
+    // Overflow is refused; an underflow is a denormal or zero.
     if (d.exp10 >= 0) return std::nullopt;
-    return d.negative ? -F(0) : F(0);
+    return underflow<F>(clean, d.negative);
   }
   return v;
 }

@@ -105,3 +105,38 @@ TEST(Corpus, DesignerFormsRoundTrip) {
   EXPECT_EQ(identical, binaries);
   EXPECT_EQ(exact, texts);
 }
+
+// The corpus holds no designer binary of a designer text, but it holds an independent binary of
+// every designer text: its text must read as the designer wrote it, except where that other
+// implementation read a float differently (it keeps the nearest Extended of the 16 digits, where
+// the designer's own binaries hold widened doubles; the value then takes more digits).
+TEST(Corpus, IndependentBinariesReadAsTheDesignerWrote) {
+  auto corpus = fwtest::corpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus in this checkout";
+  int files = 0, same = 0;
+  std::vector<std::string> other;
+  for (const auto& src : designerForms(corpus)) {
+    auto binary = corpus / ("forms-binary" + src.storedAs.substr(5));
+    if (src.kind != "text" || !std::filesystem::exists(binary)) continue;
+    ++files;
+    std::string original = withCrLf(fwtest::readFile(corpus / src.storedAs));
+    std::string text;
+    try {
+      text = ResourceToText(fwtest::readFile(binary));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << binary << ": " << e.what();
+      continue;
+    }
+    if (text == original) {
+      ++same;
+      continue;
+    }
+    std::string why = firstDifference(original, text);
+    other.push_back(src.storedAs + ": " + why);
+    // Only a float may be written differently.
+    EXPECT_NE(why.find(".0"), std::string::npos) << why;
+  }
+  std::cout << "independent binaries: " << files << ", text as the designer wrote it: " << same << "\n";
+  for (const auto& o : other) std::cout << "  " << o << "\n";
+  EXPECT_GT(files, 0);
+}

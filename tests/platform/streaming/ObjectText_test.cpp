@@ -1,0 +1,281 @@
+#include "platform/streaming/ObjectText.h"
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/streaming/Writer.h"
+#include "tests/support/TestSupport.h"
+
+using namespace streaming;
+
+namespace {
+
+std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+// "TPF0", object A: T with one property P whose value `write` writes.
+std::string streamWithValue(const std::function<void(TWriter&)>& write) {
+  TMemoryStream m;
+  {
+    TWriter w(m);
+    w.WriteSignature();
+    w.WriteStr("T");
+    w.WriteStr("A");
+    w.WriteStr("P");
+    write(w);
+    w.WriteListEnd();
+    w.WriteListEnd();
+  }
+  return m.Bytes();
+}
+
+std::string textWithValue(const std::string& value) {
+  return "object A: T\r\n  P = " + value + "\r\nend\r\n";
+}
+
+}  // namespace
+
+TEST(ObjectText, ValuesTheTextCannotTellApart) {
+  struct Case {
+    const char* what;
+    std::function<void(TWriter&)> write;
+    std::string text;
+    std::function<void(TWriter&)> writeBack;
+  };
+  const Case cases[] = {
+      {"wide string within 8 bits", [](TWriter& w) { w.WriteWideString(u"Cant\u00F9"); }, "'Cant'#249",
+       [](TWriter& w) { w.WriteString("Cant\xF9"); }},
+      {"UTF-8 string", [](TWriter& w) { w.WriteUTF8String("\xE2\x80\xA6!"); }, "#8230'!'",
+       [](TWriter& w) { w.WriteWideString(u"\u2026!"); }},
+      {"double", [](TWriter& w) { w.WriteDouble(0.1); }, "0.100000000000000000",
+       [](TWriter& w) { w.WriteFloat(static_cast<long double>(0.1)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = ObjectBinaryToText(streamWithValue(c.write));
+    EXPECT_EQ(text, textWithValue(c.text));
+    EXPECT_EQ(ObjectTextToBinary(text), streamWithValue(c.writeBack));
+  }
+}
+
+TEST(ObjectText, EveryFloatComesBackBitForBit) {
+  std::mt19937_64 rng(20261220);
+  std::vector<unsigned char> ext;
+  auto check = [](const std::string& stream) {
+    std::string text = ObjectBinaryToText(stream);
+    ASSERT_EQ(ObjectTextToBinary(text), stream) << text;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    std::uint64_t bits = rng();
+    // Extended: any mantissa with its integer bit, exponents over the whole range.
+    unsigned char b[10];
+    std::uint64_t mantissa = bits | 0x8000000000000000ULL;
+    std::uint16_t exponent = static_cast<std::uint16_t>(1 + rng() % 0x7FFE) | (i % 2 ? 0x8000 : 0);
+    if (i % 3 == 0) exponent = static_cast<std::uint16_t>(0x3FFF + static_cast<int>(rng() % 80) - 40);
+    std::memcpy(b, &mantissa, 8);
+    std::memcpy(b + 8, &exponent, 2);
+    check(streamWithValue([&](TWriter& w) { w.WriteExtendedBytes(b); }));
+    double d;
+    std::memcpy(&d, &bits, 8);
+    if (std::isfinite(d)) {
+      check(streamWithValue([&](TWriter& w) { w.WriteFloat(static_cast<long double>(d)); }));
+      check(streamWithValue([&](TWriter& w) { w.WriteDate(d); }));
+    }
+    float f;
+    std::uint32_t fb = static_cast<std::uint32_t>(bits >> 7);
+    std::memcpy(&f, &fb, 4);
+    if (std::isfinite(f)) check(streamWithValue([&](TWriter& w) { w.WriteSingle(f); }));
+    check(streamWithValue([&](TWriter& w) { w.WriteCurrency(static_cast<std::int64_t>(bits)); }));
+  }
+  // Denormals, zeros and the ends of the ranges.
+  for (double d :
+       {4.9e-324, -2.2250738585072014e-308, 0.0, -0.0, 1.7976931348623157e308, 1e-5, 123456.789e10})
+    check(streamWithValue([&](TWriter& w) { w.WriteFloat(static_cast<long double>(d)); }));
+  for (float f : {1e-45f, 3.4028235e38f, -0.0f})
+    check(streamWithValue([&](TWriter& w) { w.WriteSingle(f); }));
+  for (std::int64_t c : {INT64_MIN, INT64_MAX, std::int64_t(0)})
+    check(streamWithValue([&](TWriter& w) { w.WriteCurrency(c); }));
+  unsigned char smallest[10] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // Extended denormal
+  check(streamWithValue([&](TWriter& w) { w.WriteExtendedBytes(smallest); }));
+}
+
+TEST(ObjectText, FloatTextOfTheDesigner) {
+  struct Case {
+    long double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {static_cast<long double>(0.6456032754649641), "0.645603275464964100"},
+      {static_cast<long double>(static_cast<float>(0.544)), "0.544000029563903800"},
+      {100.0L, "100.000000000000000000"},
+      {static_cast<long double>(1.5e20), "1.5E20"},
+      {static_cast<long double>(1e-20), "9.999999999999999E-21"},
+      {static_cast<long double>(-2.5e-7), "-2.5E-7"},
+      {static_cast<long double>(0.00001234), "0.000012340000000000"},
+      {static_cast<long double>(0.001234), "0.001234000000000000"},
+      {0.1L, "0.100000000000000000001"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ObjectBinaryToText(streamWithValue([&](TWriter& w) { w.WriteFloat(c.value); })),
+              textWithValue(c.text));
+}
+
+TEST(ObjectText, BinaryErrorsNameTheByteOffset) {
+  std::string ok = streamWithValue([](TWriter& w) { w.WriteInteger(1); });
+  std::string deep = "TPF0";
+  for (int i = 0; i < 501; ++i) deep += bytes({1, 'T', 0, 0});
+  std::string deepList = streamWithValue([](TWriter& w) {
+    for (int i = 0; i < 501; ++i) w.WriteListBegin();
+  });
+  unsigned char nan[10] = {0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F};
+  unsigned char unnormal[10] = {0, 0, 0, 0, 0, 0, 0, 0x40, 0xFF, 0x3F};
+  struct Case {
+    const char* what;
+    std::string data;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no signature", "TPF1" + ok.substr(4),
+       "Stream read error at byte 0: invalid stream format (no TPF0 signature)"},
+      {"cut in a value", ok.substr(0, ok.size() - 3),
+       "Stream read error at byte 11: unexpected end of stream"},
+      {"cut after the properties", ok.substr(0, ok.size() - 1),
+       "Stream read error at byte 13: unexpected end of stream"},
+      {"unknown tag", "TPF0" + bytes({1, 'T', 1, 'A', 1, 'P', 0x2A, 0, 0}),
+       "Stream read error at byte 10: unknown value tag 0x2A"},
+      {"length past the end", "TPF0" + bytes({1, 'T', 1, 'A', 1, 'P', 0x0C, 0x10, 0, 0, 0, 'a', 0, 0}),
+       "Stream read error at byte 10: length 16 runs past the end of the stream"},
+      {"objects nested too deep", deep, "Stream read error at byte 2004: nested deeper than 500 levels"},
+      {"lists nested too deep", deepList, "Stream read error at byte 509: nested deeper than 500 levels"},
+      {"not a number", streamWithValue([&](TWriter& w) { w.WriteExtendedBytes(nan); }),
+       "Stream read error at byte 10: a float that no text can hold (not a number, infinite or invalid)"},
+      {"unnormal", streamWithValue([&](TWriter& w) { w.WriteExtendedBytes(unnormal); }),
+       "Stream read error at byte 10: a float that no text can hold (not a number, infinite or invalid)"},
+      {"bytes after the root", ok + "xy",
+       "Stream read error at byte 14: 2 bytes after the end of the root object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW_MSG(ObjectBinaryToText(c.data), rtl::EReadError, c.message);
+  }
+}
+
+TEST(ObjectText, TextErrorsNameTheLineAndToken) {
+  std::string deep = "object A: T\r\n  P = " + std::string(501, '(') + "\r\nend\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"text after the root", "object A: T\r\nend\r\nobject B: T\r\nend\r\n",
+       "Line 3: text after the end of the root object: 'object'"},
+      {"no object", "\r\n  Left = 1\r\n", "Line 2: expected 'object', 'inherited' or 'inline', found 'Left'"},
+      {"empty text", "", "Line 1: expected 'object', 'inherited' or 'inline', found end of text"},
+      {"missing equals", "object A: T\r\n  Left 1\r\nend", "Line 2: expected '=', found '1'"},
+      {"bare key line", "object A: T\r\n  Left =\r\nend\r\n", "Line 3: expected a value, found 'end'"},
+      {"unterminated string", "object A: T\r\n  S = 'abc\r\nend", "Line 2: unterminated string"},
+      {"unterminated list", "object A: T\r\n  L = (\r\n    1\r\n",
+       "Line 4: expected a value, found end of text"},
+      {"unterminated binary", "object A: T\r\n  B = {0A\r\n", "Line 3: unterminated binary value"},
+      {"odd hex digits", "object A: T\r\n  B = {0A0}\r\nend",
+       "Line 2: odd number of hexadecimal digits in binary value"},
+      {"bad hex digit", "object A: T\r\n  B = {0G}\r\nend",
+       "Line 2: expected hexadecimal digits or '}', found 'G'"},
+      {"missing end", "object A: T\r\n  Left = 1\r\n",
+       "Line 3: expected a property name, 'object' or 'end', found end of text"},
+      {"integer too large", "object A: T\r\n  I = 99999999999999999999\r\nend",
+       "Line 2: integer out of range: '99999999999999999999'"},
+      {"float too large", "object A: T\r\n  F = 1E5000\r\nend", "Line 2: number out of range: '1E5000'"},
+      {"single too large", "object A: T\r\n  F = 1E40s\r\nend", "Line 2: number out of range: '1E40s'"},
+      {"character code too large", "object A: T\r\n  S = #70000\r\nend",
+       "Line 2: character code out of range in '#70000'"},
+      {"plus without string", "object A: T\r\n  S = 'a' +\r\n  end",
+       "Line 3: expected a string after '+', found 'end'"},
+      {"set element", "object A: T\r\n  S = [a, 1]\r\nend", "Line 2: expected a set element, found '1'"},
+      {"item keyword", "object A: T\r\n  C = <\r\n    thing\r\n  >\r\nend",
+       "Line 3: expected 'item' or '>', found 'thing'"},
+      {"nesting", deep, "Line 2: nested deeper than 500 levels"},
+      {"number glued to letters", "object A: T\r\n  I = 12px\r\nend", "Line 2: invalid number '12px'"},
+      {"NUL in text", std::string("object A: T\r\n\0", 14), "Line 2: unexpected character #0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW_MSG(ObjectTextToBinary(c.text), rtl::EReadError, c.message);
+  }
+}
+
+TEST(ObjectText, ReadsLfAndCrLineEndsAndCountsLines) {
+  EXPECT_EQ(ObjectTextToBinary("object A: T\n  I = 1\rend"),
+            ObjectTextToBinary("object A: T\r\n  I = 1\r\nend\r\n"));
+  EXPECT_THROW_MSG(ObjectTextToBinary("object A: T\n\r\n\r  I 1\nend"), rtl::EReadError,
+                   "Line 4: expected '=', found '1'");
+}
+
+TEST(ObjectText, KeywordsAsPropertyNames) {
+  // A property may be called like a keyword; the "=" tells them apart.
+  std::string text = "object A: T\r\n  object = 1\r\n  End = 2\r\nend\r\n";
+  std::string binary = ObjectTextToBinary(text);
+  EXPECT_EQ(binary,
+            "TPF0" + bytes({1, 'T', 1, 'A', 6}) + "object" + bytes({2, 1, 3}) + "End" + bytes({2, 2, 0, 0}));
+  EXPECT_EQ(ObjectBinaryToText(binary), text);
+}
+
+TEST(Resource, HeaderIsBuiltFromTheRootClassAndTheStreamLength) {
+  std::string text = "object Form1: TForm1_x\r\n  Tag = 1\r\nend\r\n";
+  std::string stream = ObjectTextToBinary(text);
+  std::string file = TextToResource(text);
+  EXPECT_EQ(file, bytes({0xFF, 0x0A, 0}) + "TFORM1_X" +
+                      bytes({0, 0x30, 0x10, static_cast<int>(stream.size()), 0, 0, 0}) + stream);
+  EXPECT_EQ(ResourceToText(file), text);
+}
+
+TEST(Resource, ReadingChecksOnlyTheMarkerAndTheType) {
+  std::string stream = ObjectTextToBinary("object A: T\r\nend");
+  // Name, flags and size are skipped, whatever they hold.
+  std::string odd =
+      bytes({0xFF, 0x0A, 0}) + "whatever" + bytes({0, 0x12, 0x34, 0xEE, 0xEE, 0xEE, 0xEE}) + stream;
+  EXPECT_EQ(ResourceToText(odd), "object A: T\r\nend\r\n");
+  struct Case {
+    std::string data;
+    std::string message;
+  };
+  const Case cases[] = {
+      {stream, "Stream read error at byte 0: not a form file (resource header FF 0A 00 expected)"},
+      {bytes({0xFF, 0x0B, 0, 'A', 0, 0x30, 0x10, 0, 0, 0, 0}) + stream,
+       "Stream read error at byte 0: not a form file (resource header FF 0A 00 expected)"},
+      {bytes({0xFF, 0x0A, 0, 'A', 'B'}), "Stream read error at byte 5: unexpected end of stream"},
+      {bytes({0xFF, 0x0A, 0, 'A', 0, 0x30, 0x10, 4, 0, 0, 0}) + "TPF9",
+       "Stream read error at byte 11: invalid stream format (no TPF0 signature)"},
+  };
+  for (const auto& c : cases) EXPECT_THROW_MSG(ResourceToText(c.data), rtl::EReadError, c.message);
+}
+
+TEST(Resource, NothingIsWrittenOnFailure) {
+  TMemoryStream in(std::string("object A: T\r\n  Left = 1\r\n  Top = \r\nend\r\n"));
+  TMemoryStream out;
+  EXPECT_THROW(TextToResource(in, out), rtl::EReadError);
+  EXPECT_EQ(out.Size(), 0);
+  std::string good = TextToResource("object A: T\r\n  S = 'some text'\r\nend");
+  TMemoryStream cut(good.substr(0, good.size() - 4));
+  EXPECT_THROW(ResourceToText(cut, out), rtl::EReadError);
+  EXPECT_EQ(out.Size(), 0);
+  TMemoryStream whole(good);
+  ResourceToText(whole, out);
+  EXPECT_EQ(out.Bytes(), "object A: T\r\n  S = 'some text'\r\nend\r\n");
+}
+
+TEST(Resource, ObjectStreamIsReadFromThePositionAndLeftAfterTheObject) {
+  std::string stream = ObjectTextToBinary("object A: T\r\nend");
+  TMemoryStream in("xx" + stream + "rest");
+  in.SetPosition(2);
+  TMemoryStream out;
+  ObjectBinaryToText(in, out);
+  EXPECT_EQ(out.Bytes(), "object A: T\r\nend\r\n");
+  EXPECT_EQ(in.Position(), static_cast<std::int64_t>(2 + stream.size()));
+}
