@@ -1,0 +1,133 @@
+#pragma once
+// One loaded dictionary: its columns, the word list of every column and its entries,
+// with every operation that reads or changes them. The operations are virtual and keep
+// a fixed order (numbered below), which the storage and the localiser rely on.
+//
+// Two kinds of integer designate things: a position is a row of one column's word list
+// (it changes whenever a word is inserted before it or removed), an entry index is a
+// row of the entry list (it changes only when an entry is deleted).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localiser/LRmainModel.h"
+#include "localiser/LRmainPositions.h"
+#include "platform/rtl/Classes.h"
+
+namespace streaming {
+class TStream;
+}
+
+class TItemSession : public rtl::TObject {
+public:
+  // Reads DebugMode from the program arguments ("-LRDEBUG", any letter case).
+  TItemSession();
+  ~TItemSession() override;
+  TItemSession(const TItemSession&) = delete;
+  TItemSession& operator=(const TItemSession&) = delete;
+  std::string ClassName() const override { return "TItemSession"; }
+
+  bool Modified = false;   // changed since created, loaded or saved
+  bool DebugMode = false;  // makes TranslateWord log untranslated words
+
+  // Texts: one text per column, in column order. Lang: a column of this dictionary or
+  // a copy of one made by TLanguage::Assign.
+  /* 0 */ virtual void GetWordOf(int Position, const TLanguage& Lang, std::string& Text);
+  /* 1 */ virtual void GetEntryText(int EntryIndex, const TLanguage& Lang, std::string& Text);
+  /* 2 */ virtual int WordCount(const TLanguage& Lang);
+  /* 3 */ virtual int EntryCount();
+  /* 4 */ virtual int GetLanguageCount();
+  /* 5 */ virtual void CountUse(int EntryIndex);
+  /* 6 */ virtual TLanguageItem* ReplaceEntryAt(int Position, const TLanguage& Lang, const rtl::TStrings& Texts);
+  /* 7 */ virtual TLanguageList* GetLanguages();
+  /* 8 */ virtual int WordPosition(const std::string& Word, const TLanguage& Lang);
+  /* 9 */ virtual TLanguageItem* FindEntry(const std::string& Word, const TLanguage& Lang);
+  /* 10 */ virtual TLanguageItem* EntryAtPosition(int Position, const TLanguage& Lang);
+  /* 11 */ virtual TLanguageItem* GetEntry(int EntryIndex);
+  /* 12 */ virtual int IndexOfEntry(const TLanguageItem* Entry);
+  // Takes Lang over and returns it when its name is new; otherwise leaves Lang with the
+  // caller and returns null.
+  /* 13 */ virtual TLanguage* AddLanguage(std::unique_ptr<TLanguage>& Lang);
+  /* 14 */ virtual void UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues);
+  // Destroys the dictionary's column at Lang.Index (Lang itself when it is that column).
+  /* 15 */ virtual void DeleteLanguage(const TLanguage& Lang);
+  /* 16 */ virtual void ExchangeLanguages(int Index1, int Index2);
+  /* 17 */ virtual void TranslateWord(rtl::TObject* Owner, rtl::TObject* Component, const std::string& Word,
+                                      TStatusTranslate& Status, const TLanguage& SourceLang,
+                                      const TLanguage& TargetLang, std::string& Translation);
+  /* 18 */ virtual TLanguageItem* AddEntry(const rtl::TStrings& Texts);
+  /* 19 */ virtual void DeleteWord(const std::string& Word, const TLanguage& Lang);
+  /* 20 */ virtual void DeleteEntryAt(int Position, const TLanguage& Lang);
+  /* 21 */ virtual void DeleteEntry(int EntryIndex);
+  /* 22 */ virtual TLanguageItem* ReplaceWord(const std::string& Word, const TLanguage& Lang,
+                                             const rtl::TStrings& Texts);
+  /* 23 */ virtual TLanguageItem* ReplaceEntry(int EntryIndex, const rtl::TStrings& Texts);
+  /* 24 */ virtual TLanguageItem* SetRemarks(int EntryIndex, const rtl::TStrings& Texts);
+  /* 25 */ virtual void DeleteRemarks(int EntryIndex);
+  /* 26 */ virtual void DeleteRemarksAt(int Position, const TLanguage& Lang);
+  /* 27 */ virtual int Search(const std::string& Text, bool ByEntry, bool AllLanguages, const TLanguage& OrderLang,
+                              const TLanguage& TextLang);
+  /* 28 */ virtual void ClearEntries();
+  /* 29 */ virtual void ClearAll();
+  /* 30 */ virtual void ReportDuplicates(rtl::TStrings& Report);
+
+  // Storage (binary stream, files, text exchange) and spreadsheet exchange.
+  /* 31 */ virtual void SaveToStream(streaming::TStream& Stream);
+  /* 32 */ virtual void LoadFromStream(streaming::TStream& Stream);
+  /* 33 */ virtual void LoadFromStreamFull(streaming::TStream& Stream);
+  /* 34 */ virtual void SaveToFile(const std::string& FileName);
+  /* 35 */ virtual bool LoadFromFile(const std::string& FileName);
+  /* 36 */ virtual bool LoadFromFileFull(const std::string& FileName);
+  /* 37 */ virtual void LoadFromStreamByIndexes(streaming::TStream& Stream, int Count,
+                                                const std::vector<int>& Positions);
+  /* 38 */ virtual void LoadFromStreamByNames(streaming::TStream& Stream, int Count,
+                                              const std::vector<std::string>& Names);
+  /* 39 */ virtual bool LoadFromFileByIndexes(const std::string& FileName, int Count,
+                                              const std::vector<int>& Positions);
+  /* 40 */ virtual bool LoadFromFileByNames(const std::string& FileName, int Count,
+                                            const std::vector<std::string>& Names);
+  /* 41 */ virtual void SaveToStreamWide(streaming::TStream& Stream);
+  /* 42 */ virtual void SaveToFileWide(const std::string& FileName);
+  /* 43 */ virtual void ExportSpreadsheet(const std::string& FileName);
+  /* 44 */ virtual void ExportByKind(const std::string& FileName, int Kind);
+  /* 45 */ virtual void ImportSpreadsheet(const std::string& FileName);
+  /* 46 */ virtual void ImportByKind(const std::string& FileName, int Kind);
+  /* 47 */ virtual void ExportTextByLanguage(const std::string& FileName, const TLanguage& Lang);
+  /* 48 */ virtual void ExportText(const std::string& FileName);
+  /* 49 */ virtual void ImportText(const std::string& FileName);
+
+  // The word list of the column at index; the list index error outside.
+  TOneLangList* WordList(int index) const;
+  // Appends an entry built by a reader (one position per column, words already linked)
+  // and takes it over.
+  TLanguageItem* AppendEntry(std::unique_ptr<TLanguageItem> entry);
+
+  // Low-level text changes by entry index and column index (see the free functions).
+  void RemoveText(int EntryIndex, int LangIndex);
+  void InsertText(int EntryIndex, int LangIndex, const std::string& Text);
+
+private:
+  // "Language not registration." unless a column is named lang.Name (any case).
+  void CheckLanguage(const TLanguage& lang, const std::string& shown) const;
+  TLanguageItem* EntryAt(int EntryIndex) const;  // the list index error outside
+  // The two rules that keep every entry's positions in step with the word lists.
+  void InsertWord(TLanguageItem& entry, int column, const std::string& text);
+  void RemoveWord(TLanguageItem& entry, int column, bool keepPosition);
+  void DestroyEntryAt(int EntryIndex);
+  void CheckTextsFitColumns(const rtl::TStrings& Texts) const;
+  void WriteLogBlock(rtl::TObject* Owner, rtl::TObject* Component, const std::string& word);
+  [[noreturn]] void NotAvailable(const char* operation) const;
+
+  // Declared first so that it outlives the entries that point into it.
+  TPositionTable FPositions;
+  std::unique_ptr<TLanguageList> FLanguages;
+  int FLanguageCount = 0;
+  std::vector<std::unique_ptr<TOneLangList>> FWordLists;
+  std::vector<std::unique_ptr<TLanguageItem>> FEntries;
+};
+
+// Text changes by entry index and column index that keep every position in step.
+void RemoveTextAt(TItemSession& Dictionary, int EntryIndex, int LangIndex);
+void InsertTextAt(TItemSession& Dictionary, int EntryIndex, int LangIndex, const std::string& Text);
+void ReplaceTextAt(TItemSession& Dictionary, int EntryIndex, int LangIndex, const std::string& Text);

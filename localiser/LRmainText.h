@@ -1,0 +1,27 @@
+#pragma once
+// Text helpers of the localisation unit, shared with the converter: blank trimming,
+// the line-break marker of stored words, and the byte order of the word lists.
+
+#include <string>
+#include <string_view>
+
+// Stands for a line break inside stored and exported words.
+inline constexpr std::string_view LineBreakMarker = "\xB6\xB6";
+
+// Only the blank (32) counts; tabs and line breaks stay.
+std::string DropLeadingBlanks(std::string_view s);
+std::string DropTrailingBlanks(std::string_view s);
+std::string TrimBlanks(std::string_view s);
+
+// Every maximal run of CR and LF becomes one LineBreakMarker.
+std::string EncodeLineBreaks(std::string_view s);
+// Markers become CR LF; the result keeps at most 254 characters (see the .cpp).
+std::string DecodeLineBreaks(std::string_view s);
+
+// -1, 0 or +1 by unsigned bytes, shorter prefix first; no case folding, no locale.
+int CompareWords(std::string_view a, std::string_view b);
+
+// Upper-cases only a to z, as every name comparison of the unit does.
+std::string UpperAZ(std::string_view s);
+// Equality ignoring the case of a to z only.
+bool SameTextAZ(std::string_view a, std::string_view b);
