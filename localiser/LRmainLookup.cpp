@@ -75,7 +75,7 @@ bool IsTrailingPunctuation(char c) {
 }
 
 bool StartsWithUpper(const std::string& candidate, const std::string& upperPrefix) {
-  return candidate.size() >= upperPrefix.size() && UpperAZ(std::string_view(candidate).substr(0, upperPrefix.size())) == upperPrefix;
+  return candidate.size() >= upperPrefix.size() && rtl::UpperCase(std::string_view(candidate).substr(0, upperPrefix.size())) == upperPrefix;
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ void TItemSession::WriteLogBlock(rtl::TObject* Owner, rtl::TObject* Component, c
 int TItemSession::Search(const std::string& Text, bool ByEntry, bool AllLanguages, const TLanguage& OrderLang,
                          const TLanguage& TextLang) {
   if (Text.empty()) return -1;
-  const std::string prefix = UpperAZ(Text);
+  const std::string prefix = rtl::UpperCase(Text);
   if (ByEntry) {
     const int first = AllLanguages ? 0 : TextLang.Index;
     const int last = AllLanguages ? FLanguageCount - 1 : TextLang.Index;
@@ -168,7 +168,7 @@ void TItemSession::CountUse(int EntryIndex) {
   if (!FLanguages->Exists("STATISTICS")) return;
   int column = -1;
   for (int c = 0; c < FLanguageCount && column == -1; ++c)
-    if (UpperAZ(FLanguages->Language(c)->Name) == "STATISTICS") column = c;
+    if (rtl::UpperCase(FLanguages->Language(c)->Name) == "STATISTICS") column = c;
   if (column == -1) return;
   std::string counter = "1";
   if (const int p = entry->PositionAt(column); p != -1)

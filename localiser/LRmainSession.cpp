@@ -20,7 +20,7 @@ bool AllEmpty(const rtl::TStrings& texts) {
 
 TItemSession::TItemSession() : FLanguages(std::make_unique<TLanguageList>()) {
   for (int i = 1; i <= rtl::ParamCount(); ++i)
-    if (UpperAZ(rtl::ParamStr(i)) == "-LRDEBUG") DebugMode = true;
+    if (rtl::UpperCase(rtl::ParamStr(i)) == "-LRDEBUG") DebugMode = true;
 }
 
 TItemSession::~TItemSession() {
@@ -161,23 +161,16 @@ void TItemSession::UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues) {
   const int row = FLanguages->IndexOf(Lang.Name);
   // The change goes to the dictionary's own column, also when a copy names it.
   TLanguage* own = FLanguages->Language(row);
-  const TLanguage values = [&] {
-    TLanguage v;
-    v.Name = NewValues.Name;
-    v.Tag = NewValues.Tag;
-    v.Caption = NewValues.Caption;
-    v.Numbered = NewValues.Numbered;
-    v.IsRemark = NewValues.IsRemark;
-    v.UserFlag = NewValues.UserFlag;
-    return v;
-  }();
-  FLanguages->SetStrings(row, values.Name);
-  own->Name = values.Name;
-  own->Tag = values.Tag;
-  own->Caption = values.Caption;
-  own->Numbered = values.Numbered;
-  own->IsRemark = values.IsRemark;
-  own->UserFlag = values.UserFlag;
+  // Taken by value first: NewValues may be the column itself.
+  const std::string name = NewValues.Name, tag = NewValues.Tag, caption = NewValues.Caption;
+  const bool numbered = NewValues.Numbered, isRemark = NewValues.IsRemark, userFlag = NewValues.UserFlag;
+  FLanguages->SetStrings(row, name);
+  own->Name = name;
+  own->Tag = tag;
+  own->Caption = caption;
+  own->Numbered = numbered;
+  own->IsRemark = isRemark;
+  own->UserFlag = userFlag;
   NumberLanguages(*FLanguages);
   RenumberLanguages(*FLanguages);
   Modified = true;

@@ -6,8 +6,6 @@ constexpr char kMarkerByte = '\xB6';
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-char UpperAZChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
 std::string DropLeadingBlanks(std::string_view s) {
@@ -63,15 +61,3 @@ int CompareWords(std::string_view a, std::string_view b) {
   return (c < 0) ? -1 : (c > 0 ? 1 : 0);
 }
 
-std::string UpperAZ(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpperAZChar(c);
-  return out;
-}
-
-bool SameTextAZ(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperAZChar(a[i]) != UpperAZChar(b[i])) return false;
-  return true;
-}

@@ -21,7 +21,3 @@ std::string DecodeLineBreaks(std::string_view s);
 // -1, 0 or +1 by unsigned bytes, shorter prefix first; no case folding, no locale.
 int CompareWords(std::string_view a, std::string_view b);
 
-// Upper-cases only a to z, as every name comparison of the unit does.
-std::string UpperAZ(std::string_view s);
-// Equality ignoring the case of a to z only.
-bool SameTextAZ(std::string_view a, std::string_view b);

@@ -1,0 +1,30 @@
+#pragma once
+// Helpers shared by the dictionary tests: building columns and text rows, and a check
+// of every invariant of the in-memory table.
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localiser/LRmainSession.h"
+
+namespace fwtest {
+
+std::unique_ptr<TLanguage> MakeLanguage(const std::string& name, const std::string& caption = "",
+                                        bool numbered = true, bool isRemark = false);
+// Adds a column and returns the dictionary's own column object.
+TLanguage* AddColumn(TItemSession& d, const std::string& name, bool isRemark = false);
+// A text row, one text per column.
+std::unique_ptr<TLanguageWord> Texts(std::initializer_list<std::string> texts);
+TLanguageItem* Add(TItemSession& d, std::initializer_list<std::string> texts);
+
+// Words of a column's word list in order.
+std::vector<std::string> Words(TItemSession& d, int column);
+// Texts of an entry, one per column ("" where it has none).
+std::vector<std::string> EntryTexts(TItemSession& d, const TLanguageItem& entry);
+
+// Empty when the table keeps invariants 1 to 6 (and LanguageCount), otherwise what is wrong.
+std::string CheckInvariants(TItemSession& d);
+
+}  // namespace fwtest
