@@ -21,9 +21,13 @@ void ReleaseLoggedLines() {
   LoggedLines = nullptr;
 }
 
-bool AlreadyLogged(const std::string& line) { return LoggedLines != nullptr && LoggedLines->IndexOf(line) != -1; }
+bool AlreadyLogged(const std::string& line) {
+  return LoggedLines != nullptr && LoggedLines->IndexOf(line) != -1;
+}
 
-std::string DebugLogFileName() { return rtl::FileBesideExecutable("LRDebug.log"); }
+std::string DebugLogFileName() {
+  return rtl::FileBesideExecutable("LRDebug.log");
+}
 
 namespace {
 
@@ -40,7 +44,8 @@ void WriteDebugLog(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     const std::string bytes = line + "\r\n";
     // Unbuffered in effect: each line reaches the file before it counts as logged.
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fflush(file.get()) != 0)
       throw rtl::EWriteError("Cannot write file \"" + name + "\". " + std::strerror(errno));
     if (LoggedLines != nullptr) LoggedLines->Add(line);
   }

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -75,7 +77,8 @@ bool IsTrailingPunctuation(char c) {
 }
 
 bool StartsWithUpper(const std::string& candidate, const std::string& upperPrefix) {
-  return candidate.size() >= upperPrefix.size() && rtl::UpperCase(std::string_view(candidate).substr(0, upperPrefix.size())) == upperPrefix;
+  return candidate.size() >= upperPrefix.size() &&
+         rtl::UpperCase(std::string_view(candidate).substr(0, upperPrefix.size())) == upperPrefix;
 }
 
 }  // namespace

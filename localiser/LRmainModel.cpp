@@ -24,7 +24,9 @@ void TLanguage::Assign(const TLanguage& source) {
 
 // ---- TLanguageList ----
 
-TLanguageList::~TLanguageList() { TLanguageList::Clear(); }
+TLanguageList::~TLanguageList() {
+  TLanguageList::Clear();
+}
 
 void TLanguageList::Clear() {
   for (int i = Count() - 1; i >= 0; --i) {
@@ -40,11 +42,17 @@ void TLanguageList::Delete(int index) {
   rtl::TStringList::Delete(index);
 }
 
-void TLanguageList::Exchange(int index1, int index2) { rtl::TStringList::Exchange(index1, index2); }
+void TLanguageList::Exchange(int index1, int index2) {
+  rtl::TStringList::Exchange(index1, index2);
+}
 
-bool TLanguageList::Exists(const std::string& name) const { return IndexOf(name) != -1; }
+bool TLanguageList::Exists(const std::string& name) const {
+  return IndexOf(name) != -1;
+}
 
-TLanguage* TLanguageList::Language(int index) const { return static_cast<TLanguage*>(GetObject(index)); }
+TLanguage* TLanguageList::Language(int index) const {
+  return static_cast<TLanguage*>(GetObject(index));
+}
 
 int TLanguageList::AddLanguage(std::unique_ptr<TLanguage> lang) {
   const std::string name = lang->Name;
@@ -59,7 +67,9 @@ void TOneLangList::CheckIndex(int index) const {
   if (index < 0 || index >= GetCount()) throw rtl::EListError::IndexOutOfBounds(index);
 }
 
-std::string TOneLangList::Get(int index) const { return Word(index); }
+std::string TOneLangList::Get(int index) const {
+  return Word(index);
+}
 
 const std::string& TOneLangList::Word(int index) const {
   CheckIndex(index);
@@ -82,7 +92,9 @@ void TOneLangList::Put(int index, const std::string& s) {
   FRows[static_cast<std::size_t>(index)]->word = s;
 }
 
-rtl::TObject* TOneLangList::GetObject(int index) const { return Entry(index); }
+rtl::TObject* TOneLangList::GetObject(int index) const {
+  return Entry(index);
+}
 
 void TOneLangList::PutObject(int index, rtl::TObject* object) {
   CheckIndex(index);
@@ -100,7 +112,9 @@ int TOneLangList::InsertRow(int index, const std::string& s, TLanguageItem* entr
   return index;
 }
 
-int TOneLangList::Add(const std::string& s) { return AddObject(s, nullptr); }
+int TOneLangList::Add(const std::string& s) {
+  return AddObject(s, nullptr);
+}
 
 int TOneLangList::AddObject(const std::string& s, rtl::TObject* object) {
   auto* entry = dynamic_cast<TLanguageItem*>(object);
@@ -122,7 +136,9 @@ void TOneLangList::Delete(int index) {
   FRows.erase(FRows.begin() + index);
 }
 
-void TOneLangList::Clear() { FRows.clear(); }
+void TOneLangList::Clear() {
+  FRows.clear();
+}
 
 void TOneLangList::Exchange(int index1, int index2) {
   CheckIndex(index1);

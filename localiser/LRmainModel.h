@@ -33,13 +33,13 @@ enum TStatusTranslate : std::uint8_t { stTranslated = 0, stNotTranslated = 1, st
 
 // Every error the localisation units raise themselves.
 class ELangException : public rtl::Exception {
-public:
+ public:
   using rtl::Exception::Exception;
 };
 
 // One column of a dictionary: a language or a remark column.
 class TLanguage : public rtl::TObject {
-public:
+ public:
   TLanguage();
   ~TLanguage() override;
   TLanguage(const TLanguage&) = delete;
@@ -64,7 +64,7 @@ public:
 
 // The columns of a dictionary; owns them. Row text: the column's Name.
 class TLanguageList : public rtl::TStringList {
-public:
+ public:
   TLanguageList() = default;
   ~TLanguageList() override;
   std::string ClassName() const override { return "TLanguageList"; }
@@ -88,7 +88,7 @@ class TLanguageItem;
 // owned). Rows are held as pointers so that inserting a word moves pointers rather than
 // strings; exact lookups use binary search and return the leftmost equal word.
 class TOneLangList : public rtl::TStrings {
-public:
+ public:
   TOneLangList() = default;
   ~TOneLangList() override;
   TOneLangList(const TOneLangList&) = delete;
@@ -128,7 +128,7 @@ public:
   TLanguageItem* Entry(int index) const;
   void SetEntry(int index, TLanguageItem* entry);
 
-private:
+ private:
   struct Row {
     std::string word;
     TLanguageItem* entry = nullptr;
@@ -142,7 +142,7 @@ private:
 
 // One text per column, in column order.
 class TLanguageWord : public rtl::TStringList {
-public:
+ public:
   std::string ClassName() const override { return "TLanguageWord"; }
   // Removes all rows, then appends n empty rows.
   void Reset(int n);
@@ -151,7 +151,7 @@ public:
 // One entry of a dictionary. Its positions live in the dictionary's position table
 // while it belongs to one (see LRmainPositions.h), in the entry itself before that.
 class TLanguageItem : public rtl::TObject {
-public:
+ public:
   TLanguageItem() = default;
   ~TLanguageItem() override;
   TLanguageItem(const TLanguageItem&) = delete;
@@ -176,7 +176,7 @@ public:
   // The same, by column index and without the name check.
   void GetTextAt(int langIndex, std::string& text) const;
 
-private:
+ private:
   friend class TItemSession;
   void CheckPosition(int langIndex) const;
   // Moves the positions into the table (one slot) and back out.

@@ -11,8 +11,7 @@ int TPositionTable::AllocSlot(const std::vector<std::int32_t>& row) {
     slot = FSlotCount++;
     for (auto& column : FColumns) column.push_back(kNone);
   }
-  for (std::size_t c = 0; c < FColumns.size(); ++c)
-    FColumns[c][slot] = c < row.size() ? row[c] : kNone;
+  for (std::size_t c = 0; c < FColumns.size(); ++c) FColumns[c][slot] = c < row.size() ? row[c] : kNone;
   return slot;
 }
 
@@ -25,9 +24,13 @@ void TPositionTable::InsertColumn(int column) {
   FColumns.insert(FColumns.begin() + column, std::vector<std::int32_t>(FSlotCount, kNone));
 }
 
-void TPositionTable::DeleteColumn(int column) { FColumns.erase(FColumns.begin() + column); }
+void TPositionTable::DeleteColumn(int column) {
+  FColumns.erase(FColumns.begin() + column);
+}
 
-void TPositionTable::ExchangeColumns(int a, int b) { std::swap(FColumns[a], FColumns[b]); }
+void TPositionTable::ExchangeColumns(int a, int b) {
+  std::swap(FColumns[a], FColumns[b]);
+}
 
 // Branch-free bodies so the compiler vectorises both loops; kNone (-1) is never
 // touched because from and above are never negative.

@@ -12,7 +12,7 @@
 #include <vector>
 
 class TPositionTable {
-public:
+ public:
   static constexpr std::int32_t kNone = -1;
 
   int ColumnCount() const { return static_cast<int>(FColumns.size()); }
@@ -40,7 +40,7 @@ public:
   // Drops slots and columns.
   void Clear();
 
-private:
+ private:
   std::vector<std::vector<std::int32_t>> FColumns;
   std::vector<int> FFree;
   int FSlotCount = 0;

@@ -38,7 +38,8 @@ void TItemSession::CheckLanguage(const TLanguage& lang, const std::string& shown
 }
 
 TOneLangList* TItemSession::WordList(int index) const {
-  if (index < 0 || index >= static_cast<int>(FWordLists.size())) throw rtl::EListError::IndexOutOfBounds(index);
+  if (index < 0 || index >= static_cast<int>(FWordLists.size()))
+    throw rtl::EListError::IndexOutOfBounds(index);
   return FWordLists[static_cast<std::size_t>(index)].get();
 }
 
@@ -106,11 +107,17 @@ int TItemSession::WordCount(const TLanguage& Lang) {
   return WordList(Lang.Index)->Count();
 }
 
-int TItemSession::EntryCount() { return static_cast<int>(FEntries.size()); }
+int TItemSession::EntryCount() {
+  return static_cast<int>(FEntries.size());
+}
 
-int TItemSession::GetLanguageCount() { return FLanguageCount; }
+int TItemSession::GetLanguageCount() {
+  return FLanguageCount;
+}
 
-TLanguageList* TItemSession::GetLanguages() { return FLanguages.get(); }
+TLanguageList* TItemSession::GetLanguages() {
+  return FLanguages.get();
+}
 
 int TItemSession::WordPosition(const std::string& Word, const TLanguage& Lang) {
   return WordList(Lang.Index)->IndexOf(Word);
@@ -185,8 +192,7 @@ void TItemSession::DeleteLanguage(const TLanguage& Lang) {
   kept.reserve(FEntries.size());
   for (auto& entry : FEntries) {
     bool other = false;
-    for (int c = 0; c < FLanguageCount && !other; ++c)
-      other = c != column && entry->PositionAt(c) != -1;
+    for (int c = 0; c < FLanguageCount && !other; ++c) other = c != column && entry->PositionAt(c) != -1;
     if (other) kept.push_back(std::move(entry));
   }
   FEntries = std::move(kept);
@@ -295,7 +301,8 @@ void TItemSession::DeleteRemarks(int EntryIndex) {
 }
 
 void TItemSession::DeleteRemarksAt(int Position, const TLanguage& Lang) {
-  if (!FLanguages->Exists(Lang.Name)) throw ELangException("Remark not registration.\r\nThis is " + Lang.Caption);
+  if (!FLanguages->Exists(Lang.Name))
+    throw ELangException("Remark not registration.\r\nThis is " + Lang.Caption);
   TLanguageItem* entry = WordList(Lang.Index)->Entry(Position);
   DeleteRemarks(IndexOfEntry(entry));
 }
@@ -352,12 +359,24 @@ void TItemSession::NotAvailable(const char* operation) const {
   throw rtl::Exception(std::string(operation) + " is not available in this build");
 }
 
-void TItemSession::SaveToStream(streaming::TStream&) { NotAvailable("SaveToStream"); }
-void TItemSession::LoadFromStream(streaming::TStream&) { NotAvailable("LoadFromStream"); }
-void TItemSession::LoadFromStreamFull(streaming::TStream&) { NotAvailable("LoadFromStreamFull"); }
-void TItemSession::SaveToFile(const std::string&) { NotAvailable("SaveToFile"); }
-bool TItemSession::LoadFromFile(const std::string&) { NotAvailable("LoadFromFile"); }
-bool TItemSession::LoadFromFileFull(const std::string&) { NotAvailable("LoadFromFileFull"); }
+void TItemSession::SaveToStream(streaming::TStream&) {
+  NotAvailable("SaveToStream");
+}
+void TItemSession::LoadFromStream(streaming::TStream&) {
+  NotAvailable("LoadFromStream");
+}
+void TItemSession::LoadFromStreamFull(streaming::TStream&) {
+  NotAvailable("LoadFromStreamFull");
+}
+void TItemSession::SaveToFile(const std::string&) {
+  NotAvailable("SaveToFile");
+}
+bool TItemSession::LoadFromFile(const std::string&) {
+  NotAvailable("LoadFromFile");
+}
+bool TItemSession::LoadFromFileFull(const std::string&) {
+  NotAvailable("LoadFromFileFull");
+}
 void TItemSession::LoadFromStreamByIndexes(streaming::TStream&, int, const std::vector<int>&) {
   NotAvailable("LoadFromStreamByIndexes");
 }
@@ -370,14 +389,30 @@ bool TItemSession::LoadFromFileByIndexes(const std::string&, int, const std::vec
 bool TItemSession::LoadFromFileByNames(const std::string&, int, const std::vector<std::string>&) {
   NotAvailable("LoadFromFileByNames");
 }
-void TItemSession::SaveToStreamWide(streaming::TStream&) { NotAvailable("SaveToStreamWide"); }
-void TItemSession::SaveToFileWide(const std::string&) { NotAvailable("SaveToFileWide"); }
-void TItemSession::ExportSpreadsheet(const std::string&) { NotAvailable("ExportSpreadsheet"); }
-void TItemSession::ExportByKind(const std::string&, int) { NotAvailable("ExportByKind"); }
-void TItemSession::ImportSpreadsheet(const std::string&) { NotAvailable("ImportSpreadsheet"); }
-void TItemSession::ImportByKind(const std::string&, int) { NotAvailable("ImportByKind"); }
+void TItemSession::SaveToStreamWide(streaming::TStream&) {
+  NotAvailable("SaveToStreamWide");
+}
+void TItemSession::SaveToFileWide(const std::string&) {
+  NotAvailable("SaveToFileWide");
+}
+void TItemSession::ExportSpreadsheet(const std::string&) {
+  NotAvailable("ExportSpreadsheet");
+}
+void TItemSession::ExportByKind(const std::string&, int) {
+  NotAvailable("ExportByKind");
+}
+void TItemSession::ImportSpreadsheet(const std::string&) {
+  NotAvailable("ImportSpreadsheet");
+}
+void TItemSession::ImportByKind(const std::string&, int) {
+  NotAvailable("ImportByKind");
+}
 void TItemSession::ExportTextByLanguage(const std::string&, const TLanguage&) {
   NotAvailable("ExportTextByLanguage");
 }
-void TItemSession::ExportText(const std::string&) { NotAvailable("ExportText"); }
-void TItemSession::ImportText(const std::string&) { NotAvailable("ImportText"); }
+void TItemSession::ExportText(const std::string&) {
+  NotAvailable("ExportText");
+}
+void TItemSession::ImportText(const std::string&) {
+  NotAvailable("ImportText");
+}

@@ -20,7 +20,7 @@ class TStream;
 }
 
 class TItemSession : public rtl::TObject {
-public:
+ public:
   // Reads DebugMode from the program arguments ("-LRDEBUG", any letter case).
   TItemSession();
   ~TItemSession() override;
@@ -39,7 +39,8 @@ public:
   /* 3 */ virtual int EntryCount();
   /* 4 */ virtual int GetLanguageCount();
   /* 5 */ virtual void CountUse(int EntryIndex);
-  /* 6 */ virtual TLanguageItem* ReplaceEntryAt(int Position, const TLanguage& Lang, const rtl::TStrings& Texts);
+  /* 6 */ virtual TLanguageItem* ReplaceEntryAt(int Position, const TLanguage& Lang,
+                                                const rtl::TStrings& Texts);
   /* 7 */ virtual TLanguageList* GetLanguages();
   /* 8 */ virtual int WordPosition(const std::string& Word, const TLanguage& Lang);
   /* 9 */ virtual TLanguageItem* FindEntry(const std::string& Word, const TLanguage& Lang);
@@ -61,13 +62,13 @@ public:
   /* 20 */ virtual void DeleteEntryAt(int Position, const TLanguage& Lang);
   /* 21 */ virtual void DeleteEntry(int EntryIndex);
   /* 22 */ virtual TLanguageItem* ReplaceWord(const std::string& Word, const TLanguage& Lang,
-                                             const rtl::TStrings& Texts);
+                                              const rtl::TStrings& Texts);
   /* 23 */ virtual TLanguageItem* ReplaceEntry(int EntryIndex, const rtl::TStrings& Texts);
   /* 24 */ virtual TLanguageItem* SetRemarks(int EntryIndex, const rtl::TStrings& Texts);
   /* 25 */ virtual void DeleteRemarks(int EntryIndex);
   /* 26 */ virtual void DeleteRemarksAt(int Position, const TLanguage& Lang);
-  /* 27 */ virtual int Search(const std::string& Text, bool ByEntry, bool AllLanguages, const TLanguage& OrderLang,
-                              const TLanguage& TextLang);
+  /* 27 */ virtual int Search(const std::string& Text, bool ByEntry, bool AllLanguages,
+                              const TLanguage& OrderLang, const TLanguage& TextLang);
   /* 28 */ virtual void ClearEntries();
   /* 29 */ virtual void ClearAll();
   /* 30 */ virtual void ReportDuplicates(rtl::TStrings& Report);
@@ -107,7 +108,7 @@ public:
   void RemoveText(int EntryIndex, int LangIndex);
   void InsertText(int EntryIndex, int LangIndex, const std::string& Text);
 
-private:
+ private:
   // "Language not registration." unless a column is named lang.Name (any case).
   void CheckLanguage(const TLanguage& lang, const std::string& shown) const;
   TLanguageItem* EntryAt(int EntryIndex) const;  // the list index error outside

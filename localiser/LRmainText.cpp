@@ -4,7 +4,9 @@ namespace {
 
 constexpr char kMarkerByte = '\xB6';
 
-bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool IsLineBreak(char c) {
+  return c == '\r' || c == '\n';
+}
 
 }  // namespace
 
@@ -20,7 +22,9 @@ std::string DropTrailingBlanks(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-std::string TrimBlanks(std::string_view s) { return DropLeadingBlanks(DropTrailingBlanks(s)); }
+std::string TrimBlanks(std::string_view s) {
+  return DropLeadingBlanks(DropTrailingBlanks(s));
+}
 
 std::string EncodeLineBreaks(std::string_view s) {
   std::string out;
@@ -60,4 +64,3 @@ int CompareWords(std::string_view a, std::string_view b) {
   const int c = a.compare(b);
   return (c < 0) ? -1 : (c > 0 ? 1 : 0);
 }
-

@@ -20,4 +20,3 @@ std::string DecodeLineBreaks(std::string_view s);
 
 // -1, 0 or +1 by unsigned bytes, shorter prefix first; no case folding, no locale.
 int CompareWords(std::string_view a, std::string_view b);
-

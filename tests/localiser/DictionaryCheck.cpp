@@ -26,7 +26,9 @@ std::unique_ptr<TLanguageWord> Texts(std::initializer_list<std::string> texts) {
   return list;
 }
 
-TLanguageItem* Add(TItemSession& d, std::initializer_list<std::string> texts) { return d.AddEntry(*Texts(texts)); }
+TLanguageItem* Add(TItemSession& d, std::initializer_list<std::string> texts) {
+  return d.AddEntry(*Texts(texts));
+}
 
 std::vector<std::string> Words(TItemSession& d, int column) {
   std::vector<std::string> out;
@@ -56,7 +58,8 @@ std::string CheckInvariants(TItemSession& d) {
     if (lang->Index != i) err << "column " << i << " has Index " << lang->Index << "; ";  // 1
     if (langs.Strings(i) != lang->Name) err << "row text of column " << i << " is not its Name; ";
     const int ordinal = !lang->Numbered ? -1 : (lang->IsRemark ? remarks++ : languages++);
-    if (lang->Ordinal != ordinal) err << "column " << i << " Ordinal " << lang->Ordinal << " not " << ordinal << "; ";  // 6
+    if (lang->Ordinal != ordinal)
+      err << "column " << i << " Ordinal " << lang->Ordinal << " not " << ordinal << "; ";  // 6
   }
   std::vector<int> owned(static_cast<std::size_t>(n), 0);
   for (int c = 0; c < n; ++c) {
@@ -68,7 +71,8 @@ std::string CheckInvariants(TItemSession& d) {
       continue;
     }
     for (int p = 1; p < list->Count(); ++p)  // 5
-      if (CompareWords(list->Word(p - 1), list->Word(p)) > 0) err << "column " << c << " unsorted at " << p << "; ";
+      if (CompareWords(list->Word(p - 1), list->Word(p)) > 0)
+        err << "column " << c << " unsorted at " << p << "; ";
     for (int p = 0; p < list->Count(); ++p) {
       const TLanguageItem* e = list->Entry(p);
       if (e == nullptr || d.IndexOfEntry(e) == -1) {
@@ -96,8 +100,8 @@ std::string CheckInvariants(TItemSession& d) {
   }
   for (int c = 0; c < n; ++c)
     if (owned[static_cast<std::size_t>(c)] != d.WordList(c)->Count())
-      err << "column " << c << " has " << d.WordList(c)->Count() << " rows for " << owned[static_cast<std::size_t>(c)]
-          << " entries; ";
+      err << "column " << c << " has " << d.WordList(c)->Count() << " rows for "
+          << owned[static_cast<std::size_t>(c)] << " entries; ";
   return err.str();
 }
 

@@ -51,11 +51,13 @@ TEST(TLanguage, DefaultsAndAssignKeepWidthAndUserFlag) {
 
 // A column that reports its destruction, to see which list operations free columns.
 class TrackedLanguage : public TLanguage {
-public:
-  explicit TrackedLanguage(std::vector<std::string>& log, std::string name) : log_(log) { Name = std::move(name); }
+ public:
+  explicit TrackedLanguage(std::vector<std::string>& log, std::string name) : log_(log) {
+    Name = std::move(name);
+  }
   ~TrackedLanguage() override { log_.push_back(Name); }
 
-private:
+ private:
   std::vector<std::string>& log_;
 };
 
@@ -68,7 +70,8 @@ TEST(TLanguageList, OwnsItsColumnsAndLooksNamesUpIgnoringCase) {
     EXPECT_TRUE(list.Exists("english"));
     EXPECT_TRUE(list.Exists("FRENCH"));
     EXPECT_FALSE(list.Exists("Engl"));
-    for (auto [index, valid] : std::vector<std::pair<int, bool>>{{-1, false}, {0, true}, {2, true}, {3, false}})
+    for (auto [index, valid] :
+         std::vector<std::pair<int, bool>>{{-1, false}, {0, true}, {2, true}, {3, false}})
       EXPECT_EQ(list.IsValidIndex(index), valid) << index;
 
     list.Exchange(0, 2);
@@ -90,8 +93,8 @@ TEST(NumberLanguages, CountsLanguageAndRemarkColumnsApart) {
   struct {
     bool numbered, remark;
     int ordinal;
-  } cases[] = {{true, false, 0}, {true, true, 0}, {false, false, -1}, {true, false, 1},
-               {false, true, -1}, {true, true, 1}};
+  } cases[] = {{true, false, 0}, {true, true, 0},   {false, false, -1},
+               {true, false, 1}, {false, true, -1}, {true, true, 1}};
   for (const auto& c : cases) {
     auto lang = std::make_unique<TLanguage>();
     lang->Name = "c" + std::to_string(list.Count());

@@ -20,14 +20,14 @@ using fwtest::Words;
 using Strings = std::vector<std::string>;
 
 class SessionTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { rtl::OverrideProgramArguments({}); }
   void TearDown() override { rtl::ClearProgramOverrides(); }
 };
 
 // English, German and a remark column.
 class ThreeColumns : public SessionTest {
-protected:
+ protected:
   void SetUp() override {
     SessionTest::SetUp();
     en = AddColumn(d, "English");
@@ -46,8 +46,11 @@ protected:
 };
 
 TEST_F(SessionTest, DebugModeFollowsTheProgramArguments) {
-  const std::pair<Strings, bool> cases[] = {
-      {{}, false}, {{"-lrdebug"}, true}, {{"x", "-LrDeBuG"}, true}, {{"-LRDEBUGX"}, false}, {{"LRDEBUG"}, false}};
+  const std::pair<Strings, bool> cases[] = {{{}, false},
+                                            {{"-lrdebug"}, true},
+                                            {{"x", "-LrDeBuG"}, true},
+                                            {{"-LRDEBUGX"}, false},
+                                            {{"LRDEBUG"}, false}};
   for (const auto& [args, expected] : cases) {
     rtl::OverrideProgramArguments(args);
     TItemSession d;
@@ -130,7 +133,8 @@ TEST_F(ThreeColumns, QueriesReadWordsAndEntriesAndCheckTheirArguments) {
   EXPECT_EQ(d.GetEntry(-1), nullptr);
   TLanguageItem stranger;
   EXPECT_EQ(d.IndexOfEntry(&stranger), -1);
-  EXPECT_THROW_MSG(d.GetWordOf(5, *en, text), ELangException, "Element have this index not find.\r\n Index:5");
+  EXPECT_THROW_MSG(d.GetWordOf(5, *en, text), ELangException,
+                   "Element have this index not find.\r\n Index:5");
   EXPECT_EQ(text, "");
   EXPECT_THROW_MSG(d.GetEntryText(2, *en, text), rtl::EListError, "List index out of bounds (2)");
   // A copy of a column serves as well as the column itself.
@@ -280,7 +284,8 @@ TEST_F(ThreeColumns, ReplaceOperationsReturnTheNewEntryAndCheckTextsFirst) {
   EXPECT_EQ(Words(d, 0), (Strings{"Exit", "Quit"}));
   // A text row that does not fit fails before the old entry is gone.
   EXPECT_THROW_MSG(d.ReplaceEntry(0, *Texts({"x"})), ELangException, "Add no possible. Word not find.");
-  EXPECT_THROW_MSG(d.ReplaceWord("Exit", *en, *Texts({"x"})), ELangException, "Add no possible. Word not find.");
+  EXPECT_THROW_MSG(d.ReplaceWord("Exit", *en, *Texts({"x"})), ELangException,
+                   "Add no possible. Word not find.");
   EXPECT_EQ(d.EntryCount(), 2);
   // Replacing by nothing deletes.
   EXPECT_EQ(d.ReplaceEntry(0, *Texts({"", "", ""})), nullptr);
@@ -292,7 +297,8 @@ TEST_F(ThreeColumns, RemarksChangeOnlyTheRemarkColumns) {
   Add(d, {"B", "", "note b"});
   TLanguageItem* e = Add(d, {"A", "", "note a"});
   Add(d, {"C", "", "note c"});
-  EXPECT_THROW_MSG(d.SetRemarks(1, *Texts({"x", "y", ""})), ELangException, "Add no possible. Remark not find.");
+  EXPECT_THROW_MSG(d.SetRemarks(1, *Texts({"x", "y", ""})), ELangException,
+                   "Add no possible. Remark not find.");
   EXPECT_THROW_MSG(d.SetRemarks(1, *Texts({"x"})), rtl::EListError, "List index out of bounds (2)");
   EXPECT_EQ(EntryTexts(d, *e), (Strings{"A", "", "note a"}));
 
@@ -334,7 +340,8 @@ TEST_F(ThreeColumns, ClearingKeepsModifiedAsItWas) {
 
 TEST_F(SessionTest, StorageSlotsSayTheyAreNotAvailableYet) {
   TItemSession d;
-  EXPECT_THROW_MSG(d.ExportSpreadsheet("x.xlsx"), rtl::Exception, "ExportSpreadsheet is not available in this build");
+  EXPECT_THROW_MSG(d.ExportSpreadsheet("x.xlsx"), rtl::Exception,
+                   "ExportSpreadsheet is not available in this build");
 }
 
 // Long random sequences of every changing operation; after each step the table must
@@ -344,7 +351,9 @@ TEST_F(SessionTest, RandomOperationSequencesKeepEveryInvariant) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return n <= 0 ? 0 : static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    auto word = [&] { return vocabulary[static_cast<std::size_t>(pick(static_cast<int>(vocabulary.size())))]; };
+    auto word = [&] {
+      return vocabulary[static_cast<std::size_t>(pick(static_cast<int>(vocabulary.size())))];
+    };
     TItemSession d;
     int names = 0;
     for (int step = 0; step < 400; ++step) {

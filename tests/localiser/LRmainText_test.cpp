@@ -28,9 +28,16 @@ TEST(LRmainText, BlankTrimmingTouchesOnlyCode32) {
 
 TEST(LRmainText, EncodeReplacesEveryRunOfLineBreaksByOneMarker) {
   const std::pair<std::string, std::string> cases[] = {
-      {"A\r\n\r\nB", "A\xB6\xB6" "B"},
-      {"A\nB\rC", "A\xB6\xB6" "B\xB6\xB6" "C"},
-      {"\n\r\r\nA\n", "\xB6\xB6" "A\xB6\xB6"},
+      {"A\r\n\r\nB",
+       "A\xB6\xB6"
+       "B"},
+      {"A\nB\rC",
+       "A\xB6\xB6"
+       "B\xB6\xB6"
+       "C"},
+      {"\n\r\r\nA\n",
+       "\xB6\xB6"
+       "A\xB6\xB6"},
       {"plain", "plain"},
       {"", ""},
       {"\xB6", "\xB6"},
@@ -40,7 +47,9 @@ TEST(LRmainText, EncodeReplacesEveryRunOfLineBreaksByOneMarker) {
 
 TEST(LRmainText, DecodeTurnsMarkersIntoCrLf) {
   const std::pair<std::string, std::string> cases[] = {
-      {"A\xB6\xB6" "B", "A\r\nB"},
+      {"A\xB6\xB6"
+       "B",
+       "A\r\nB"},
       {"A\xB6\xB6", "A\r\n"},
       {"\xB6", "\xB6"},
       {"x\xB6", "x\xB6"},
@@ -73,9 +82,8 @@ TEST(LRmainText, CompareWordsOrdersUnsignedBytesWithoutCaseFolding) {
     std::string a, b;
     int expected;
   } cases[] = {
-      {"abc", "abd", -1}, {"abc", "ab", 1},      {"", "", 0},      {"B", "a", -1},
-      {"Zebra", "apple", -1}, {"", "a", -1},     {"a", "a", 0},    {"\xE9", "z", 1},
-      {"a\x80", "a\x7F", 1},  {"Open", "open", -1},
+      {"abc", "abd", -1}, {"abc", "ab", 1}, {"", "", 0},      {"B", "a", -1},        {"Zebra", "apple", -1},
+      {"", "a", -1},      {"a", "a", 0},    {"\xE9", "z", 1}, {"a\x80", "a\x7F", 1}, {"Open", "open", -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CompareWords(c.a, c.b), c.expected) << c.a << " / " << c.b;
