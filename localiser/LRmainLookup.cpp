@@ -6,6 +6,7 @@
 
 #include "localiser/LRmainLog.h"
 #include "localiser/LRmainSession.h"
+#include "platform/components/Component.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -92,47 +93,49 @@ void TItemSession::TranslateWord(rtl::TObject* Owner, rtl::TObject* Component, c
   Translation = Word;
   if (Word.empty() || IsWholeNumber(Word)) return;
 
-  std::string word = Word;
-  std::string suffix;
+  std::string_view word = Word;
+  std::string_view suffix;
   if (IsTrailingPunctuation(word.back())) {
     suffix = word.substr(word.size() - 1);
-    word.pop_back();
+    word.remove_suffix(1);
   }
-  if (&SourceLang == &TargetLang) {
-    Translation = word + suffix;
-    return;
-  }
+  if (&SourceLang == &TargetLang) return;  // Translation is already word + suffix
 
-  TOneLangList* source = WordList(SourceLang.Index);
-  int p = source->IndexOf(word);
+  const TOneLangList* source = WordList(SourceLang.Index);
+  int p = source->IndexOfWord(word);
   if (p == -1 && !suffix.empty()) {
     // The punctuation may belong to the dictionary text; then it is not added again.
-    p = source->IndexOf(word + suffix);
-    suffix.clear();
+    p = source->IndexOfWord(Word);
+    suffix = {};
   }
 
-  if (DebugMode && p == -1 && !word.empty() && !AlreadyLogged(SourceLang.Tag + ">" + EncodeLineBreaks(word)))
-    WriteLogBlock(Owner, Component, word);
+  if (DebugMode && p == -1 && !word.empty()) {
+    const std::string text(word);
+    if (!AlreadyLogged(SourceLang.Tag + ">" + EncodeLineBreaks(text))) WriteLogBlock(Owner, Component, text);
+  }
 
   if (p == -1) return;
   const int q = source->Entry(p)->PositionIn(TargetLang);
   if (q == -1) return;
-  std::string text;
-  WordList(TargetLang.Index)->GetWord(q, text);
+  const TOneLangList* target = WordList(TargetLang.Index);
+  if (q >= target->Count()) {
+    std::string unused;
+    target->GetWord(q, unused);  // raises the word list's own error
+  }
   Status = stTranslated;
-  Translation = text + suffix;
+  Translation.assign(target->Word(q));
+  Translation += suffix;
 }
 
 void TItemSession::WriteLogBlock(rtl::TObject* Owner, rtl::TObject* Component, const std::string& word) {
   std::vector<std::string> lines;
   const std::string encoded = EncodeLineBreaks(word);
   for (int c = 0; c < FLanguageCount; ++c) lines.push_back(FLanguages->Language(c)->Tag + ">" + encoded);
-  // TODO(components): owner and component names once the component layer lands.
-  (void)Owner;
-  (void)Component;
-  lines.push_back("-ParentObject:>Unknown");
-  lines.push_back("-ClassObject:>Nil");
-  lines.push_back("-ObjectName:>Nil");
+  const auto* owner = dynamic_cast<const components::TComponent*>(Owner);
+  const auto* component = dynamic_cast<const components::TComponent*>(Component);
+  lines.push_back("-ParentObject:>" + (owner ? owner->Name() : std::string("Unknown")));
+  lines.push_back("-ClassObject:>" + (component ? component->ClassName() : std::string("Nil")));
+  lines.push_back("-ObjectName:>" + (component ? component->Name() : std::string("Nil")));
   lines.push_back("-PropertyName:>Unknown");
   lines.push_back("-Items:>Unknown");
   lines.push_back("");

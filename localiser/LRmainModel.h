@@ -23,6 +23,7 @@
 
 #include "localiser/LRmainPositions.h"
 #include "localiser/LRmainText.h"
+#include "localiser/LRmainWordList.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -80,64 +81,6 @@ class TLanguageList : public rtl::TStringList {
   TLanguage* Language(int index) const;
   // Appends a column the list takes over; returns its row.
   int AddLanguage(std::unique_ptr<TLanguage> lang);
-};
-
-class TLanguageItem;
-
-// The sorted word list of one column: each row a word and the entry that owns it (not
-// owned). Rows are held as pointers so that inserting a word moves pointers rather than
-// strings; exact lookups use binary search and return the leftmost equal word.
-class TOneLangList : public rtl::TStrings {
- public:
-  TOneLangList() = default;
-  ~TOneLangList() override;
-  TOneLangList(const TOneLangList&) = delete;
-  TOneLangList& operator=(const TOneLangList&) = delete;
-  std::string ClassName() const override { return "TOneLangList"; }
-
-  int GetCount() const override { return static_cast<int>(FRows.size()); }
-  std::string Get(int index) const override;
-  void Put(int index, const std::string& s) override;  // refused while sorted
-  rtl::TObject* GetObject(int index) const override;
-  void PutObject(int index, rtl::TObject* object) override;
-  // Sorted: at Find's position (before equal words); unsorted: appended.
-  int Add(const std::string& s) override;
-  // The object must be null or a TLanguageItem.
-  int AddObject(const std::string& s, rtl::TObject* object) override;
-  void Insert(int index, const std::string& s) override;  // refused while sorted
-  void Delete(int index) override;
-  void Clear() override;
-  void Exchange(int index1, int index2) override;
-  // First row equal by CompareWords, or -1.
-  int IndexOf(const std::string& s) const override;
-  int CompareStrings(const std::string& a, const std::string& b) const override;
-
-  // Binary search: true when an equal word exists; position receives the leftmost row
-  // whose word is not smaller than s.
-  virtual bool Find(const std::string& s, int& position) const;
-  // Does nothing: the stream readers append rows in stored order, already sorted.
-  virtual void Sort() {}
-  virtual void SetSorted(bool value);
-  bool Sorted() const { return FSorted; }
-
-  // Text becomes the word at position, or ELangException outside the list.
-  void GetWord(int position, std::string& text) const;
-
-  // Fast access without copies; index checked.
-  const std::string& Word(int index) const;
-  TLanguageItem* Entry(int index) const;
-  void SetEntry(int index, TLanguageItem* entry);
-
- private:
-  struct Row {
-    std::string word;
-    TLanguageItem* entry = nullptr;
-  };
-  void CheckIndex(int index) const;
-  int InsertRow(int index, const std::string& s, TLanguageItem* entry);
-
-  std::vector<std::unique_ptr<Row>> FRows;
-  bool FSorted = true;
 };
 
 // One text per column, in column order.

@@ -34,6 +34,9 @@ TItemSession::~TItemSession() {
 // ---- helpers ----
 
 void TItemSession::CheckLanguage(const TLanguage& lang, const std::string& shown) const {
+  // The row at the column's own index is the likely match; any row will do.
+  if (FLanguages->IsValidIndex(lang.Index) && rtl::SameText(FLanguages->Strings(lang.Index), lang.Name))
+    return;
   if (!FLanguages->Exists(lang.Name)) throw ELangException("Language not registration.\r\nThis is " + shown);
 }
 

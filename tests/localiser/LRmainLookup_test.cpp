@@ -1,8 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "localiser/LRmainDesigner.h"
 #include "localiser/LRmainLog.h"
 #include "localiser/LRmainSession.h"
+#include "platform/components/Component.h"
 #include "platform/rtl/Program.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
@@ -154,8 +156,26 @@ TEST_F(Lookup, DebugModeLogsAMissingWordOncePerRun) {
   EXPECT_EQ(LogText(), "older run\r\n" + block);
   ASSERT_NE(LoggedLines, nullptr);
   EXPECT_EQ(LoggedLines->Count(), 9);
-  EXPECT_EQ(LoggedLines->Strings(8), "");
   EXPECT_EQ(LoggedLines->Strings(0), "-English:>Multi\xB6\xB6line");
+  EXPECT_EQ(LoggedLines->Strings(8), "");
+
+  // The origin lines name the owner, the component's class and the component.
+  components::TComponent form(nullptr);
+  form.SetName("frmMain");
+  TCustomDesignerLR designer(&form);
+  designer.SetName("dsgEditor");
+  std::string out;
+  d->TranslateWord(&form, &designer, "Other", status, *en, *fr, out);
+  d->TranslateWord(&designer, &form, "Third", status, *en, *fr, out);
+  const std::string tail = LogText().substr(("older run\r\n" + block).size());
+  EXPECT_EQ(tail,
+            "-English:>Other\r\n-French:>Other\r\n-Remark:>Other\r\n-ParentObject:>frmMain\r\n"
+            "-ClassObject:>TCustomDesignerLR\r\n-ObjectName:>dsgEditor\r\n-PropertyName:>Unknown\r\n"
+            "-Items:>Unknown\r\n\r\n"
+            "-English:>Third\r\n-French:>Third\r\n-Remark:>Third\r\n-ParentObject:>dsgEditor\r\n"
+            "-ClassObject:>TComponent\r\n-ObjectName:>frmMain\r\n-PropertyName:>Unknown\r\n"
+            "-Items:>Unknown\r\n\r\n");
+  EXPECT_THROW_MSG(designer.LanguageChanged(0), rtl::EAbstractError, "Abstract Error");
 }
 
 TEST_F(Lookup, ALogThatCannotBeOpenedFailsTheTranslation) {

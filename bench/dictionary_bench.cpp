@@ -1,0 +1,139 @@
+// Speed of the dictionary's hot paths: TranslateWord on a 100,000-entry two-language
+// dictionary (hits and misses) and building a dictionary through AddEntry in random
+// order. Each figure has a baseline measured in the same run (the same lookups on a
+// sorted std::vector<std::string>, the same words sorted once), so results are read as
+// ratios on a shared, noisy machine.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "localiser/LRmainSession.h"
+
+namespace {
+
+// Distinct words of 4 to 24 letters, in random order.
+std::vector<std::string> RandomWords(std::size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<std::string> words;
+  words.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string w = std::to_string(i);  // keeps the words distinct
+    const std::size_t len = 4 + rng() % 21;
+    while (w.size() < len)
+      w.insert(w.begin(), static_cast<char>("aAbcdeEfghiKlmnOoprsStuvwxyz "[rng() % 29]));
+    words.push_back(std::move(w));
+  }
+  std::shuffle(words.begin(), words.end(), rng);
+  return words;
+}
+
+struct Built {
+  std::unique_ptr<TItemSession> d;
+  TLanguage* en = nullptr;
+  TLanguage* fr = nullptr;
+};
+
+Built Build(const std::vector<std::string>& words) {
+  Built b;
+  b.d = std::make_unique<TItemSession>();
+  for (const char* name : {"English", "French"}) {
+    auto lang = std::make_unique<TLanguage>();
+    lang->Name = name;
+    lang->Tag = std::string("-") + name + ":";
+    lang->Numbered = true;
+    (b.en ? b.fr : b.en) = b.d->AddLanguage(lang);
+  }
+  TLanguageWord texts;
+  texts.Reset(2);
+  for (const std::string& w : words) {
+    texts.SetStrings(0, w);
+    texts.SetStrings(1, "fr " + w);
+    b.d->AddEntry(texts);
+  }
+  return b;
+}
+
+constexpr std::size_t kEntries = 100000;
+
+const std::vector<std::string>& Words() {
+  static const std::vector<std::string> words = RandomWords(kEntries, 1);
+  return words;
+}
+
+const Built& Dictionary() {
+  static const Built built = Build(Words());
+  return built;
+}
+
+// The words looked up: present ones in another random order, or absent ones.
+std::vector<std::string> Probes(bool hits) {
+  std::vector<std::string> probes = Words();
+  std::mt19937 rng(2);
+  std::shuffle(probes.begin(), probes.end(), rng);
+  if (!hits)
+    for (std::string& p : probes) p += "#";
+  return probes;
+}
+
+void BM_TranslateWord(benchmark::State& state) {
+  const Built& b = Dictionary();
+  const std::vector<std::string> probes = Probes(state.range(0) != 0);
+  std::string out;
+  TStatusTranslate status;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    b.d->TranslateWord(nullptr, nullptr, probes[i], status, *b.en, *b.fr, out);
+    benchmark::DoNotOptimize(out);
+    if (++i == probes.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(state.range(0) ? "hits" : "misses");
+}
+BENCHMARK(BM_TranslateWord)->Arg(1)->Arg(0);
+
+// Baseline: the same probes by binary search in a sorted vector of strings.
+void BM_BaselineSortedVectorLookup(benchmark::State& state) {
+  std::vector<std::string> sorted = Words();
+  std::sort(sorted.begin(), sorted.end());
+  const std::vector<std::string> probes = Probes(state.range(0) != 0);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), probes[i]);
+    benchmark::DoNotOptimize(it);
+    if (++i == probes.size()) i = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(state.range(0) ? "hits" : "misses");
+}
+BENCHMARK(BM_BaselineSortedVectorLookup)->Arg(1)->Arg(0);
+
+void BM_AddEntryRandomOrder(benchmark::State& state) {
+  const std::vector<std::string> words = RandomWords(static_cast<std::size_t>(state.range(0)), 3);
+  for (auto _ : state) {
+    Built b = Build(words);
+    benchmark::DoNotOptimize(b.d.get());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AddEntryRandomOrder)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Baseline: copying and sorting the same words once.
+void BM_BaselineSortWords(benchmark::State& state) {
+  const std::vector<std::string> words = RandomWords(static_cast<std::size_t>(state.range(0)), 3);
+  for (auto _ : state) {
+    std::vector<std::string> copy = words;
+    std::sort(copy.begin(), copy.end());
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BaselineSortWords)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
