@@ -1,0 +1,17 @@
+#pragma once
+// `formwright-cli totext FILE [-o OUT]`: a form file (binary with or without the resource
+// header; a text form is re-laid out) to its text form.
+
+#include <ostream>
+#include <string>
+
+namespace cli {
+
+struct TotextOptions {
+  std::string input;
+  std::string output;  // empty: standard output
+};
+
+int RunTotext(const TotextOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace cli
