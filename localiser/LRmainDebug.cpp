@@ -1,0 +1,68 @@
+// Debug mode of the localiser: texts of listed components that the dictionary lacks are
+// logged once per run (the log reads as a text exchange file, so it merges back into a
+// dictionary), and in dialog mode the translator fills the gap at once.
+//
+// A report: one line per column, Tag + ">" + text with its line breaks as the marker;
+// then the origin lines "-ParentObject:>", "-ClassObject:>", "-PropertyName:>",
+// "-ObjectName:>", "-Items:>"; then an empty line.
+
+#include "localiser/LRmainComponent.h"
+#include "localiser/LRmainLog.h"
+#include "localiser/LRmainSession.h"
+#include "localiser/LRmainText.h"
+#include "platform/rtl/Program.h"
+#include "platform/rtl/SysUtils.h"
+
+using components::TComponent;
+
+std::vector<std::string> TLingora::ReportOrigin(TComponent* Owner, TComponent* Component,
+                                                const std::string& PropName, int ItemIndex) const {
+  return {"-ParentObject:>" + (Owner ? Owner->Name() : std::string("Unknown")),
+          "-ClassObject:>" + (Component ? Component->ClassName() : std::string("Nil")),
+          "-PropertyName:>" + (PropName.empty() ? std::string("Unknown") : PropName),
+          "-ObjectName:>" + (Component ? Component->Name() : std::string("Nil")),
+          "-Items:>" + (ItemIndex == -1 ? std::string("Unknown") : rtl::IntToStr(ItemIndex))};
+}
+
+TLanguageItem* TLingora::ReportWord(TComponent* Owner, TComponent* Component, const std::string& Value,
+                                    const std::string& PropName, int ItemIndex, TLanguageItem* Item,
+                                    TLanguageList* Langs) {
+  TLanguageItem* result = nullptr;
+  if (!Langs) return result;
+  // The text of Item in column l, or fallback when it has none there.
+  auto textIn = [Item](TLanguage& l, const std::string& fallback) {
+    if (!Item || Item->PositionIn(l) == -1) return fallback;
+    std::string t;
+    Item->GetText(l, t);
+    return t;
+  };
+
+  if (DebugLog && !Value.empty() && !AlreadyLogged(FMainLanguage->Tag + ">" + EncodeLineBreaks(Value))) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < Langs->Count(); ++i) {
+      TLanguage* l = Langs->Language(i);
+      lines.push_back(l->Tag + ">" + EncodeLineBreaks(textIn(*l, Value)));
+    }
+    for (std::string& line : ReportOrigin(Owner, Component, PropName, ItemIndex))
+      lines.push_back(std::move(line));
+    lines.emplace_back();
+    WriteDebugLog(lines);
+  }
+
+  // This test looks for a line no report writes (tag and value without ">"), so the dialog
+  // comes every time the gap is met.
+  if (DebugDialog && !Value.empty() && !AlreadyLogged(FMainLanguage->Tag + Value)) {
+    TLanguageWord words;
+    words.Reset(Langs->Count());
+    for (int i = 0; i < Langs->Count(); ++i)
+      words.SetStrings(i, Item ? textIn(*Langs->Language(i), "") : Value);
+    if (TLanguageItem* asked = AskWord(Owner, Component, words, PropName, ItemIndex, Langs)) result = asked;
+  }
+  return result;
+}
+
+TLanguageItem* TLingora::AskWord(TComponent*, TComponent*, const TLanguageWord&, const std::string&, int,
+                                 TLanguageList*) {
+  // The debug dialog comes with the control classes; until then no text is asked for.
+  return nullptr;
+}

@@ -1,0 +1,129 @@
+#include "localiser/LRmainClasses.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/components/ClassBuilder.h"
+#include "platform/streaming/Reader.h"
+#include "platform/streaming/Streams.h"
+#include "platform/streaming/Writer.h"
+#include "tests/localiser/LocaliserTestSupport.h"
+
+using namespace lrtest;
+
+namespace {
+
+class ClassRegistryTest : public LocaliserTest {
+ protected:
+  // The registry's keys, joined by blanks.
+  static std::string Keys() {
+    std::string s;
+    for (int i = 0; i < ClassRegistry->Count(); ++i) s += (i ? " " : "") + ClassRegistry->Strings(i);
+    return s;
+  }
+  static std::string Names(int row) { return ClassRegistry->Registration(row)->PropNames->Text(); }
+};
+
+class TFancyLabel : public TTestLabel {
+  FW_CLASS(TFancyLabel)
+ public:
+  using TTestLabel::TTestLabel;
+};
+components::TClass TFancyLabel::StaticClass() {
+  static const components::TClassInfo info =
+      components::TClassBuilder<TFancyLabel>("TFancyLabel", TTestLabel::StaticClass()).Build();
+  return &info;
+}
+
+TEST_F(ClassRegistryTest, MoreDerivedClassesComeFirst) {
+  ExitLocalisationUnit();
+  CreateClassRegistry();
+  RegisterTranslatable(components::TComponent::StaticClass(), {"Name"});
+  RegisterTranslatable(TTestLabel::StaticClass(), {"Caption"});
+  RegisterTranslatable(TTestWindow::StaticClass(), {"Caption", "Hint"});
+  RegisterTranslatable(TFancyLabel::StaticClass(), {"Hint"});
+  RegisterTranslatable(TTestFont::StaticClass(), {"FontName"});
+  // TTestFont has no registered ancestor: appended. The others go in front of TComponent.
+  EXPECT_EQ(Keys(), "TFANCYLABEL TTESTLABEL TTESTWINDOW TCOMPONENT TTESTFONT");
+  RegisterTranslatable(TTestLabel::StaticClass(), {"hint", "Caption"});  // replaced in place, not merged
+  EXPECT_EQ(Keys(), "TFANCYLABEL TTESTLABEL TTESTWINDOW TCOMPONENT TTESTFONT");
+  EXPECT_EQ(Names(1), "hint\r\nCaption\r\n");
+  EXPECT_EQ(Names(0), "Hint\r\n");
+
+  TFancyLabel fancy(nullptr);
+  TTestLabel label(nullptr);
+  TTestMemo memo(nullptr);
+  TTestFont font;
+  EXPECT_EQ(FindRegistration(&fancy), 0);
+  EXPECT_EQ(FindRegistration(&label), 1);
+  EXPECT_EQ(FindRegistration(&memo), 3);
+  EXPECT_EQ(FindRegistration(&font), 4);
+  EXPECT_EQ(FindRegistration(nullptr), -1);
+  ClassRegistry->Clear();
+  EXPECT_EQ(FindRegistration(&label), -1);
+  StartLocalisationUnit();
+}
+
+// Records what a property hook defines.
+class TRecordingFiler : public components::TFiler {
+ public:
+  explicit TRecordingFiler(bool isWriter) : writer_(isWriter) {}
+  bool IsWriter() const override { return writer_; }
+  void DefineProperty(const std::string& name, ReaderProc read, WriterProc write, bool hasData) override {
+    names.push_back(name + (hasData ? "+" : "-"));
+    readProc = std::move(read);
+    writeProc = std::move(write);
+  }
+  void DefineBinaryProperty(const std::string& name, StreamProc, StreamProc, bool) override {
+    names.push_back(name + " binary");
+  }
+  std::vector<std::string> names;
+  ReaderProc readProc;
+  WriterProc writeProc;
+
+ private:
+  bool writer_;
+};
+
+// The bytes the list writes through its "OneComponent" property.
+std::string WriteList(TListComponents& list) {
+  TRecordingFiler filer(true);
+  list.DefineProperties(filer);
+  EXPECT_EQ(filer.names, std::vector<std::string>{"OneComponent+"});
+  streaming::TMemoryStream stream;
+  {
+    streaming::TWriter w(stream);
+    filer.writeProc(w);
+  }
+  return stream.Bytes();
+}
+
+void ReadList(TListComponents& list, const std::string& bytes) {
+  TRecordingFiler filer(false);
+  list.DefineProperties(filer);
+  streaming::TMemoryStream stream(bytes);
+  streaming::TReader r(stream);
+  filer.readProc(r);
+}
+
+TEST_F(ClassRegistryTest, ComponentListTravelsAsOneComponent) {
+  TListComponents list;
+  EXPECT_EQ(WriteList(list), std::string("\x01\x00", 2));  // an empty list is still written
+  list.Add("bbnAdd");
+  list.Add("lblDir");
+  const std::string bytes = WriteList(list);
+  EXPECT_EQ(bytes, std::string("\x01\x06\x06"
+                               "bbnAdd\x06\x06lblDir\x00",
+                               18));
+  TListComponents back;
+  back.Add("old");
+  back.SetObjects(0, new TComponentCapture);  // released when the names are replaced
+  ReadList(back, bytes);
+  EXPECT_EQ(back.Text(), "bbnAdd\r\nlblDir\r\n");
+  ReadList(back, std::string("\x01\x00", 2));
+  EXPECT_EQ(back.Count(), 0);
+  EXPECT_THROW(ReadList(back, std::string("\x06\x01x", 3)), rtl::EReadError);
+  EXPECT_THROW(ReadList(back, std::string("\x01\x02\x05\x00", 4)), rtl::EReadError);
+}
+
+}  // namespace

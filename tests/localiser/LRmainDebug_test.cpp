@@ -1,0 +1,92 @@
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "localiser/LRmainComponent.h"
+#include "localiser/LRmainLog.h"
+#include "tests/localiser/LocaliserTestSupport.h"
+
+using namespace lrtest;
+
+namespace {
+
+class DebugLogTest : public LocaliserTest {
+ protected:
+  void SetUp() override {
+    LocaliserTest::SetUp();
+    SetArguments({"-lrdebug"});
+    RegisterDictionary("dict.lgf", ThreeLanguages(), SampleRows());
+  }
+
+  // A window holding a listed label and a listed memo, switched to French.
+  struct Window {
+    std::unique_ptr<TTestWindow> form;
+    TTestLabel* label;
+    TTestMemo* memo;
+  };
+  Window OpenWindow(const std::string& name, const std::string& caption, const std::string& lines) {
+    Window w{std::make_unique<TTestWindow>(nullptr), nullptr, nullptr};
+    w.form->SetName(name);
+    w.form->Caption = "Main window";
+    auto* lr = new TLingora(w.form.get());
+    w.label = new TTestLabel(w.form.get());
+    w.label->SetName("lblInfo");
+    w.label->Caption = caption;
+    w.memo = new TTestMemo(w.form.get());
+    w.memo->SetName("memText");
+    w.memo->Lines()->SetText(lines);
+    lr->GetListComponents()->Add("lblInfo");
+    lr->GetListComponents()->Add("memText");
+    lr->SetFileName("dict.lgf");
+    lr->SetLanguageByName("French");
+    return w;
+  }
+  std::string Log() const { return fwtest::readFile(dir.file("bin/LRDebug.log")); }
+};
+
+TEST_F(DebugLogTest, MissingTextIsLoggedOncePerRun) {
+  Window first = OpenWindow("frmFirst", "Missing text", "");
+  const std::string report =
+      "EN>Missing text\r\nFR>Missing text\r\nDE>Missing text\r\n"
+      "-ParentObject:>frmFirst\r\n-ClassObject:>TTestLabel\r\n-PropertyName:>Caption\r\n"
+      "-ObjectName:>lblInfo\r\n-Items:>Unknown\r\n\r\n";
+  EXPECT_EQ(Log(), report);
+  Window second = OpenWindow("frmSecond", "missing TEXT", "");  // other letter case, same word
+  EXPECT_EQ(Log(), report);
+}
+
+TEST_F(DebugLogTest, LinesAndGapsAndBreaksAreReported) {
+  Window w = OpenWindow("frmMain", "", "Open\r\nTwo\xB6\xB6lines\r\nSave\r\n");
+  // A memo line has its number; an entry lacking a text (Save has no German) is reported
+  // with its texts and the looked-up text where it has none.
+  EXPECT_EQ(Log(),
+            "EN>Two\xB6\xB6lines\r\nFR>Two\xB6\xB6lines\r\nDE>Two\xB6\xB6lines\r\n"
+            "-ParentObject:>frmMain\r\n-ClassObject:>TTestMemo\r\n-PropertyName:>Lines\r\n"
+            "-ObjectName:>memText\r\n-Items:>1\r\n\r\n"
+            "EN>Save\r\nFR>Enregistrer\r\nDE>Save\r\n"
+            "-ParentObject:>frmMain\r\n-ClassObject:>TTestMemo\r\n-PropertyName:>Lines\r\n"
+            "-ObjectName:>memText\r\n-Items:>2\r\n\r\n");
+  EXPECT_EQ(w.memo->Lines()->Text(), "Ouvrir\r\nTwo\xB6\xB6lines\r\nEnregistrer\r\n");
+}
+
+TEST_F(DebugLogTest, LineBreaksAreWrittenAsTheMarker) {
+  Window w = OpenWindow("frmMain", "Two\r\nlines\n\nhere", "");
+  const std::string log = Log();
+  EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), "EN>Two\xB6\xB6lines\xB6\xB6here\r\n");
+}
+
+TEST_F(DebugLogTest, LogThatCannotBeWrittenEndsTheSwitch) {
+  std::filesystem::create_directories(dir.file("bin/LRDebug.log"));  // a folder in its place
+  Window w{std::make_unique<TTestWindow>(nullptr), nullptr, nullptr};
+  auto* lr = new TLingora(w.form.get());
+  auto* label = new TTestLabel(w.form.get());
+  label->SetName("lblInfo");
+  label->Caption = "Missing text";
+  lr->GetListComponents()->Add("lblInfo");
+  lr->SetFileName("dict.lgf");
+  EXPECT_THROW(lr->SetLanguageByName("French"), rtl::EFOpenError);
+  EXPECT_TRUE(lr->CapturePending());
+}
+
+}  // namespace
