@@ -30,7 +30,9 @@ void TClassRegistry::PutObject(int index, rtl::TObject* object) {
   if (old != object) delete old;
 }
 
-TRegObj* TClassRegistry::Registration(int index) const { return dynamic_cast<TRegObj*>(GetObject(index)); }
+TRegObj* TClassRegistry::Registration(int index) const {
+  return dynamic_cast<TRegObj*>(GetObject(index));
+}
 
 void CreateClassRegistry() {
   if (!ClassRegistry) ClassRegistry = new TClassRegistry;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "localiser/LRmainClasses.h"
+#include "localiser/LRmainComponent.h"
 #include "localiser/LRmainLog.h"
 #include "localiser/LRmainSession.h"
 
@@ -95,6 +96,8 @@ void StartLocalisationUnit() {
   CreateLoggedLines();
   DictionaryRegistry = new TLangSession;
   // TODO(controls): RegisterDefaultClasses() here, once the control classes exist.
+  // Window form files create their localiser by class name.
+  components::RegisterClass(TLingora::StaticClass());
 }
 
 void ExitLocalisationUnit() {

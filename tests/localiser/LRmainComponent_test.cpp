@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/components/FormReader.h"
+#include "platform/components/FormWriter.h"
 #include "platform/rtl/Program.h"
+#include "platform/streaming/ObjectText.h"
 #include "tests/localiser/LocaliserTestSupport.h"
 
 using namespace lrtest;
@@ -259,6 +262,60 @@ TEST_F(LingoraTest, NotTranslateListIsReadBesideTheExecutableThenPerUser) {
   dir.write("bin/lredit.ini", "[Other]\r\nx=y\r\n[Not translate]\r\na=OK\r\nb=x=y\r\n");
   TLingora lr(nullptr);
   EXPECT_EQ(lr.NotTranslateList().Text(), "OK\r\nx=y\r\n");
+}
+
+TEST_F(LingoraTest, FormFileKeepsThePropertiesInTheirOrder) {
+  RegisterDictionary("dict.lgf", ThreeLanguages(), SampleRows());
+  TTestWindow window(nullptr);
+  window.SetName("frmMain");
+  auto* lr = new TLingora(&window);
+  lr->SetName("LR");
+  lr->SetDesignPosition(8, 16);
+  for (const char* n : {"lblOpen", "lblGone", "memText"}) lr->GetListComponents()->Add(n);
+  lr->SetLangMainName("English");
+  lr->SetFileName("dict.lgf");
+  lr->OnLangChangeAfter.Bind("LangAfter", [](rtl::TObject*, TLanguage*&, TLanguage*&) {});
+  lr->OnWordTranslateBefore.Bind("WordBefore", [](rtl::TObject*, TLanguage*, std::string&, bool&) {});
+  (new TTestLabel(&window))->SetName("lblOpen");
+  (new TTestMemo(&window))->SetName("memText");
+
+  const std::string bytes = components::WriteComponentToBytes(window);
+  const std::string text =
+      "object frmMain: TTestWindow\r\n"
+      "  object LR: TLingora\r\n"
+      "    LangMainName = 'English'\r\n"
+      "    LangMainNumber = -1\r\n"
+      "    AllFind = False\r\n"
+      "    FileName = 'dict.lgf'\r\n"
+      "    ListComponents.OneComponent = (\r\n"
+      "      'lblOpen'\r\n"
+      "      'lblGone'\r\n"
+      "      'memText')\r\n"
+      "    TranslateForm = True\r\n"
+      "    OnLangChangeAfter = LangAfter\r\n"
+      "    OnWordTranslateBefore = WordBefore\r\n"
+      "    Left = 8\r\n"
+      "    Top = 16\r\n"
+      "  end\r\n"
+      "  object lblOpen: TTestLabel\r\n"
+      "  end\r\n"
+      "  object memText: TTestMemo\r\n"
+      "  end\r\n"
+      "end\r\n";
+  EXPECT_EQ(streaming::ObjectBinaryToText(bytes), text);
+  // Writing drops the names of no component, after the list itself is out.
+  EXPECT_EQ(lr->GetListComponents()->Text(), "lblOpen\r\nmemText\r\n");
+
+  // Read back: the settings are in place before FileName loads the dictionary.
+  TTestWindow copy(nullptr);
+  components::ReadComponentFromBytes(bytes, copy);
+  auto* back = dynamic_cast<TLingora*>(copy.FindComponent("LR"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->MainLanguage()->Name, "English");
+  EXPECT_EQ(back->GetListComponents()->Text(), "lblOpen\r\nlblGone\r\nmemText\r\n");
+  back->SetLanguageByName("French");
+  EXPECT_EQ(copy.applied, std::vector<std::string>{"French"});
+  EXPECT_EQ(streaming::ObjectBinaryToText(components::WriteComponentToBytes(copy)), text);
 }
 
 }  // namespace

@@ -15,8 +15,15 @@ components::TClass TTestWindow::StaticClass() {
   static const TClassInfo info = TClassBuilder<TTestWindow>("TTestWindow", TComponent::StaticClass())
                                      .Property("Caption", &TTestWindow::Caption)
                                      .Property("Hint", &TTestWindow::Hint)
+                                     .Method("LangAfter", &TTestWindow::LangAfter)
+                                     .Method("WordBefore", &TTestWindow::WordBefore)
                                      .Build();
   return &info;
+}
+
+void TTestWindow::GetChildren(const std::function<void(components::TComponent*)>& proc,
+                              components::TComponent*) {
+  for (int i = 0; i < ComponentCount(); ++i) proc(Components(i));
 }
 
 components::TClass TTestLabel::StaticClass() {
@@ -51,6 +58,8 @@ components::TClass TTestStyled::StaticClass() {
 }
 
 void RegisterTestClasses() {
+  components::RegisterClasses(
+      {TTestWindow::StaticClass(), TTestLabel::StaticClass(), TTestMemo::StaticClass()});
   RegisterTranslatable(TTestWindow::StaticClass(), {"Caption", "Hint"});
   RegisterTranslatable(TTestLabel::StaticClass(), {"Caption", "Hint"});
   RegisterTranslatable(TTestMemo::StaticClass(), {"Hint", "Lines"});

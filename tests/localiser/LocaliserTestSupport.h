@@ -15,13 +15,19 @@
 
 namespace lrtest {
 
-// A window: its own caption and hint are translated when its class is registered.
+// A window: its own caption and hint are translated when its class is registered. Its
+// owned components are its children in form files; two handlers can be bound by name.
 class TTestWindow : public components::TComponent {
   FW_CLASS(TTestWindow)
  public:
   using components::TComponent::TComponent;
   std::string Caption;
   std::string Hint;
+  void GetChildren(const std::function<void(components::TComponent*)>& proc,
+                   components::TComponent* root) override;
+  void LangAfter(rtl::TObject*, TLanguage*&, TLanguage*& NewLng) { applied.push_back(NewLng->Name); }
+  void WordBefore(rtl::TObject*, TLanguage*, std::string&, bool&) {}
+  std::vector<std::string> applied;
 };
 
 // A control with a caption and a hint.
