@@ -398,18 +398,7 @@ void TItemSession::SaveToStreamWide(streaming::TStream&) {
 void TItemSession::SaveToFileWide(const std::string&) {
   NotAvailable("SaveToFileWide");
 }
-void TItemSession::ExportSpreadsheet(const std::string&) {
-  NotAvailable("ExportSpreadsheet");
-}
-void TItemSession::ExportByKind(const std::string&, int) {
-  NotAvailable("ExportByKind");
-}
-void TItemSession::ImportSpreadsheet(const std::string&) {
-  NotAvailable("ImportSpreadsheet");
-}
-void TItemSession::ImportByKind(const std::string&, int) {
-  NotAvailable("ImportByKind");
-}
+// ExportSpreadsheet, ExportByKind, ImportSpreadsheet, ImportByKind: LRmainSpreadsheet.cpp.
 void TItemSession::ExportTextByLanguage(const std::string&, const TLanguage&) {
   NotAvailable("ExportTextByLanguage");
 }

@@ -340,8 +340,7 @@ TEST_F(ThreeColumns, ClearingKeepsModifiedAsItWas) {
 
 TEST_F(SessionTest, StorageSlotsSayTheyAreNotAvailableYet) {
   TItemSession d;
-  EXPECT_THROW_MSG(d.ExportSpreadsheet("x.xlsx"), rtl::Exception,
-                   "ExportSpreadsheet is not available in this build");
+  EXPECT_THROW_MSG(d.SaveToFileWide("x.lgw"), rtl::Exception, "SaveToFileWide is not available in this build");
 }
 
 // Long random sequences of every changing operation; after each step the table must
