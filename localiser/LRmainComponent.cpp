@@ -167,8 +167,9 @@ void TLingora::DictionaryReleasing(TItemSession* Dictionary) {
   // components keep what they show.
   for (int i = 0; i < FListComponents->Count(); ++i)
     if (TComponentCapture* capture = FListComponents->Capture(i))
-      capture->DropEntries(
-          [Dictionary](TLanguageItem* item) { return Dictionary->IndexOfEntry(item) != -1; });
+      capture->DropEntries([Dictionary](TLanguageItem* item) {
+        return item->Dictionary ? item->Dictionary == Dictionary : Dictionary->IndexOfEntry(item) != -1;
+      });
 }
 
 // ---- the language switch ----
@@ -186,6 +187,8 @@ void TLingora::ChangeLanguage(TLanguage* NewLng) {
     FCurrentLanguage->Assign(applied);
     FCurrentLangName = applied.Name;
     FCurrentLangNumber = applied.Index;
+    // Our previous-language copy now holds the language left; go on with the applied one.
+    if (NewLng == FPreviousLanguage.get()) NewLng = FCurrentLanguage.get();
 
     TComponent* owner = Owner();
     if (!owner) return;

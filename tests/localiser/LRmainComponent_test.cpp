@@ -152,6 +152,16 @@ TEST_F(LingoraTest, CancelledSwitchChangesNothingAndSubstituteIsApplied) {
   EXPECT_TRUE(afterCalled);
   EXPECT_EQ(lr->CurrentLangName(), "German");
   EXPECT_EQ(window.Caption, "Hauptfenster");
+
+  // The handler may hand back the language it was shown (our own previous-language copy).
+  std::string applied;
+  lr->OnLangChangeBefore = [](rtl::TObject*, TLanguage* lng, TLanguage*& newLng, bool&) { newLng = lng; };
+  lr->OnLangChangeAfter = [&](rtl::TObject*, TLanguage*&, TLanguage*& newLng) { applied = newLng->Name; };
+  lr->SetLanguageByIndex(1);
+  EXPECT_EQ(applied, "English");
+  EXPECT_EQ(lr->CurrentLangName(), "English");
+  EXPECT_EQ(lr->PreviousLanguage()->Name, "German");
+  EXPECT_EQ(window.Caption, "Main window");
 }
 
 TEST_F(LingoraTest, RefusedLanguageChangesNothing) {
