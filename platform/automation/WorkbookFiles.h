@@ -3,9 +3,9 @@
 // separated UTF-8 text of the first sheet; every other name is an .xlsx package.
 //
 // A workbook comes from outside, so the readers accept only what the limits allow:
-// the bytes of each part after decompression, the bytes of all parts together, and
-// the cells of a sheet's used range (rows times columns of the block from its first
-// to its last cell). Beyond a limit, and for anything malformed, they raise
+// the bytes of each part after decompression, the bytes of all parts together (and of
+// the file itself), the parts of the archive, and the cells of a sheet's used range (rows times columns of
+// the block from its first to its last cell). Beyond a limit, and for anything malformed, they raise
 // rtl::EOleError naming the file and, where there is one, the part and the cell.
 
 #include <cstdint>
@@ -21,6 +21,7 @@ struct ReadLimits {
   std::uint64_t maxTotalBytes = 256ull << 20;
   std::int64_t maxUsedCells = 2'000'000;
   std::size_t maxSheets = 256;
+  std::int64_t maxParts = 4096;  // entries of the zip archive
 };
 
 std::shared_ptr<WorkbookData> ReadWorkbook(const std::string& path, const ReadLimits& limits = {});

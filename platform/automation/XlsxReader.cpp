@@ -17,6 +17,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <pugixml.hpp>
 
 #include "platform/automation/WorkbookFiles.h"
@@ -78,6 +79,12 @@ std::string ResolveTarget(const std::string& sourcePart, std::string target) {
 class Package {
  public:
   Package(const std::string& path, const ReadLimits& limits) : path_(path), limits_(limits) {
+    // The archive's directory is read whole on opening: bound it by the file's size.
+    std::error_code sizeError;
+    auto size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && size > limits.maxTotalBytes)
+      throw rtl::EOleError("Workbook \"" + path + "\": the file exceeds " +
+                           std::to_string(limits.maxTotalBytes) + " bytes");
     int code = 0;
     zip_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
     if (!zip_) {
@@ -86,6 +93,11 @@ class Package {
       std::string reason = zip_error_strerror(&error);
       zip_error_fini(&error);
       throw rtl::EOleError("Workbook \"" + path + "\" cannot be opened: " + reason);
+    }
+    if (zip_get_num_entries(zip_, 0) > limits.maxParts) {
+      zip_discard(zip_);
+      throw rtl::EOleError("Workbook \"" + path + "\": it holds more than " +
+                           std::to_string(limits.maxParts) + " parts");
     }
   }
   ~Package() { zip_discard(zip_); }

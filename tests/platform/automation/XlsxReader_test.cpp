@@ -147,6 +147,12 @@ TEST(XlsxReaderTest, EnforcesItsLimits) {
   cells.maxUsedCells = 99;
   EXPECT_THROW_MSG(ReadXlsx(file, cells), rtl::EOleError,
                    prefix + "the used range of sheet \"Data\" (A1:A100) exceeds 99 cells");
+  ReadLimits fileSize;
+  fileSize.maxTotalBytes = 1000;
+  EXPECT_THROW_MSG(ReadXlsx(file, fileSize), rtl::EOleError, prefix + "the file exceeds 1000 bytes");
+  ReadLimits parts;
+  parts.maxParts = 4;  // the workbook has five
+  EXPECT_THROW_MSG(ReadXlsx(file, parts), rtl::EOleError, prefix + "it holds more than 4 parts");
   EXPECT_EQ(ReadXlsx(file)->sheets[0]->UsedRange().rows(), 100);
 
   const std::string csv = dir.write("wide.csv", "a,b,c\r\nd,e,f\r\n");
