@@ -237,6 +237,42 @@ TEST(SpreadsheetServerTest, MisuseRaisesErrorsNamingTheMember) {
   EXPECT_THROW_MSG(app.Get("Workbooks"), rtl::EOleError, "Application: the application has quit");
 }
 
+TEST(SpreadsheetServerTest, ColumnsFitThroughEveryWayOfNamingThem) {
+  Variant app = CreateOleObject(kSpreadsheetProgId);
+  app.Get("Workbooks").Call("Add");
+  Variant sheet = Sheet1(app);
+  sheet.Put("Cells", {Variant(2), Variant(2)}, Variant("four"));
+  sheet.Put("Cells", {Variant(3), Variant(3)}, Variant("eleven char"));
+  sheet.Put("Cells", {Variant(1), Variant(5)}, Variant("0123456789012345678"));
+  sheet.Get("Cells", {Variant(1), Variant(5)}).Get("Font").Put("Bold", Variant(true));
+  auto width = [&](int col) { return sheet.Get("Columns", {Variant(col)}).Get("ColumnWidth").AsDouble(); };
+
+  sheet.Get("UsedRange").Get("Columns", {Variant(1)}).Call("AutoFit");  // column B, the used range's first
+  EXPECT_EQ(width(2), 5.0);
+  EXPECT_EQ(width(3), kDefaultColumnWidth);
+  sheet.Get("Cells", {Variant(9), Variant(3)}).Get("EntireColumn").Call("AutoFit");
+  EXPECT_EQ(width(3), 12.0);
+  sheet.Get("UsedRange").Get("Columns").Call("AutoFit");
+  EXPECT_NEAR(width(5), 19 * 1.1 + 1, 1e-9);  // bold text is wider
+  EXPECT_EQ(width(4), kDefaultColumnWidth);   // a column without text keeps its width
+  app.Call("Quit");
+}
+
+TEST(SpreadsheetServerTest, ApplicationFlagsAreKept) {
+  Variant app = CreateOleObject(kSpreadsheetProgId);
+  EXPECT_FALSE(app.Get("Visible").AsBoolean());
+  EXPECT_TRUE(app.Get("DisplayAlerts").AsBoolean());
+  app.Put("Visible", Variant(true));
+  app.Put("displayalerts", Variant(false));
+  EXPECT_TRUE(app.Get("Visible").AsBoolean());
+  EXPECT_FALSE(app.Get("DisplayAlerts").AsBoolean());
+  EXPECT_THROW_MSG(
+      app.Put("Visible", Variant("maybe")), rtl::EOleError,
+      "\"Visible\" of Application: value: Type mismatch: the text \"maybe\" does not convert to a "
+      "Boolean");
+  app.Call("Quit");
+}
+
 TEST(SpreadsheetServerTest, ClosingTheActiveWorkbookActivatesTheLastOpenOne) {
   Variant app = CreateOleObject(kSpreadsheetProgId);
   Variant first = app.Get("Workbooks").Call("Add");
