@@ -57,4 +57,3 @@ bool AnyRuleChecked(const TCharactersList& list) {
     if (list.Items(i)->Checked) return true;
   return false;
 }
-

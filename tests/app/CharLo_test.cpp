@@ -77,5 +77,4 @@ TEST(CharLo, GlobalListLivesBetweenInitAndFinalise) {
   EXPECT_EQ(CharactersList, nullptr);
 }
 
-
 }  // namespace

@@ -1,0 +1,111 @@
+#include "app/FormFiles.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "app/ConvertEngine.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/streaming/ObjectText.h"
+
+namespace {
+
+// Thread-safe, unlike strerror: files are converted on several threads at once.
+std::string ErrorText(int error) {
+  return std::generic_category().message(error);
+}
+
+[[noreturn]] void RaiseOpen(const std::string& fileName, int error) {
+  throw rtl::EFOpenError(rtl::Format("Cannot open file \"%s\". %s", {fileName, ErrorText(error)}));
+}
+
+[[noreturn]] void RaiseCreate(const std::string& fileName, const std::string& reason) {
+  throw rtl::EFCreateError(rtl::Format("Cannot create file \"%s\". %s", {fileName, reason}));
+}
+
+std::string ReadForm(const std::string& fileName) {
+  std::string bytes;
+  if (!rtl::ReadFileBytes(fileName, bytes)) RaiseOpen(fileName, errno);
+  return bytes;
+}
+
+// Renaming a new file over an old one would get around a read-only file, which the
+// system the forms come from refuses to overwrite; the owner's write bit decides, so the
+// answer is the same for every user, root included.
+void CheckWritable(const std::string& fileName) {
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+    RaiseCreate(fileName, ErrorText(EACCES));
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Everything that would stop the backup from being made, checked before anything changes.
+std::string CheckBackup(const std::string& fileName) {
+  const std::string backupName = BackupFileName(fileName);
+  // The mask "*.*" also finds the backups of an earlier run: such a file's backup name is
+  // its own name, and copying it onto itself would be no backup at all.
+  if (backupName == fileName || SameFile(fileName, backupName))
+    RaiseCreate(backupName, "The backup would be the file itself");
+  CheckWritable(backupName);
+  return backupName;
+}
+
+void MakeBackup(const std::string& fileName) {
+  const std::string backupName = CheckBackup(fileName);
+  if (!rtl::CopyFile(fileName, backupName)) RaiseCreate(backupName, ErrorText(errno));
+}
+
+std::vector<std::string> TextLinesOf(const std::string& bytes) {
+  return SplitLines(streaming::ResourceToText(bytes));
+}
+
+}  // namespace
+
+std::string BackupFileName(const std::string& fileName) {
+  const std::string dir = rtl::ExtractFilePath(fileName);
+  const std::string name = rtl::ExtractFileName(fileName);
+  return dir + name.substr(0, name.size() > 3 ? name.size() - 3 : 0) + "~df";
+}
+
+std::vector<std::string> LoadFormFile(const std::string& fileName, bool backup) {
+  // Reading first: a name that is no readable file fails before any backup is made.
+  const std::string bytes = ReadForm(fileName);
+  if (backup) MakeBackup(fileName);
+  return TextLinesOf(bytes);
+}
+
+void SaveFormFile(const std::vector<std::string>& lines, const std::string& fileName) {
+  const std::string bytes = streaming::TextToResource(JoinLines(lines));
+  CheckWritable(fileName);
+  if (!rtl::WriteFileAtomically(fileName, bytes)) RaiseCreate(fileName, ErrorText(errno));
+}
+
+bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup) {
+  const bool result = AnyRuleChecked(rules);
+  CheckWritable(fileName);
+  std::vector<std::string> lines = LoadFormFile(fileName, backup);
+  ApplyRules(lines, rules);
+  SaveFormFile(lines, fileName);
+  return result;
+}
+
+FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup) {
+  CheckWritable(fileName);
+  const std::string bytes = ReadForm(fileName);
+  if (backup) CheckBackup(fileName);
+  FormPreview preview;
+  preview.before = TextLinesOf(bytes);
+  preview.after = preview.before;
+  ApplyRules(preview.after, rules);
+  preview.changed = streaming::TextToResource(JoinLines(preview.after)) != bytes;
+  return preview;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The rewriting of one form file: read it (after the backup, when asked), turn it into
+// its text form, apply the rules, turn it back and write it over the file.
+//
+// Nothing is changed unless it can be done whole: a file the user may not write fails
+// before anything happens; the backup and the new form are each written to a temporary
+// file in the same folder and renamed into place, so a crash, a full disk or a kill never
+// leaves half a form or half a backup; a symbolic link is followed and its target
+// rewritten; a backup that cannot be made, or that would be the file itself, fails the
+// file before it is touched.
+
+#include <string>
+#include <vector>
+
+#include "app/CharLo.h"
+
+// The directory part + the file-name part without its last three characters + "~df":
+// "Main.dfm" gives "Main.~df"; a name of three characters or fewer gives "~df".
+std::string BackupFileName(const std::string& fileName);
+
+// Makes the backup when asked, then gives the form text of the file as lines.
+std::vector<std::string> LoadFormFile(const std::string& fileName, bool backup);
+// Converts the lines back to a form file and writes it over the file; the file keeps
+// its old content when any step fails.
+void SaveFormFile(const std::vector<std::string>& lines, const std::string& fileName);
+// The whole rewrite. True when at least one rule is ticked; raises on any failure.
+bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);
+
+// What the rules would make of a file, without writing anything. It fails where the
+// rewrite would, the backup's checks included when `backup` is set.
+struct FormPreview {
+  std::vector<std::string> before;  // text lines as read
+  std::vector<std::string> after;   // text lines after the rules
+  bool changed = false;             // the file's bytes would change
+};
+FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);

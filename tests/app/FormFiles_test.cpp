@@ -1,0 +1,218 @@
+#include "app/FormFiles.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "app/ConvertEngine.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/streaming/ObjectText.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kText =
+    "object Form1: TForm1\r\n"
+    "  Left = 10\r\n"
+    "  Font.Charset = DEFAULT_CHARSET\r\n"
+    "  OldCreateOrder = False\r\n"
+    "  object Button1: TButton\r\n"
+    "    Flat = True\r\n"
+    "    Caption = 'Go'\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+const char* const kConverted =
+    "object Form1: TForm1\r\n"
+    "  Left = 10\r\n"
+    "  object Button1: TButton\r\n"
+    "    Caption = 'Go'\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+// The root's last property is Flat: deleting it would take the root's "end" too.
+const char* const kEndsWithFlat = "object Form1: TForm1\r\n  Left = 1\r\n  Flat = True\r\nend\r\n";
+
+std::string Binary(const char* text) {
+  return streaming::TextToResource(text);
+}
+std::string TextOf(const std::string& path) {
+  return streaming::ResourceToText(fwtest::readFile(path));
+}
+
+TCharactersList Defaults() {
+  TCharactersList rules;
+  AppendDefaultRules(rules);
+  return rules;
+}
+
+TEST(FormFiles, BackupNames) {
+  struct Case {
+    const char* file;
+    const char* backup;
+  } cases[] = {
+      {"/f/Main.dfm", "/f/Main.~df"},
+      {"Main.DFM", "Main.~df"},
+      {"/f/abcd", "/f/a~df"},
+      {"/f/abc", "/f/~df"},
+      {"ab", "~df"},
+      {"/f/dir.x/Unit", "/f/dir.x/U~df"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BackupFileName(c.file), c.backup) << c.file;
+}
+
+TEST(FormFiles, ConvertRewritesTheFileAndKeepsABackupOfTheOldOne) {
+  fwtest::TempDir t;
+  const std::string file = t.write("Main.dfm", Binary(kText));
+  TCharactersList rules = Defaults();
+  EXPECT_TRUE(ConvertFormFile(file, rules, true));
+  EXPECT_EQ(TextOf(file), kConverted);
+  EXPECT_EQ(fwtest::readFile(t.file("Main.~df")), Binary(kText));
+}
+
+TEST(FormFiles, NoRuleTickedStillRewritesAndReturnsFalse) {
+  fwtest::TempDir t;
+  const std::string file = t.write("Main.dfm", Binary(kText));
+  TCharactersList rules = Defaults();
+  for (int i = 0; i < rules.Count(); ++i) rules.Items(i)->Checked = false;
+  fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto before = fs::last_write_time(file);
+  EXPECT_FALSE(ConvertFormFile(file, rules, false));
+  EXPECT_EQ(fwtest::readFile(file), Binary(kText));
+  EXPECT_GT(fs::last_write_time(file), before);
+  EXPECT_FALSE(fs::exists(t.file("Main.~df")));
+}
+
+TEST(FormFiles, ModeIsKeptAndALinkIsFollowed) {
+  fwtest::TempDir t;
+  const std::string real = t.write("real/Main.dfm", Binary(kText));
+  fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(real, t.path() / "Link.dfm");
+  TCharactersList rules = Defaults();
+  EXPECT_TRUE(ConvertFormFile(t.file("Link.dfm"), rules, true));
+  EXPECT_TRUE(fs::is_symlink(t.path() / "Link.dfm"));
+  EXPECT_EQ(TextOf(real), kConverted);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fwtest::readFile(t.file("Link.~df")), Binary(kText));
+}
+
+// Each case: a file that must fail with this error and be left exactly as it was.
+struct FailCase {
+  const char* name;
+  const char* fileName;
+  std::string content;
+  std::function<void(const fwtest::TempDir&)> prepare;
+  bool backup;
+  bool (*isExpectedClass)(const std::exception&);
+  std::string message;  // "%s" stands for the folder
+  bool backupMade;      // the backup of the old content is there afterwards
+};
+
+template <class E>
+bool Is(const std::exception& e) {
+  return dynamic_cast<const E*>(&e) != nullptr;
+}
+
+void PrintTo(const FailCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FormFilesFail : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(FormFilesFail, RaisesAndLeavesTheFile) {
+  const FailCase& c = GetParam();
+  fwtest::TempDir t;
+  const std::string file = t.write(c.fileName, c.content);
+  if (c.prepare) c.prepare(t);
+  TCharactersList rules = Defaults();
+  std::string message = c.message;
+  if (const size_t at = message.find("%s"); at != std::string::npos) message.replace(at, 2, t.file(""));
+  try {
+    ConvertFormFile(file, rules, c.backup);
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(e.what(), message);
+    EXPECT_TRUE(c.isExpectedClass(e)) << typeid(e).name();
+  }
+  EXPECT_EQ(fwtest::readFile(file), c.content);
+  const std::string backup = BackupFileName(file);
+  if (c.backupMade) {
+    EXPECT_EQ(fwtest::readFile(backup), c.content);
+  } else if (backup != file && !fs::is_symlink(backup)) {
+    EXPECT_FALSE(fs::is_regular_file(backup));
+  }
+}
+
+void ReadOnly(const fwtest::TempDir& dir) {
+  fs::permissions(dir.file("Main.dfm"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormFilesFail,
+    ::testing::Values(
+        FailCase{"RootEndWouldBeDeleted", "Main.dfm", Binary(kEndsWithFlat), nullptr, true,
+                 Is<EFormRewriteError>,
+                 "Deleting the property at line 3 reaches the end of the form: no property, object or nested "
+                 "\"end\" follows it",
+                 true},
+        FailCase{"NotAForm", "Main.dfm", "just some text\r\n", nullptr, false, Is<rtl::EReadError>,
+                 "Stream read error at byte 0: not a form file (resource header FF 0A 00 expected)", false},
+        FailCase{"ReadOnlyFile", "Main.dfm", Binary(kText), ReadOnly, true, Is<rtl::EFCreateError>,
+                 "Cannot create file \"%sMain.dfm\". Permission denied", false},
+        FailCase{"BackupCannotBeWritten", "Main.dfm", Binary(kText),
+                 [](const fwtest::TempDir& dir) { fs::create_directory(dir.path() / "Main.~df"); }, true,
+                 Is<rtl::EFCreateError>, "Cannot create file \"%sMain.~df\". Is a directory", false},
+        FailCase{"BackupWouldBeTheFileItself", "Main.~df", Binary(kText), nullptr, true,
+                 Is<rtl::EFCreateError>,
+                 "Cannot create file \"%sMain.~df\". The backup would be the file itself", false},
+        FailCase{"BackupIsALinkToTheFile", "Main.dfm", Binary(kText),
+                 [](const fwtest::TempDir& dir) {
+                   fs::create_symlink(dir.path() / "Main.dfm", dir.path() / "Main.~df");
+                 },
+                 true, Is<rtl::EFCreateError>,
+                 "Cannot create file \"%sMain.~df\". The backup would be the file itself", false}),
+    [](const ::testing::TestParamInfo<FailCase>& p) { return std::string(p.param.name); });
+
+TEST(FormFiles, NamesThatAreNoReadableFile) {
+  fwtest::TempDir t;
+  fs::create_directory(t.path() / "sub");
+  TCharactersList rules = Defaults();
+  EXPECT_THROW_MSG(ConvertFormFile(t.file("sub"), rules, true), rtl::EFOpenError,
+                   "Cannot open file \"" + t.file("sub") + "\". Is a directory");
+  EXPECT_THROW_MSG(ConvertFormFile(t.file("none.dfm"), rules, true), rtl::EFOpenError,
+                   "Cannot open file \"" + t.file("none.dfm") + "\". No such file or directory");
+  EXPECT_FALSE(fs::exists(t.path() / "s~df"));
+}
+
+TEST(FormFiles, ReplacementWithoutLinesFailsToConvertBack) {
+  fwtest::TempDir t;
+  const std::string file = t.write("Main.dfm", Binary(kText));
+  TCharactersList rules;
+  auto rule = std::make_unique<TCharacterItem>();
+  rule->PropertyName = "LEFT =";
+  rule->Checked = true;
+  rules.Add(std::move(rule));
+  EXPECT_THROW(ConvertFormFile(file, rules, false), rtl::EReadError);
+  EXPECT_EQ(fwtest::readFile(file), Binary(kText));
+}
+
+TEST(FormFiles, PreviewWritesNothing) {
+  fwtest::TempDir t;
+  const std::string file = t.write("Main.dfm", Binary(kText));
+  TCharactersList rules = Defaults();
+  FormPreview p = PreviewFormFile(file, rules, true);
+  EXPECT_TRUE(p.changed);
+  EXPECT_EQ(JoinLines(p.before), kText);
+  EXPECT_EQ(JoinLines(p.after), kConverted);
+  EXPECT_EQ(fwtest::readFile(file), Binary(kText));
+  EXPECT_FALSE(fs::exists(t.file("Main.~df")));
+  for (int i = 0; i < rules.Count(); ++i) rules.Items(i)->Checked = false;
+  EXPECT_FALSE(PreviewFormFile(file, rules, true).changed);
+}
+
+}  // namespace
