@@ -20,25 +20,65 @@ const char* const kSummaryTemplate =
 
 namespace {
 
-BatchFileResult ProcessOne(const std::string& file, const TCharactersList& rules,
-                           const BatchOptions& options) {
-  BatchFileResult r;
+// Files whose new content is written out together before any of them is put in place:
+// the disk then commits the batch once instead of once per file.
+constexpr size_t kCommitBatch = 64;
+
+struct Pending {
+  int index;
+  BatchFileResult result;
+  std::unique_ptr<TPreparedConvert> prepared;  // null when the file failed or in a dry run
+};
+
+Pending Prepare(int index, const std::string& file, const TCharactersList& rules,
+                const BatchOptions& options) {
+  Pending p{index, {}, nullptr};
+  BatchFileResult& r = p.result;
   try {
     if (options.dryRun) {
-      FormPreview p = PreviewFormFile(file, rules, options.backup);
+      FormPreview preview = PreviewFormFile(file, rules, options.backup);
       r.converted = AnyRuleChecked(rules);
-      r.changed = p.changed;
-      if (options.keepPreview) r.preview = std::move(p);
+      r.changed = preview.changed;
+      if (options.keepPreview) r.preview = std::move(preview);
     } else {
-      r.converted = ConvertFormFile(file, rules, options.backup);
+      p.prepared = PrepareConvert(file, rules, options.backup);
+      r.converted = p.prepared->result;
     }
     r.ok = true;
   } catch (const std::exception& e) {
-    r.ok = false;
-    r.converted = false;
+    r = BatchFileResult{};
     r.error = e.what();
   }
-  return r;
+  return p;
+}
+
+void Fail(Pending& p, const std::exception& e) {
+  p.prepared.reset();
+  p.result = BatchFileResult{};
+  p.result.error = e.what();
+}
+
+// Puts every prepared file of the batch in place, in order; each failure stays with its file.
+void CommitAll(std::vector<Pending>& batch) {
+  for (auto& p : batch)
+    if (p.prepared) p.prepared->StartWriteback();
+  for (auto& p : batch) {
+    if (!p.prepared) continue;
+    try {
+      p.prepared->Flush();
+    } catch (const std::exception& e) {
+      Fail(p, e);
+    }
+  }
+  for (auto& p : batch) {
+    if (!p.prepared) continue;
+    try {
+      p.prepared->Commit();
+    } catch (const std::exception& e) {
+      Fail(p, e);
+    }
+    p.prepared.reset();
+  }
 }
 
 void Count(BatchCounts& counts, const BatchFileResult& r) {
@@ -47,53 +87,138 @@ void Count(BatchCounts& counts, const BatchFileResult& r) {
   if (r.converted) ++counts.converted;
 }
 
-// A name that says which file a path really is: its folder resolved, its own name kept
-// (the file itself may not exist yet, like a backup).
-std::string RealName(const std::string& path) {
-  const std::string folder = rtl::ExtractFilePath(path);
-  char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
-  if (!real) return path;
-  std::string name = std::string(real) + "/" + rtl::ExtractFileName(path);
-  std::free(real);
-  return name;
+// Says which file a path really is: the links of its last part followed, its folder
+// resolved (once per folder: most files of a run share a few folders), its own name kept,
+// since the file itself may not exist yet, like a backup.
+class RealNames {
+ public:
+  std::string Of(const std::string& path) {
+    const std::string resolved = ResolveLinks(path);
+    const std::string folder = rtl::ExtractFilePath(resolved);
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) {
+      char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+      it = folders_.emplace(folder, real ? std::string(real) + "/" : folder).first;
+      std::free(real);
+    }
+    return it->second + rtl::ExtractFileName(resolved);
+  }
+
+ private:
+  std::map<std::string, std::string> folders_;
+};
+
+// The names through which two files of a run could touch each other: the file itself (by
+// name and by identity) and, with backups, its backup (a file named like another's backup
+// has that backup name itself).
+std::vector<std::string> TouchedNames(RealNames& real, const std::string& file, bool backup) {
+  std::vector<std::string> names{real.Of(file)};
+  if (backup) names.push_back("backup:" + real.Of(BackupFileName(file)));
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    names.push_back("inode:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+  return names;
 }
 
-// Files that must be handled one after the other: those whose backups land on the same
-// name (a file named like another's backup has that backup name itself). Each group keeps
-// list order; groups are listed in the order of their first file.
-std::vector<std::vector<int>> Groups(const std::vector<std::string>& files, bool backup) {
-  std::vector<std::vector<int>> groups;
-  std::map<std::string, size_t> byBackup;
-  for (int i = 0; i < static_cast<int>(files.size()); ++i) {
-    if (!backup) {
-      groups.push_back({i});
-      continue;
+// Files that must be handled one after the other, in list order: those that share a name
+// they touch, directly or through others. Groups come in the order of their first file.
+std::vector<std::vector<int>> Groups(const std::vector<std::vector<std::string>>& touched) {
+  const int n = static_cast<int>(touched.size());
+  std::vector<int> parent(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) parent[static_cast<size_t>(i)] = i;
+  auto find = [&](int i) {
+    while (parent[static_cast<size_t>(i)] != i)
+      i = parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+    return i;
+  };
+  std::map<std::string, int> owner;
+  for (int i = 0; i < n; ++i)
+    for (const auto& name : touched[static_cast<size_t>(i)]) {
+      auto [it, inserted] = owner.emplace(name, i);
+      if (!inserted) {
+        const int a = find(it->second), b = find(i);
+        if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+      }
     }
-    auto [it, inserted] = byBackup.emplace(RealName(BackupFileName(files[i])), groups.size());
+  std::vector<std::vector<int>> groups;
+  std::map<int, size_t> byRoot;
+  for (int i = 0; i < n; ++i) {
+    auto [it, inserted] = byRoot.emplace(find(i), groups.size());
     if (inserted) groups.emplace_back();
     groups[it->second].push_back(i);
   }
   return groups;
 }
 
+// Collects prepared files and commits them in batches; a file that touches a name of one
+// still waiting in the batch commits the batch first, so it sees that file's result.
+class Committer {
+ public:
+  Committer(const std::vector<std::vector<std::string>>& touched,
+            std::function<void(std::vector<Pending>&)> done)
+      : touched_(touched), done_(std::move(done)) {}
+  void BeforePrepare(int index) {
+    for (const auto& name : touched_[static_cast<size_t>(index)])
+      if (names_.count(name)) {
+        Flush();
+        return;
+      }
+  }
+  void Add(Pending p) {
+    for (const auto& name : touched_[static_cast<size_t>(p.index)]) names_.insert(name);
+    batch_.push_back(std::move(p));
+    if (batch_.size() >= kCommitBatch) Flush();
+  }
+  void Flush() {
+    if (batch_.empty()) return;
+    CommitAll(batch_);
+    done_(batch_);
+    batch_.clear();
+    names_.clear();
+  }
+
+ private:
+  const std::vector<std::vector<std::string>>& touched_;
+  std::function<void(std::vector<Pending>&)> done_;
+  std::vector<Pending> batch_;
+  std::set<std::string> names_;
+};
+
+std::vector<std::vector<std::string>> AllTouchedNames(const std::vector<std::string>& files, bool backup) {
+  std::vector<std::vector<std::string>> touched;
+  touched.reserve(files.size());
+  RealNames real;
+  for (const auto& f : files) touched.push_back(TouchedNames(real, f, backup));
+  return touched;
+}
+
 BatchCounts RunSerial(const std::vector<std::string>& files, const TCharactersList& rules,
                       const BatchOptions& options, const BatchCallbacks& cb) {
   BatchCounts counts;
   counts.found = static_cast<int>(files.size());
+  const auto touched = AllTouchedNames(files, options.backup);
+  int reported = 0;
+  Committer committer(touched, [&](std::vector<Pending>& batch) {
+    for (auto& p : batch) {
+      Count(counts, p.result);
+      if (cb.fileDone) cb.fileDone(p.index, p.result);
+      if (cb.progress) cb.progress(++reported, counts.found);
+    }
+  });
   for (int k = 0; k < counts.found; ++k) {
+    committer.BeforePrepare(k);
     if (cb.fileStarting) cb.fileStarting(k);
-    const BatchFileResult r = ProcessOne(files[k], rules, options);
-    Count(counts, r);
-    if (cb.fileDone) cb.fileDone(k, r);
-    if (cb.progress) cb.progress(k + 1, counts.found);
+    committer.Add(Prepare(k, files[static_cast<size_t>(k)], rules, options));
   }
+  committer.Flush();
   return counts;
 }
 
 BatchCounts RunParallel(const std::vector<std::string>& files, const TCharactersList& rules,
                         const BatchOptions& options, const BatchCallbacks& cb) {
   const int total = static_cast<int>(files.size());
-  const std::vector<std::vector<int>> groups = Groups(files, options.backup);
+  const auto touched = AllTouchedNames(files, options.backup);
+  const std::vector<std::vector<int>> groups = Groups(touched);
   std::vector<std::optional<BatchFileResult>> results(files.size());
   std::mutex mutex;
   std::condition_variable changed;
@@ -101,15 +226,20 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
   std::atomic<size_t> nextGroup{0};
 
   auto worker = [&] {
-    for (size_t g = nextGroup++; g < groups.size(); g = nextGroup++) {
-      for (int index : groups[g]) {
-        BatchFileResult r = ProcessOne(files[static_cast<size_t>(index)], rules, options);
-        std::lock_guard<std::mutex> lock(mutex);
-        results[static_cast<size_t>(index)] = std::move(r);
+    Committer committer(touched, [&](std::vector<Pending>& batch) {
+      std::lock_guard<std::mutex> lock(mutex);
+      for (auto& p : batch) {
+        results[static_cast<size_t>(p.index)] = std::move(p.result);
         ++finished;
-        changed.notify_one();
       }
-    }
+      changed.notify_one();
+    });
+    for (size_t g = nextGroup++; g < groups.size(); g = nextGroup++)
+      for (int index : groups[g]) {
+        committer.BeforePrepare(index);
+        committer.Add(Prepare(index, files[static_cast<size_t>(index)], rules, options));
+      }
+    committer.Flush();
   };
   const int threads = std::min<int>(options.jobs, static_cast<int>(groups.size()));
   std::vector<std::thread> pool;

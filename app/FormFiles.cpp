@@ -59,9 +59,15 @@ std::string CheckBackup(const std::string& fileName) {
   return backupName;
 }
 
-void MakeBackup(const std::string& fileName) {
-  const std::string backupName = CheckBackup(fileName);
-  if (!rtl::CopyFile(fileName, backupName)) RaiseCreate(backupName, ErrorText(errno));
+mode_t ModeOf(const std::string& fileName) {
+  struct stat st {};
+  return ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+}
+
+void PutInPlace(TStagedFile& staged) {
+  staged.StartWriteback();
+  staged.Flush();
+  staged.Commit();
 }
 
 std::vector<std::string> TextLinesOf(const std::string& bytes) {
@@ -79,23 +85,56 @@ std::string BackupFileName(const std::string& fileName) {
 std::vector<std::string> LoadFormFile(const std::string& fileName, bool backup) {
   // Reading first: a name that is no readable file fails before any backup is made.
   const std::string bytes = ReadForm(fileName);
-  if (backup) MakeBackup(fileName);
+  if (backup) {
+    TStagedFile copy(CheckBackup(fileName), bytes, ModeOf(fileName));
+    PutInPlace(copy);
+  }
   return TextLinesOf(bytes);
 }
 
 void SaveFormFile(const std::vector<std::string>& lines, const std::string& fileName) {
   const std::string bytes = streaming::TextToResource(JoinLines(lines));
   CheckWritable(fileName);
-  if (!rtl::WriteFileAtomically(fileName, bytes)) RaiseCreate(fileName, ErrorText(errno));
+  TStagedFile form(fileName, bytes);
+  PutInPlace(form);
+}
+
+void TPreparedConvert::StartWriteback() {
+  if (backup) backup->StartWriteback();
+  form->StartWriteback();
+}
+
+void TPreparedConvert::Flush() {
+  if (backup) backup->Flush();
+  form->Flush();
+}
+
+void TPreparedConvert::Commit() {
+  if (backup) backup->Commit();
+  form->Commit();
+}
+
+std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
+                                                 bool backup) {
+  auto prepared = std::make_unique<TPreparedConvert>();
+  prepared->result = AnyRuleChecked(rules);
+  CheckWritable(fileName);
+  const std::string bytes = ReadForm(fileName);
+  const std::string backupName = backup ? CheckBackup(fileName) : std::string();
+  std::vector<std::string> lines = TextLinesOf(bytes);
+  ApplyRules(lines, rules);
+  const std::string converted = streaming::TextToResource(JoinLines(lines));
+  if (backup) prepared->backup = std::make_unique<TStagedFile>(backupName, bytes, ModeOf(fileName));
+  prepared->form = std::make_unique<TStagedFile>(fileName, converted);
+  return prepared;
 }
 
 bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup) {
-  const bool result = AnyRuleChecked(rules);
-  CheckWritable(fileName);
-  std::vector<std::string> lines = LoadFormFile(fileName, backup);
-  ApplyRules(lines, rules);
-  SaveFormFile(lines, fileName);
-  return result;
+  const std::unique_ptr<TPreparedConvert> prepared = PrepareConvert(fileName, rules, backup);
+  prepared->StartWriteback();
+  prepared->Flush();
+  prepared->Commit();
+  return prepared->result;
 }
 
 FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup) {

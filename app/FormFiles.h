@@ -9,10 +9,12 @@
 // rewritten; a backup that cannot be made, or that would be the file itself, fails the
 // file before it is touched.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CharLo.h"
+#include "app/StagedFile.h"
 
 // The directory part + the file-name part without its last three characters + "~df":
 // "Main.dfm" gives "Main.~df"; a name of three characters or fewer gives "~df".
@@ -25,6 +27,21 @@ std::vector<std::string> LoadFormFile(const std::string& fileName, bool backup);
 void SaveFormFile(const std::vector<std::string>& lines, const std::string& fileName);
 // The whole rewrite. True when at least one rule is ticked; raises on any failure.
 bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);
+
+// A rewrite that has been worked out and written beside the file (new form, and backup
+// when asked), but not yet put in place. The backup goes in place first, then the form;
+// a file that fails before that is left as it was, and so is its old backup.
+struct TPreparedConvert {
+  bool result = false;  // a rule was ticked
+  std::unique_ptr<TStagedFile> backup;
+  std::unique_ptr<TStagedFile> form;
+  void StartWriteback();
+  void Flush();
+  void Commit();
+};
+// Everything of ConvertFormFile up to the writes that replace files; raises on failure.
+std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
+                                                 bool backup);
 
 // What the rules would make of a file, without writing anything. It fails where the
 // rewrite would, the backup's checks included when `backup` is set.

@@ -108,7 +108,7 @@ struct FailCase {
   bool backup;
   bool (*isExpectedClass)(const std::exception&);
   std::string message;  // "%s" stands for the folder
-  bool backupMade;      // the backup of the old content is there afterwards
+  bool oldBackup;       // an older backup is there before, and must stay as it was
 };
 
 template <class E>
@@ -126,6 +126,8 @@ TEST_P(FormFilesFail, RaisesAndLeavesTheFile) {
   const FailCase& c = GetParam();
   fwtest::TempDir t;
   const std::string file = t.write(c.fileName, c.content);
+  const std::string backup = BackupFileName(file);
+  if (c.oldBackup) fwtest::writeFile(backup, "previous backup");
   if (c.prepare) c.prepare(t);
   TCharactersList rules = Defaults();
   std::string message = c.message;
@@ -138,9 +140,8 @@ TEST_P(FormFilesFail, RaisesAndLeavesTheFile) {
     EXPECT_TRUE(c.isExpectedClass(e)) << typeid(e).name();
   }
   EXPECT_EQ(fwtest::readFile(file), c.content);
-  const std::string backup = BackupFileName(file);
-  if (c.backupMade) {
-    EXPECT_EQ(fwtest::readFile(backup), c.content);
+  if (c.oldBackup) {
+    EXPECT_EQ(fwtest::readFile(backup), "previous backup");
   } else if (backup != file && !fs::is_symlink(backup)) {
     EXPECT_FALSE(fs::is_regular_file(backup));
   }
@@ -160,10 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "Deleting the property at line 3 reaches the end of the form: no property, object or nested "
                  "\"end\" follows it",
                  true},
-        FailCase{"NotAForm", "Main.dfm", "just some text\r\n", nullptr, false, Is<rtl::EReadError>,
-                 "Stream read error at byte 0: not a form file (resource header FF 0A 00 expected)", false},
+        FailCase{"NotAForm", "Main.dfm", "just some text\r\n", nullptr, true, Is<rtl::EReadError>,
+                 "Stream read error at byte 0: not a form file (resource header FF 0A 00 expected)", true},
         FailCase{"ReadOnlyFile", "Main.dfm", Binary(kText), ReadOnly, true, Is<rtl::EFCreateError>,
-                 "Cannot create file \"%sMain.dfm\". Permission denied", false},
+                 "Cannot create file \"%sMain.dfm\". Permission denied", true},
         FailCase{"BackupCannotBeWritten", "Main.dfm", Binary(kText),
                  [](const fwtest::TempDir& dir) { fs::create_directory(dir.path() / "Main.~df"); }, true,
                  Is<rtl::EFCreateError>, "Cannot create file \"%sMain.~df\". Is a directory", false},

@@ -1,0 +1,94 @@
+#include "app/StagedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <system_error>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+[[noreturn]] void Raise(const std::string& target, int error) {
+  throw rtl::EFCreateError(
+      rtl::Format("Cannot create file \"%s\". %s", {target, std::generic_category().message(error)}));
+}
+
+}  // namespace
+
+std::string ResolveLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<size_t>(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return path;
+    target.resize(static_cast<size_t>(n));
+    path = target.front() == '/' ? target : rtl::ExtractFilePath(path) + target;
+  }
+  return path;
+}
+
+TStagedFile::TStagedFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode)
+    : target_(target), real_(ResolveLinks(target)) {
+  static std::atomic<unsigned> counter{0};
+  struct stat old {};
+  if (!mode && ::stat(real_.c_str(), &old) == 0) mode = old.st_mode & 07777;
+  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+    temp_ = rtl::ExtractFilePath(real_) + "." + rtl::ExtractFileName(real_) + "." +
+            std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0 && errno != EEXIST) Raise(target_, errno);
+  }
+  if (fd_ < 0) Raise(target_, EEXIST);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      Discard();
+      Raise(target_, error);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (mode && ::fchmod(fd_, *mode) != 0) {
+    const int error = errno;
+    Discard();
+    Raise(target_, error);
+  }
+}
+
+TStagedFile::~TStagedFile() {
+  Discard();
+}
+
+void TStagedFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+void TStagedFile::StartWriteback() {
+  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void TStagedFile::Flush() {
+  if (::fdatasync(fd_) != 0) Raise(target_, errno);
+}
+
+void TStagedFile::Commit() {
+  if (::close(fd_) != 0) {
+    fd_ = -1;
+    Raise(target_, errno);
+  }
+  fd_ = -1;
+  if (::rename(temp_.c_str(), real_.c_str()) != 0) Raise(target_, errno);
+  committed_ = true;
+}

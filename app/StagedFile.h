@@ -1,0 +1,43 @@
+#pragma once
+// A file's new content, written beside it under a temporary name and renamed over it only
+// once it is on disk, so the file always holds either its old or its whole new content,
+// whatever happens in between (a kill, a full disk, a crash).
+//
+// The steps are separate so that a run over many files can start the disk writes of a
+// whole batch at once and wait for them once (StartWriteback on each, then Flush on each),
+// which costs about one journal commit per batch instead of one per file.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class TStagedFile {
+ public:
+  // Writes the bytes to a temporary file in the target's folder. A symbolic link is
+  // followed, so its target is what gets replaced. `mode` becomes the permission bits;
+  // without it an existing target keeps its own, a new file gets 0666 less the umask.
+  // Raises EFCreateError naming `target` when the temporary file cannot be written.
+  TStagedFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode = std::nullopt);
+  ~TStagedFile();  // removes the temporary file unless it was committed
+  TStagedFile(const TStagedFile&) = delete;
+  TStagedFile& operator=(const TStagedFile&) = delete;
+
+  void StartWriteback();
+  void Flush();   // waits until the content is on disk; raises EFCreateError
+  void Commit();  // renames it over the target; raises EFCreateError
+
+ private:
+  void Discard();
+
+  std::string target_;  // as the caller named it, for messages
+  std::string real_;    // the name that is replaced
+  std::string temp_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+// The name a path finally stands for after following symbolic links (a dangling link gives
+// the name it points to).
+std::string ResolveLinks(std::string path);
