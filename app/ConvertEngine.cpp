@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "localiser/LRmainText.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
 constexpr char kBlank = ' ';
-
-std::string_view DropBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == kBlank) s.remove_prefix(1);
-  while (!s.empty() && s.back() == kBlank) s.remove_suffix(1);
-  return s;
-}
 
 // A line still to be scanned. Lines a replacement inserted remember which rules led to
 // them, so a rule that would meet its own lines again is caught.
@@ -99,7 +94,7 @@ std::string LineKey(std::string_view line) {
   if (IsValueContinuation(line)) return {};
   size_t eq = line.find('=');
   if (eq == std::string_view::npos) return {};
-  return rtl::UpperCase(DropBlanks(line.substr(0, eq + 1)));
+  return rtl::UpperCase(TrimBlanks(line.substr(0, eq + 1)));
 }
 
 bool IsStopLine(std::string_view line) {

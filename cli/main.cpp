@@ -1,11 +1,13 @@
 // formwright-cli: builds the command line and hands each subcommand to its command function.
 // A new command adds its options struct to this file in an Add... function like those below.
 
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <functional>
 #include <iostream>
 
+#include "cli/ConvertCommand.h"
 #include "cli/FormFile.h"
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
@@ -30,16 +32,40 @@ void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, Action& action) {
   cmd->callback([&] { action = [&] { return cli::RunTobinary(options, std::cout, std::cerr); }; });
 }
 
+void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& action) {
+  auto* cmd = app.add_subcommand("convert", "Rewrite form files by the rules of the settings file");
+  cmd->add_option("DIR_OR_MASK", options.targets,
+                  "Folders (all *.dfm in them) or folder/mask such as forms/*.dfm; default: *.dfm here");
+  cmd->add_flag("--subdirs", options.subdirs,
+                "Search the subdirectories too, before each folder's own files");
+  cmd->add_flag("--no-backup", options.noBackup, "Keep no backup copy (Name.~df) of the rewritten files");
+  cmd->add_option("--config", options.config,
+                  "Settings file with the rules (default: the window's Convert.cfg)");
+  cmd->add_option("-j,--jobs", options.jobs, "Files converted at once (default: one per core)")
+      ->check(CLI::PositiveNumber);
+  cmd->add_flag("-q,--quiet", options.quiet, "No progress line and no summary");
+  cmd->add_flag("-n,--dry-run", options.dryRun, "Write nothing; list the files that would change");
+  cmd->add_flag("--diff", options.diff, "With --dry-run: a unified diff of each changed form's text");
+  cmd->callback([&] {
+    action = [&] { return cli::RunConvert(options, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1); };
+  });
+}
+
 }  // namespace
 
+// The program arguments of the runtime layer are never set from this command line: the
+// localisation engine reads its debug switches there, and a file or folder named like one
+// must not turn a debug log on.
 int main(int argc, char** argv) {
   CLI::App app{"Formwright: batch-edit form files and their dictionaries", "formwright-cli"};
   app.require_subcommand(1);
   Action action;
   cli::TotextOptions totext;
   cli::TobinaryOptions tobinary;
+  cli::ConvertCommandOptions convert;
   AddTotext(app, totext, action);
   AddTobinary(app, tobinary, action);
+  AddConvert(app, convert, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
