@@ -42,6 +42,11 @@ void TPositionTable::ShiftDown(int column, std::int32_t above) {
   for (std::int32_t& p : FColumns[column]) p -= static_cast<std::int32_t>(p > above);
 }
 
+void TPositionTable::Remap(int column, const std::vector<std::int32_t>& map) {
+  for (std::int32_t& p : FColumns[column])
+    if (p != kNone) p = map[static_cast<std::size_t>(p)];
+}
+
 void TPositionTable::ClearSlots() {
   for (auto& column : FColumns) column.clear();
   FFree.clear();

@@ -35,6 +35,9 @@ class TPositionTable {
   // Every position p > above in the column becomes p - 1.
   void ShiftDown(int column, std::int32_t above);
 
+  // Every position p != -1 in the column becomes map[p].
+  void Remap(int column, const std::vector<std::int32_t>& map);
+
   // Drops every slot, keeps the columns.
   void ClearSlots();
   // Drops slots and columns.

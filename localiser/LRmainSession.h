@@ -104,6 +104,12 @@ class TItemSession : public rtl::TObject {
   // and takes it over.
   TLanguageItem* AppendEntry(std::unique_ptr<TLanguageItem> entry);
 
+  // Adds the rows (one text per column each) leaving exactly the state that AddEntry on
+  // each row in turn would leave, with one merge per column instead of a position shift
+  // per entry. Rows whose texts are all empty are passed over; a row that does not fit
+  // the columns raises AddEntry's error after the rows before it were added.
+  void AddEntries(const std::vector<std::vector<std::string>>& rows);
+
   // Low-level text changes by entry index and column index (see the free functions).
   void RemoveText(int EntryIndex, int LangIndex);
   void InsertText(int EntryIndex, int LangIndex, const std::string& Text);

@@ -174,6 +174,46 @@ bool TOneLangList::FindWord(std::string_view s, int& position) const {
   return found;
 }
 
+void TOneLangList::MergeRows(std::vector<TAddedRow>& added, std::vector<std::int32_t>& oldToNew,
+                             std::vector<std::int32_t>& addedAt) {
+  const std::size_t m = FWords.size();
+  const std::size_t n = added.size();
+  std::vector<std::uint64_t> keys;
+  std::vector<std::string*> words;
+  std::vector<TLanguageItem*> items;
+  keys.reserve(m + n);
+  words.reserve(m + n);
+  items.reserve(m + n);
+  // Every new string exists before the arrays change, so a failed allocation changes nothing.
+  std::vector<std::unique_ptr<std::string>> fresh;
+  fresh.reserve(n);
+  for (TAddedRow& row : added) fresh.push_back(std::make_unique<std::string>(std::move(row.word)));
+  oldToNew.assign(m, 0);
+  addedAt.assign(n, 0);
+  std::size_t i = 0, j = 0;
+  while (i < m || j < n) {
+    // A new word goes in front of old words equal to it, as Add puts it.
+    const bool takeNew = j < n && (i == m || CompareWords(*fresh[j], *FWords[i]) <= 0);
+    const auto at = static_cast<std::int32_t>(words.size());
+    if (takeNew) {
+      addedAt[j] = at;
+      keys.push_back(KeyOf(*fresh[j]));
+      words.push_back(fresh[j].release());
+      items.push_back(added[j].entry);
+      ++j;
+    } else {
+      oldToNew[i] = at;
+      keys.push_back(FKeys[i]);
+      words.push_back(FWords[i]);
+      items.push_back(FItems[i]);
+      ++i;
+    }
+  }
+  FKeys.swap(keys);
+  FWords.swap(words);
+  FItems.swap(items);
+}
+
 void TOneLangList::SetSorted(bool value) {
   if (value && !FSorted) Sort();
   FSorted = value;

@@ -436,4 +436,70 @@ TEST_F(SessionTest, RandomOperationSequencesKeepEveryInvariant) {
   }
 }
 
+// The state of a dictionary as text: every word list with the entry index of each row,
+// then every entry's positions.
+std::string Snapshot(TItemSession& d) {
+  std::string out;
+  for (int c = 0; c < d.GetLanguageCount(); ++c) {
+    out += "column " + std::to_string(c) + ":";
+    TOneLangList* list = d.WordList(c);
+    for (int p = 0; p < list->Count(); ++p)
+      out += " " + list->Word(p) + "#" + std::to_string(d.IndexOfEntry(list->Entry(p)));
+    out += "\n";
+  }
+  for (int e = 0; e < d.EntryCount(); ++e) {
+    out += "entry " + std::to_string(e) + ":";
+    for (int c = 0; c < d.GetLanguageCount(); ++c) out += " " + std::to_string(d.GetEntry(e)->PositionAt(c));
+    out += "\n";
+  }
+  return out;
+}
+
+TEST_F(SessionTest, AddEntriesLeavesWhatAddEntryOneByOneLeaves) {
+  const Strings vocabulary = {"", "a", "A", "ab", "b", "B", "\xE9", "OK", "longer than eight", "longer than eight!"};
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 rng(seed);
+    auto word = [&] { return vocabulary[rng() % vocabulary.size()]; };
+    TItemSession one, bulk;
+    for (TItemSession* d : {&one, &bulk}) {
+      AddColumn(*d, "A");
+      AddColumn(*d, "B");
+      AddColumn(*d, "R", true);
+    }
+    auto row = [&] { return Strings{word(), word(), word()}; };
+    for (int i = 0; i < 30; ++i) {  // the same starting content in both
+      const Strings r = row();
+      auto t = Texts({r[0], r[1], r[2]});
+      one.AddEntry(*t);
+      bulk.AddEntry(*t);
+    }
+    if (seed % 3 == 0) {  // holes in the slots and entry list
+      one.DeleteEntry(3);
+      bulk.DeleteEntry(3);
+    }
+    std::vector<Strings> rows;
+    for (int i = 0; i < 60; ++i) rows.push_back(row());
+    for (const Strings& r : rows) one.AddEntry(*Texts({r[0], r[1], r[2]}));
+    bulk.AddEntries(rows);
+    ASSERT_EQ(Snapshot(bulk), Snapshot(one)) << "seed " << seed;
+    ASSERT_EQ(CheckInvariants(bulk), "");
+  }
+}
+
+TEST_F(SessionTest, AddEntriesStopsAtARowThatDoesNotFit) {
+  TItemSession d;
+  AddColumn(d, "A");
+  AddColumn(d, "B");
+  d.Modified = false;
+  EXPECT_THROW_MSG(d.AddEntries({{"x", "y"}, {"", ""}, {"z"}, {"w", "v"}}), ELangException,
+                   "Add no possible. Word not find.");
+  EXPECT_EQ(d.EntryCount(), 1);
+  EXPECT_EQ(Words(d, 0), Strings{"x"});
+  EXPECT_TRUE(d.Modified);
+  d.Modified = false;
+  d.AddEntries({{"", ""}});
+  EXPECT_FALSE(d.Modified);
+  EXPECT_EQ(CheckInvariants(d), "");
+}
+
 }  // namespace
