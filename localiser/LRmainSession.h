@@ -7,6 +7,7 @@
 // (it changes whenever a word is inserted before it or removed), an entry index is a
 // row of the entry list (it changes only when an entry is deleted).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,6 +99,11 @@ class TItemSession : public rtl::TObject {
   /* 48 */ virtual void ExportText(const std::string& FileName);
   /* 49 */ virtual void ImportText(const std::string& FileName);
 
+  // The message of the last storage error the user was shown (by a writer, an export or
+  // an import of this dictionary), empty when the last such operation succeeded. Callers
+  // that must know whether a save worked look here.
+  const std::string& StorageError() const { return FStorageError; }
+
   // The word list of the column at index; the list index error outside.
   TOneLangList* WordList(int index) const;
   // Appends an entry built by a reader (one position per column, words already linked)
@@ -124,7 +130,17 @@ class TItemSession : public rtl::TObject {
   void DestroyEntryAt(int EntryIndex);
   void CheckTextsFitColumns(const rtl::TStrings& Texts) const;
   void WriteLogBlock(rtl::TObject* Owner, rtl::TObject* Component, const std::string& word);
-  [[noreturn]] void NotAvailable(const char* operation) const;
+
+  // Storage (LRmainStorage*.cpp).
+  enum class TKeep { NoRemarks, All, ByIndexes, ByNames };
+  void ReadStream(streaming::TStream& Stream, TKeep keep, const std::vector<int>& positions,
+                  int count, const std::vector<std::string>& names, bool pictures);
+  void WriteStream(streaming::TStream& Stream, bool wide);
+  bool OpenFile(const std::string& FileName, const std::function<void(streaming::TStream&)>& read);
+  void SaveFile(const std::string& FileName, bool wide);
+  void WriteExport(const std::string& FileName, const std::vector<std::string>& lines);
+  void ShowStorageError(const std::string& message);
+  std::string FStorageError;
 
   // Declared first so that it outlives the entries that point into it.
   TPositionTable FPositions;

@@ -47,6 +47,26 @@ std::vector<std::string> EntryTexts(TItemSession& d, const TLanguageItem& entry)
   return out;
 }
 
+std::string Snapshot(TItemSession& d) {
+  std::string out;
+  for (int c = 0; c < d.GetLanguageCount(); ++c) {
+    const TLanguage& l = *d.GetLanguages()->Language(c);
+    out += "column " + std::to_string(c) + " " + l.Name + "|" + l.Caption + "|" + l.Tag + "|" +
+           std::to_string(l.Index) + "|" + std::to_string(l.Numbered) + std::to_string(l.IsRemark) + "|" +
+           std::to_string(l.Ordinal) + "|" + std::to_string(l.Width) + "|" + std::to_string(l.UserFlag) + ":";
+    TOneLangList* list = d.WordList(c);
+    for (int p = 0; p < list->Count(); ++p)
+      out += " " + list->Word(p) + "#" + std::to_string(d.IndexOfEntry(list->Entry(p)));
+    out += "\n";
+  }
+  for (int e = 0; e < d.EntryCount(); ++e) {
+    out += "entry " + std::to_string(e) + ":";
+    for (int c = 0; c < d.GetLanguageCount(); ++c) out += " " + std::to_string(d.GetEntry(e)->PositionAt(c));
+    out += "\n";
+  }
+  return out;
+}
+
 std::string CheckInvariants(TItemSession& d) {
   std::ostringstream err;
   TLanguageList& langs = *d.GetLanguages();

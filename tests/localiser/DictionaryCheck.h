@@ -24,6 +24,10 @@ std::vector<std::string> Words(TItemSession& d, int column);
 // Texts of an entry, one per column ("" where it has none).
 std::vector<std::string> EntryTexts(TItemSession& d, const TLanguageItem& entry);
 
+// The state of a dictionary as text: every column's fields, every word list with the
+// entry index of each row, every entry's positions.
+std::string Snapshot(TItemSession& d);
+
 // Empty when the table keeps invariants 1 to 6 (and LanguageCount), otherwise what is wrong.
 std::string CheckInvariants(TItemSession& d);
 

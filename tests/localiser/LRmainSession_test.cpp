@@ -14,6 +14,7 @@ namespace {
 using fwtest::Add;
 using fwtest::AddColumn;
 using fwtest::CheckInvariants;
+using fwtest::Snapshot;
 using fwtest::EntryTexts;
 using fwtest::Texts;
 using fwtest::Words;
@@ -338,11 +339,6 @@ TEST_F(ThreeColumns, ClearingKeepsModifiedAsItWas) {
   EXPECT_EQ(CheckInvariants(d), "");
 }
 
-TEST_F(SessionTest, StorageSlotsSayTheyAreNotAvailableYet) {
-  TItemSession d;
-  EXPECT_THROW_MSG(d.SaveToFileWide("x.lgw"), rtl::Exception, "SaveToFileWide is not available in this build");
-}
-
 // Long random sequences of every changing operation; after each step the table must
 // still keep all its invariants, and the entries must still hold what they were given.
 TEST_F(SessionTest, RandomOperationSequencesKeepEveryInvariant) {
@@ -434,25 +430,6 @@ TEST_F(SessionTest, RandomOperationSequencesKeepEveryInvariant) {
       ASSERT_EQ(CheckInvariants(d), "") << "seed " << seed << " step " << step << " after " << op;
     }
   }
-}
-
-// The state of a dictionary as text: every word list with the entry index of each row,
-// then every entry's positions.
-std::string Snapshot(TItemSession& d) {
-  std::string out;
-  for (int c = 0; c < d.GetLanguageCount(); ++c) {
-    out += "column " + std::to_string(c) + ":";
-    TOneLangList* list = d.WordList(c);
-    for (int p = 0; p < list->Count(); ++p)
-      out += " " + list->Word(p) + "#" + std::to_string(d.IndexOfEntry(list->Entry(p)));
-    out += "\n";
-  }
-  for (int e = 0; e < d.EntryCount(); ++e) {
-    out += "entry " + std::to_string(e) + ":";
-    for (int c = 0; c < d.GetLanguageCount(); ++c) out += " " + std::to_string(d.GetEntry(e)->PositionAt(c));
-    out += "\n";
-  }
-  return out;
 }
 
 TEST_F(SessionTest, AddEntriesLeavesWhatAddEntryOneByOneLeaves) {

@@ -1,0 +1,266 @@
+// The binary dictionary stream (layout in LRmainStorage.h): two writers and four readers
+// sharing one procedure.
+
+#include "localiser/LRmainStorage.h"
+
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+#include "localiser/LRmainSession.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/streaming/Reader.h"
+#include "platform/streaming/Writer.h"
+
+namespace {
+
+constexpr const char* kMagic = "LRstream";
+
+TDictionaryErrorBox& ErrorBox() {
+  static TDictionaryErrorBox box;
+  return box;
+}
+
+// TODO(controls): once the platform's TImage lands, write the column's Image through
+// components::WriteComponent and read the record back into it. Until then every column
+// has the never-set picture, whose record is this one.
+void WritePictureRecord(streaming::TWriter& w) {
+  w.WriteSignature();
+  w.WriteStr("TImage");
+  w.WriteStr("");
+  for (auto [name, value] : {std::pair<const char*, int>{"Left", 0}, {"Top", 0}, {"Width", 32}, {"Height", 32}}) {
+    w.WriteStr(name);
+    w.WriteInteger(value);
+  }
+  w.WriteStr("Picture.Data");
+  w.WriteBinary(std::string("\x07TBitmap\0\0\0\0", 12));
+  w.WriteListEnd();  // properties
+  w.WriteListEnd();  // children
+}
+
+// Reads one picture record and drops it (see WritePictureRecord).
+void SkipPictureRecord(streaming::TReader& r) {
+  r.ReadSignature();
+  r.ReadStr();  // class name, not checked
+  r.ReadStr();  // object name
+  while (!r.EndOfList()) {
+    r.ReadStr();
+    r.SkipValue();
+  }
+  r.ReadListEnd();
+  while (!r.EndOfList()) r.SkipValue();
+  r.ReadListEnd();
+}
+
+}  // namespace
+
+void SetDictionaryErrorBox(TDictionaryErrorBox box) { ErrorBox() = std::move(box); }
+
+void ShowDictionaryError(const std::string& message) {
+  if (ErrorBox())
+    ErrorBox()(message);
+  else
+    std::cerr << message << '\n';
+}
+
+void TItemSession::ShowStorageError(const std::string& message) {
+  FStorageError = message;
+  ShowDictionaryError(message);
+}
+
+// ---- writing ----
+
+void TItemSession::WriteStream(streaming::TStream& Stream, bool wide) {
+  FStorageError.clear();
+  try {
+    streaming::TWriter w(Stream);
+    auto str = [&](const std::string& s) {
+      if (wide)
+        w.WriteWideString(rtl::AnsiToUtf16(s));
+      else
+        w.WriteString(s);
+    };
+    str(kMagic);
+    w.WriteListBegin();
+    for (int c = 0; c < FLanguageCount; ++c) {
+      const TLanguage& lang = *FLanguages->Language(c);
+      str(lang.Name);
+      str(lang.Caption);
+      str(lang.Tag);
+      w.WriteInteger(lang.Index);
+      w.WriteBoolean(lang.Numbered);
+      w.WriteBoolean(lang.IsRemark);
+      w.WriteInteger(lang.Width);
+      w.WriteBoolean(lang.UserFlag);
+    }
+    w.WriteListEnd();
+    w.WriteListBegin();
+    for (const auto& entry : FEntries) {
+      w.WriteListBegin();
+      for (int c = 0; c < FLanguageCount; ++c) w.WriteInteger(entry->PositionAt(c));
+      w.WriteListEnd();
+    }
+    w.WriteListEnd();
+    for (int c = 0; c < FLanguageCount; ++c) {
+      const TOneLangList& list = *WordList(c);
+      w.WriteListBegin();
+      for (int p = 0; p < list.Count(); ++p) str(wide ? list.Word(p) : EncodeLineBreaks(list.Word(p)));
+      w.WriteListEnd();
+    }
+    w.WriteListBegin();
+    for (int c = 0; c < FLanguageCount; ++c) {
+      if (FLanguages->Language(c)->IsRemark) {
+        str("N");
+      } else {
+        str("Y");
+        WritePictureRecord(w);
+      }
+    }
+    w.WriteListEnd();
+    w.FlushBuffer();
+  } catch (const std::exception& e) {
+    ShowStorageError(e.what());
+  }
+}
+
+void TItemSession::SaveToStream(streaming::TStream& Stream) { WriteStream(Stream, false); }
+
+void TItemSession::SaveToStreamWide(streaming::TStream& Stream) { WriteStream(Stream, true); }
+
+// ---- reading ----
+
+void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std::vector<int>& positions, int count,
+                              const std::vector<std::string>& names, bool pictures) {
+  streaming::TReader r(Stream);
+  if (r.ReadString() != kMagic) throw ELangException("Format  is not a dictinary format");
+  try {
+    // Columns. stored[k] becomes the index of the column made from stored column k, or -1.
+    std::vector<int> stored;
+    std::vector<int> wanted;
+    if (keep == TKeep::ByIndexes) {
+      wanted = positions;
+      std::sort(wanted.begin(), wanted.begin() + count);
+    }
+    std::size_t cursor = 0;
+    r.ReadListBegin();
+    while (!r.EndOfList()) {
+      auto lang = std::make_unique<TLanguage>();
+      lang->Name = r.ReadString();
+      lang->Caption = r.ReadString();
+      lang->Tag = r.ReadString();
+      lang->Index = r.ReadInteger();
+      lang->Numbered = r.ReadBoolean();
+      lang->IsRemark = r.ReadBoolean();
+      lang->Width = r.ReadInteger();
+      lang->UserFlag = r.ReadBoolean();
+      const int k = static_cast<int>(stored.size());
+      bool kept = true;
+      if (keep == TKeep::NoRemarks) kept = !lang->IsRemark;
+      if (keep == TKeep::ByIndexes) {
+        kept = cursor < wanted.size() && wanted[cursor] == k;
+        if (kept) ++cursor;
+      }
+      // A name that repeats another (letter case aside) is refused and kept nowhere.
+      TLanguage* added = kept ? AddLanguage(lang) : nullptr;
+      stored.push_back(added ? added->Index : -1);
+    }
+    r.ReadListEnd();
+    if (keep == TKeep::ByNames) {
+      std::vector<bool> marked(static_cast<std::size_t>(FLanguageCount), false);
+      for (int n = 0; n < count; ++n)
+        for (int c = 0; c < FLanguageCount; ++c)
+          if (FLanguages->Language(c)->Name == names[static_cast<std::size_t>(n)]) {
+            marked[static_cast<std::size_t>(c)] = true;
+            break;
+          }
+      std::vector<TLanguage*> survivors;
+      for (int c = 0; c < FLanguageCount; ++c)
+        survivors.push_back(marked[static_cast<std::size_t>(c)] ? FLanguages->Language(c) : nullptr);
+      for (int c = FLanguageCount - 1; c >= 0; --c)
+        if (!marked[static_cast<std::size_t>(c)]) DeleteLanguage(*FLanguages->Language(c));
+      for (int& index : stored)
+        if (index != -1) index = survivors[static_cast<std::size_t>(index)] ? survivors[static_cast<std::size_t>(index)]->Index : -1;
+    }
+
+    // Entries.
+    r.ReadListBegin();
+    while (!r.EndOfList()) {
+      auto entry = std::make_unique<TLanguageItem>();
+      entry->Dictionary = this;
+      entry->InitPositions(FLanguageCount);
+      r.ReadListBegin();
+      for (std::size_t k = 0; !r.EndOfList(); ++k) {
+        const int value = r.ReadInteger();
+        if (k < stored.size() && stored[k] != -1) entry->SetPositionAt(stored[k], value);
+      }
+      r.ReadListEnd();
+      AppendEntry(std::move(entry));
+    }
+    r.ReadListEnd();
+
+    // Words, appended in stored order (already CompareWords order).
+    for (int kept : stored) {
+      TOneLangList* list = kept != -1 ? WordList(kept) : nullptr;
+      if (list) list->SetSorted(false);
+      r.ReadListBegin();
+      while (!r.EndOfList()) {
+        std::string word = DecodeLineBreaks(r.ReadString());
+        if (list) list->Add(word);
+      }
+      r.ReadListEnd();
+    }
+
+    // Links, and the checks that keep a damaged stream from leaving a broken table:
+    // every row owned by exactly one entry, every list in CompareWords order.
+    for (const auto& entry : FEntries)
+      for (int c = 0; c < FLanguageCount; ++c) {
+        const int p = entry->PositionAt(c);
+        if (p == -1) continue;
+        TOneLangList* list = WordList(c);
+        if (list->Entry(p) != nullptr) throw rtl::EReadError("Word " + std::to_string(p) + " of column " +
+                                                             std::to_string(c) + " belongs to two entries");
+        list->SetEntry(p, entry.get());
+      }
+    for (int c = 0; c < FLanguageCount; ++c) {
+      TOneLangList* list = WordList(c);
+      for (int p = 0; p < list->Count(); ++p) {
+        if (list->Entry(p) == nullptr)
+          throw rtl::EReadError("Word " + std::to_string(p) + " of column " + std::to_string(c) +
+                                " belongs to no entry");
+        if (p > 0 && CompareWords(list->Word(p - 1), list->Word(p)) > 0)
+          throw rtl::EReadError("Words of column " + std::to_string(c) + " are out of order at " +
+                                std::to_string(p));
+      }
+      list->SetSorted(true);
+    }
+  } catch (...) {
+    // Keep the columns; no entry or word may point anywhere it should not.
+    ClearEntries();
+    for (auto& list : FWordLists) list->SetSorted(true);
+    throw;
+  }
+
+  if (!pictures) return;
+  r.ReadListBegin();
+  try {
+    for (int c = 0; c < FLanguageCount; ++c)
+      if (r.ReadString() == "Y") SkipPictureRecord(r);
+    r.ReadListEnd();
+  } catch (const std::exception&) {
+    // A damaged pictures section costs only the pictures.
+  }
+}
+
+void TItemSession::LoadFromStream(streaming::TStream& Stream) { ReadStream(Stream, TKeep::NoRemarks, {}, 0, {}, false); }
+
+void TItemSession::LoadFromStreamFull(streaming::TStream& Stream) { ReadStream(Stream, TKeep::All, {}, 0, {}, true); }
+
+void TItemSession::LoadFromStreamByIndexes(streaming::TStream& Stream, int Count, const std::vector<int>& Positions) {
+  if (Count < 0 || static_cast<std::size_t>(Count) > Positions.size()) throw rtl::EListError::IndexOutOfBounds(Count);
+  ReadStream(Stream, TKeep::ByIndexes, Positions, Count, {}, false);
+}
+
+void TItemSession::LoadFromStreamByNames(streaming::TStream& Stream, int Count, const std::vector<std::string>& Names) {
+  if (Count < 0 || static_cast<std::size_t>(Count) > Names.size()) throw rtl::EListError::IndexOutOfBounds(Count);
+  ReadStream(Stream, TKeep::ByNames, {}, Count, Names, false);
+}
