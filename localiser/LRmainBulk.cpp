@@ -40,7 +40,8 @@ void TItemSession::AddEntries(const std::vector<std::vector<std::string>>& rows)
       if (order.empty()) continue;
       // By word; among equal words the later row first, as repeated Adds would put them.
       std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int cmp = CompareWords((*kept[a])[static_cast<std::size_t>(c)], (*kept[b])[static_cast<std::size_t>(c)]);
+        const int cmp =
+            CompareWords((*kept[a])[static_cast<std::size_t>(c)], (*kept[b])[static_cast<std::size_t>(c)]);
         return cmp != 0 ? cmp < 0 : a > b;
       });
       added.clear();

@@ -133,8 +133,8 @@ class TItemSession : public rtl::TObject {
 
   // Storage (LRmainStorage*.cpp).
   enum class TKeep { NoRemarks, All, ByIndexes, ByNames };
-  void ReadStream(streaming::TStream& Stream, TKeep keep, const std::vector<int>& positions,
-                  int count, const std::vector<std::string>& names, bool pictures);
+  void ReadStream(streaming::TStream& Stream, TKeep keep, const std::vector<int>& positions, int count,
+                  const std::vector<std::string>& names, bool pictures);
   void WriteStream(streaming::TStream& Stream, bool wide);
   bool OpenFile(const std::string& FileName, const std::function<void(streaming::TStream&)>& read);
   void SaveFile(const std::string& FileName, bool wide);

@@ -28,7 +28,8 @@ void WritePictureRecord(streaming::TWriter& w) {
   w.WriteSignature();
   w.WriteStr("TImage");
   w.WriteStr("");
-  for (auto [name, value] : {std::pair<const char*, int>{"Left", 0}, {"Top", 0}, {"Width", 32}, {"Height", 32}}) {
+  for (auto [name, value] :
+       {std::pair<const char*, int>{"Left", 0}, {"Top", 0}, {"Width", 32}, {"Height", 32}}) {
     w.WriteStr(name);
     w.WriteInteger(value);
   }
@@ -54,7 +55,9 @@ void SkipPictureRecord(streaming::TReader& r) {
 
 }  // namespace
 
-void SetDictionaryErrorBox(TDictionaryErrorBox box) { ErrorBox() = std::move(box); }
+void SetDictionaryErrorBox(TDictionaryErrorBox box) {
+  ErrorBox() = std::move(box);
+}
 
 void ShowDictionaryError(const std::string& message) {
   if (ErrorBox())
@@ -123,14 +126,18 @@ void TItemSession::WriteStream(streaming::TStream& Stream, bool wide) {
   }
 }
 
-void TItemSession::SaveToStream(streaming::TStream& Stream) { WriteStream(Stream, false); }
+void TItemSession::SaveToStream(streaming::TStream& Stream) {
+  WriteStream(Stream, false);
+}
 
-void TItemSession::SaveToStreamWide(streaming::TStream& Stream) { WriteStream(Stream, true); }
+void TItemSession::SaveToStreamWide(streaming::TStream& Stream) {
+  WriteStream(Stream, true);
+}
 
 // ---- reading ----
 
-void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std::vector<int>& positions, int count,
-                              const std::vector<std::string>& names, bool pictures) {
+void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std::vector<int>& positions,
+                              int count, const std::vector<std::string>& names, bool pictures) {
   streaming::TReader r(Stream);
   if (r.ReadString() != kMagic) throw ELangException("Format  is not a dictinary format");
   try {
@@ -179,7 +186,10 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
       for (int c = FLanguageCount - 1; c >= 0; --c)
         if (!marked[static_cast<std::size_t>(c)]) DeleteLanguage(*FLanguages->Language(c));
       for (int& index : stored)
-        if (index != -1) index = survivors[static_cast<std::size_t>(index)] ? survivors[static_cast<std::size_t>(index)]->Index : -1;
+        if (index != -1)
+          index = survivors[static_cast<std::size_t>(index)]
+                      ? survivors[static_cast<std::size_t>(index)]->Index
+                      : -1;
     }
 
     // Entries.
@@ -217,8 +227,9 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
         const int p = entry->PositionAt(c);
         if (p == -1) continue;
         TOneLangList* list = WordList(c);
-        if (list->Entry(p) != nullptr) throw rtl::EReadError("Word " + std::to_string(p) + " of column " +
-                                                             std::to_string(c) + " belongs to two entries");
+        if (list->Entry(p) != nullptr)
+          throw rtl::EReadError("Word " + std::to_string(p) + " of column " + std::to_string(c) +
+                                " belongs to two entries");
         list->SetEntry(p, entry.get());
       }
     for (int c = 0; c < FLanguageCount; ++c) {
@@ -251,16 +262,24 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
   }
 }
 
-void TItemSession::LoadFromStream(streaming::TStream& Stream) { ReadStream(Stream, TKeep::NoRemarks, {}, 0, {}, false); }
+void TItemSession::LoadFromStream(streaming::TStream& Stream) {
+  ReadStream(Stream, TKeep::NoRemarks, {}, 0, {}, false);
+}
 
-void TItemSession::LoadFromStreamFull(streaming::TStream& Stream) { ReadStream(Stream, TKeep::All, {}, 0, {}, true); }
+void TItemSession::LoadFromStreamFull(streaming::TStream& Stream) {
+  ReadStream(Stream, TKeep::All, {}, 0, {}, true);
+}
 
-void TItemSession::LoadFromStreamByIndexes(streaming::TStream& Stream, int Count, const std::vector<int>& Positions) {
-  if (Count < 0 || static_cast<std::size_t>(Count) > Positions.size()) throw rtl::EListError::IndexOutOfBounds(Count);
+void TItemSession::LoadFromStreamByIndexes(streaming::TStream& Stream, int Count,
+                                           const std::vector<int>& Positions) {
+  if (Count < 0 || static_cast<std::size_t>(Count) > Positions.size())
+    throw rtl::EListError::IndexOutOfBounds(Count);
   ReadStream(Stream, TKeep::ByIndexes, Positions, Count, {}, false);
 }
 
-void TItemSession::LoadFromStreamByNames(streaming::TStream& Stream, int Count, const std::vector<std::string>& Names) {
-  if (Count < 0 || static_cast<std::size_t>(Count) > Names.size()) throw rtl::EListError::IndexOutOfBounds(Count);
+void TItemSession::LoadFromStreamByNames(streaming::TStream& Stream, int Count,
+                                         const std::vector<std::string>& Names) {
+  if (Count < 0 || static_cast<std::size_t>(Count) > Names.size())
+    throw rtl::EListError::IndexOutOfBounds(Count);
   ReadStream(Stream, TKeep::ByNames, {}, Count, Names, false);
 }

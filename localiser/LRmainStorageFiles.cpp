@@ -35,7 +35,8 @@ std::string BackupName(const std::string& FileName) {
   return folder + name.substr(0, dot + 1) + "~" + name.substr(dot + 1);
 }
 
-bool TItemSession::OpenFile(const std::string& FileName, const std::function<void(streaming::TStream&)>& read) {
+bool TItemSession::OpenFile(const std::string& FileName,
+                            const std::function<void(streaming::TStream&)>& read) {
   std::string name = FileName;
   if (!ResolveFileName(name)) return false;
   ClearAll();
@@ -58,13 +59,17 @@ bool TItemSession::LoadFromFileFull(const std::string& FileName) {
   return OpenFile(FileName, [this](streaming::TStream& s) { LoadFromStreamFull(s); });
 }
 
-bool TItemSession::LoadFromFileByIndexes(const std::string& FileName, int Count, const std::vector<int>& Positions) {
-  if (Count < 0 || static_cast<std::size_t>(Count) > Positions.size()) throw rtl::EListError::IndexOutOfBounds(Count);
+bool TItemSession::LoadFromFileByIndexes(const std::string& FileName, int Count,
+                                         const std::vector<int>& Positions) {
+  if (Count < 0 || static_cast<std::size_t>(Count) > Positions.size())
+    throw rtl::EListError::IndexOutOfBounds(Count);
   return OpenFile(FileName, [&](streaming::TStream& s) { LoadFromStreamByIndexes(s, Count, Positions); });
 }
 
-bool TItemSession::LoadFromFileByNames(const std::string& FileName, int Count, const std::vector<std::string>& Names) {
-  if (Count < 0 || static_cast<std::size_t>(Count) > Names.size()) throw rtl::EListError::IndexOutOfBounds(Count);
+bool TItemSession::LoadFromFileByNames(const std::string& FileName, int Count,
+                                       const std::vector<std::string>& Names) {
+  if (Count < 0 || static_cast<std::size_t>(Count) > Names.size())
+    throw rtl::EListError::IndexOutOfBounds(Count);
   return OpenFile(FileName, [&](streaming::TStream& s) { LoadFromStreamByNames(s, Count, Names); });
 }
 
@@ -78,8 +83,8 @@ void KeepBackup(const std::string& FileName) {
     return;
   }
   if (!rtl::CopyFile(FileName, backup))
-    throw rtl::EFCreateError("Cannot create file \"" + backup + "\". " + std::strerror(errno) + ". \"" + FileName +
-                             "\" was not changed");
+    throw rtl::EFCreateError("Cannot create file \"" + backup + "\". " + std::strerror(errno) + ". \"" +
+                             FileName + "\" was not changed");
 }
 
 void ReplaceFile(const std::string& FileName, const std::string& bytes) {
@@ -99,9 +104,13 @@ void TItemSession::SaveFile(const std::string& FileName, bool wide) {
   Modified = false;
 }
 
-void TItemSession::SaveToFile(const std::string& FileName) { SaveFile(FileName, false); }
+void TItemSession::SaveToFile(const std::string& FileName) {
+  SaveFile(FileName, false);
+}
 
-void TItemSession::SaveToFileWide(const std::string& FileName) { SaveFile(FileName, true); }
+void TItemSession::SaveToFileWide(const std::string& FileName) {
+  SaveFile(FileName, true);
+}
 
 void TItemSession::WriteExport(const std::string& FileName, const std::vector<std::string>& lines) {
   std::string bytes;

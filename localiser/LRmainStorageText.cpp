@@ -35,7 +35,8 @@ void TItemSession::ExportText(const std::string& FileName) {
     for (const auto& entry : FEntries) {
       for (int c = 0; c < FLanguageCount; ++c) {
         const int p = entry->PositionAt(c);
-        if (p != -1) lines.push_back(FLanguages->Language(c)->Tag + ">" + EncodeLineBreaks(WordList(c)->Word(p)));
+        if (p != -1)
+          lines.push_back(FLanguages->Language(c)->Tag + ">" + EncodeLineBreaks(WordList(c)->Word(p)));
       }
       lines.emplace_back();
     }
@@ -46,7 +47,8 @@ void TItemSession::ExportText(const std::string& FileName) {
 }
 
 void TItemSession::ExportTextByLanguage(const std::string& FileName, const TLanguage& Lang) {
-  if (!FLanguages->Exists(Lang.Name)) throw ELangException("Language not registration.\r\nThis is " + Lang.Caption);
+  if (!FLanguages->Exists(Lang.Name))
+    throw ELangException("Language not registration.\r\nThis is " + Lang.Caption);
   FStorageError.clear();
   try {
     std::vector<std::string> lines;

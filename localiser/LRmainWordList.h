@@ -64,7 +64,7 @@ class TOneLangList : public rtl::TStrings {
   TLanguageItem* Entry(int index) const;
   void SetEntry(int index, TLanguageItem* entry);
 
-   // Bulk insertion with the result of Add called once per word in order: `added` holds
+  // Bulk insertion with the result of Add called once per word in order: `added` holds
   // the new rows already in their final relative order (by word, newest first among equal
   // words); each goes in front of the equal words already in the list. oldToNew receives
   // the new row of every old row, addedAt the row of every added word.
@@ -75,7 +75,7 @@ class TOneLangList : public rtl::TStrings {
   void MergeRows(std::vector<TAddedRow>& added, std::vector<std::int32_t>& oldToNew,
                  std::vector<std::int32_t>& addedAt);
 
-private:
+ private:
   void CheckIndex(int index) const;
   int InsertRow(int index, const std::string& s, TLanguageItem* entry);
   // <0, 0 or >0 for row's word against s, whose key is given.

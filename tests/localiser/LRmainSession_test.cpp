@@ -14,8 +14,8 @@ namespace {
 using fwtest::Add;
 using fwtest::AddColumn;
 using fwtest::CheckInvariants;
-using fwtest::Snapshot;
 using fwtest::EntryTexts;
+using fwtest::Snapshot;
 using fwtest::Texts;
 using fwtest::Words;
 using Strings = std::vector<std::string>;
@@ -433,7 +433,8 @@ TEST_F(SessionTest, RandomOperationSequencesKeepEveryInvariant) {
 }
 
 TEST_F(SessionTest, AddEntriesLeavesWhatAddEntryOneByOneLeaves) {
-  const Strings vocabulary = {"", "a", "A", "ab", "b", "B", "\xE9", "OK", "longer than eight", "longer than eight!"};
+  const Strings vocabulary = {
+      "", "a", "A", "ab", "b", "B", "\xE9", "OK", "longer than eight", "longer than eight!"};
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 rng(seed);
     auto word = [&] { return vocabulary[rng() % vocabulary.size()]; };

@@ -22,16 +22,19 @@ using fwtest::Snapshot;
 using fwtest::Words;
 using Strings = std::vector<std::string>;
 
-std::string Str(const std::string& s) { return std::string(1, '\x06') + static_cast<char>(s.size()) + s; }
+std::string Str(const std::string& s) {
+  return std::string(1, '\x06') + static_cast<char>(s.size()) + s;
+}
 
 const std::string kMagic = Str("LRstream");
-const std::string kPicture = std::string("TPF0\x06TImage\x00\x04Left\x02\x00\x03Top\x02\x00\x05Width\x02\x20", 33) +
-                             std::string("\x06Height\x02\x20\x0CPicture.Data\x0A\x0C\x00\x00\x00", 27) +
-                             std::string("\x07TBitmap\x00\x00\x00\x00\x00\x00", 14);
+const std::string kPicture =
+    std::string("TPF0\x06TImage\x00\x04Left\x02\x00\x03Top\x02\x00\x05Width\x02\x20", 33) +
+    std::string("\x06Height\x02\x20\x0CPicture.Data\x0A\x0C\x00\x00\x00", 27) +
+    std::string("\x07TBitmap\x00\x00\x00\x00\x00\x00", 14);
 
 // The executable's folder is a temporary folder; errors shown to the user are recorded.
 class Storage : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     rtl::OverrideProgramArguments({});
     exe = dir.file("exe");
@@ -79,10 +82,12 @@ TEST_F(Storage, TheDocumentedExampleIsWrittenByteForByte) {
   TItemSession d;
   Example(d);
   const std::string columns = "\x01" + Str("English") + Str("English") + Str("-English:") +
-                              std::string("\x02\x00\x09\x08\x03\x8C\x00\x08", 8) + Str("German") + Str("Deutsch") +
-                              Str("-German:") + std::string("\x02\x01\x09\x08\x03\x8C\x00\x08\x00", 9);
+                              std::string("\x02\x00\x09\x08\x03\x8C\x00\x08", 8) + Str("German") +
+                              Str("Deutsch") + Str("-German:") +
+                              std::string("\x02\x01\x09\x08\x03\x8C\x00\x08\x00", 9);
   const std::string entries = std::string("\x01\x01\x02\x00\x02\x00\x00\x00", 8);
-  const std::string words = "\x01" + Str("Open") + std::string(1, '\0') + "\x01" + Str("Offnen") + std::string(1, '\0');
+  const std::string words =
+      "\x01" + Str("Open") + std::string(1, '\0') + "\x01" + Str("Offnen") + std::string(1, '\0');
   const std::string pictures = "\x01" + Str("Y") + kPicture + Str("Y") + kPicture + std::string(1, '\0');
   EXPECT_EQ(Save(d), kMagic + columns + entries + words + pictures);
   EXPECT_TRUE(shown.empty());
@@ -136,7 +141,9 @@ TEST_F(Storage, LongWordsAndLineBreaks) {
   Add(d, {"end\r\n"});
   const std::string bytes = Save(d);
   EXPECT_NE(bytes.find("\x0C" + std::string("\x2C\x01\x00\x00", 4) + longWord), std::string::npos);
-  EXPECT_NE(bytes.find(Str("A\xB6\xB6" "B")), std::string::npos);
+  EXPECT_NE(bytes.find(Str("A\xB6\xB6"
+                           "B")),
+            std::string::npos);
   TItemSession back;
   streaming::TMemoryStream s(bytes);
   back.LoadFromStreamFull(s);
@@ -165,7 +172,7 @@ TEST_F(Storage, SelectiveReadersKeepTheChosenColumnsOfMany) {
   } byIndex[] = {
       {{11, 3, 10}, 3, {"C3", "C10", "C11"}},
       {{11, 3, 10}, 2, {"C3", "C11"}},  // only the first two are sorted
-      {{3, 3, 5}, 3, {"C3"}},            // a repeat stops later matches
+      {{3, 3, 5}, 3, {"C3"}},           // a repeat stops later matches
       {{-1, 5}, 2, {}},
       {{4, 40}, 2, {"C4"}},
       {{}, 0, {}},
@@ -176,7 +183,8 @@ TEST_F(Storage, SelectiveReadersKeepTheChosenColumnsOfMany) {
     x.LoadFromStreamByIndexes(s, c.count, c.positions);
     EXPECT_EQ(names(x), c.kept);
     for (int k = 0; k < x.GetLanguageCount(); ++k)
-      EXPECT_EQ(EntryTexts(x, *x.GetEntry(0))[static_cast<std::size_t>(k)], "w" + x.GetLanguages()->Language(k)->Name.substr(1));
+      EXPECT_EQ(EntryTexts(x, *x.GetEntry(0))[static_cast<std::size_t>(k)],
+                "w" + x.GetLanguages()->Language(k)->Name.substr(1));
     EXPECT_EQ(CheckInvariants(x), "");
   }
   TItemSession x;
@@ -186,8 +194,10 @@ TEST_F(Storage, SelectiveReadersKeepTheChosenColumnsOfMany) {
   EXPECT_EQ(EntryTexts(x, *x.GetEntry(0)), (Strings{"w2", "w11"}));
   EXPECT_EQ(CheckInvariants(x), "");
   streaming::TMemoryStream again(bytes);
-  EXPECT_THROW_MSG(x.LoadFromStreamByNames(again, 2, {"C1"}), rtl::EListError, "List index out of bounds (2)");
-  EXPECT_THROW_MSG(x.LoadFromStreamByIndexes(again, 3, {1, 2}), rtl::EListError, "List index out of bounds (3)");
+  EXPECT_THROW_MSG(x.LoadFromStreamByNames(again, 2, {"C1"}), rtl::EListError,
+                   "List index out of bounds (2)");
+  EXPECT_THROW_MSG(x.LoadFromStreamByIndexes(again, 3, {1, 2}), rtl::EListError,
+                   "List index out of bounds (3)");
 }
 
 TEST_F(Storage, WideFormIsWrittenButRefusedAtItsMagic) {
@@ -220,13 +230,16 @@ TEST_F(Storage, DamagedStreamsNeverLeaveABrokenTable) {
     std::string message;
   } cases[] = {
       {"wrong magic", Str("LRStream") + good.substr(kMagic.size()), "Format  is not a dictinary format"},
-      {"two entries on one word", good.substr(0, table) + std::string("\x01\x01\x02\x00\x02\x00\x00\x01\x02\x00\x02\x01\x00\x00", 14) +
-                                      good.substr(table + 14),
+      {"two entries on one word",
+       good.substr(0, table) + std::string("\x01\x01\x02\x00\x02\x00\x00\x01\x02\x00\x02\x01\x00\x00", 14) +
+           good.substr(table + 14),
        "Word 0 of column 0 belongs to two entries"},
-      {"position past the words", good.substr(0, table) + std::string("\x01\x01\x02\x05\x02\x00\x00\x01\x02\x00\x02\x01\x00\x00", 14) +
-                                      good.substr(table + 14),
+      {"position past the words",
+       good.substr(0, table) + std::string("\x01\x01\x02\x05\x02\x00\x00\x01\x02\x00\x02\x01\x00\x00", 14) +
+           good.substr(table + 14),
        "List index out of bounds (5)"},
-      {"truncated", good.substr(0, table + 5), "Stream read error at byte " + std::to_string(table + 5) + ": unexpected end of stream"},
+      {"truncated", good.substr(0, table + 5),
+       "Stream read error at byte " + std::to_string(table + 5) + ": unexpected end of stream"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,7 +281,7 @@ TEST_F(Storage, ADamagedPictureSectionCostsOnlyThePictures) {
 
 // A stream that refuses to take more than a few bytes.
 class FullDisk : public streaming::TMemoryStream {
-public:
+ public:
   std::int64_t Write(const void* buffer, std::int64_t count) override {
     if (Size() + count > 20) return 0;
     return TMemoryStream::Write(buffer, count);
