@@ -6,13 +6,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "localiser/LRmainSession.h"
+#include "platform/rtl/Files.h"
 
 namespace {
 
@@ -133,6 +137,70 @@ void BM_BaselineSortWords(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_BaselineSortWords)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Files of the 100,000-entry dictionary in a folder of this run.
+struct BenchFiles {
+  std::filesystem::path folder;
+  std::string dict, text;
+  BenchFiles() {
+    folder = std::filesystem::temp_directory_path() / ("formwright-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    dict = (folder / "dict.lgf").string();
+    text = (folder / "dict.txt").string();
+    Dictionary().d->SaveToFile(dict);
+    Dictionary().d->ExportText(text);
+  }
+  ~BenchFiles() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+};
+
+const BenchFiles& Files() {
+  static const BenchFiles files;
+  return files;
+}
+
+void BM_LoadFromFile(benchmark::State& state) {
+  const BenchFiles& f = Files();
+  for (auto _ : state) {
+    TItemSession d;
+    d.LoadFromFile(f.dict);
+    benchmark::DoNotOptimize(d.EntryCount());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
+}
+BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond);
+
+void BM_SaveToFile(benchmark::State& state) {
+  const BenchFiles& f = Files();
+  for (auto _ : state) Dictionary().d->SaveToFile(f.dict);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
+}
+BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond);
+
+void BM_ImportText(benchmark::State& state) {
+  const BenchFiles& f = Files();
+  for (auto _ : state) {
+    TItemSession d;
+    d.ImportText(f.text);
+    benchmark::DoNotOptimize(d.EntryCount());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
+}
+BENCHMARK(BM_ImportText)->Unit(benchmark::kMillisecond);
+
+// Baseline: reading the dictionary file's bytes and writing them back in the same way.
+void BM_BaselineFileBytes(benchmark::State& state) {
+  const BenchFiles& f = Files();
+  for (auto _ : state) {
+    std::string bytes;
+    rtl::ReadFileBytes(f.dict, bytes);
+    rtl::WriteFileAtomically(f.dict + ".copy", bytes);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+}
+BENCHMARK(BM_BaselineFileBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
