@@ -12,6 +12,14 @@ if(FORMWRIGHT_SANITIZE)
   target_link_options(formwright_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments every library for coverage and the sanitizers; only the
+# fuzz targets themselves link libFuzzer's driver (fuzz/CMakeLists.txt).
+if(FORMWRIGHT_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(formwright_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(formwright_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})

@@ -1,0 +1,118 @@
+// Writes seed inputs for the fuzz targets with the program's own writers, so every
+// target starts from well-formed files of its kind.
+// Usage: fuzz_seeds <corpus-folder>  (one subfolder per target)
+
+#include <zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/automation/WorkbookFiles.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path outDir;
+
+void put(const std::string& target, const std::string& name, const std::string& bytes) {
+  fs::create_directories(outDir / target);
+  std::ofstream(outDir / target / ("gen-" + name), std::ios::binary) << bytes;
+}
+
+// A settings file as the main window writes it, plus hand-edited oddities.
+void iniSeeds() {
+  const fs::path tmp = outDir / "ini-work.cfg";
+  fs::remove(tmp);
+  {
+    rtl::TIniFile ini(tmp.string());
+    const char* rules[][2] = {{"Flat", "FLAT ="}, {"Charset", "CHARSET ="}, {"Hot", "HOTTRACK ="}};
+    for (int n = 0; n < 3; ++n) {
+      const std::string key = std::to_string(n);
+      ini.WriteString("Options", key, std::string(rules[n][0]) + "|" + rules[n][1]);
+      ini.WriteBool("Checked", key, n != 1);
+      ini.WriteBool("IncludeSubString", key, true);
+      ini.WriteBool("Action", key, n != 1);
+    }
+    ini.WriteString("CHARSET =", "0", "RUSSIAN_CHARSET");
+    ini.WriteString("Directory", "Dir", "/home/user/forms");
+    ini.WriteInteger("Language", "CurrentLang", 1);
+  }
+  std::string bytes;
+  if (rtl::ReadFileBytes(tmp.string(), bytes)) put("ini", "settings.cfg", bytes);
+  fs::remove(tmp);
+  put("ini", "odd.cfg",
+      "; comment\n[Options]\n0=\n  1  =  padded |X\nno equals\n[Checked]\n0=0x1\n1=$ff\n[Action]\n0=-1\n");
+}
+
+// The parts of an archive in the form workbook_fuzz packs: "@@ name" lines, each followed
+// by the part's bytes.
+std::string partList(const std::string& path) {
+  int code = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (!zip) return {};
+  std::string out;
+  const zip_int64_t n = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+    zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+    if (!name || !file) continue;
+    out += (i == 0 ? "@@ " : "\n@@ ") + std::string(name) + "\n";
+    char buffer[4096];
+    for (zip_int64_t got; (got = zip_fread(file, buffer, sizeof buffer)) > 0;)
+      out.append(buffer, static_cast<std::size_t>(got));
+    zip_fclose(file);
+  }
+  zip_discard(zip);
+  return out;
+}
+
+// A dictionary sheet as the spreadsheet export leaves it: a formatted header row, then
+// one row per entry with holes where an entry has no text.
+void workbookSeeds() {
+  auto book = automation::NewWorkbook();
+  automation::Sheet& sheet = *book->sheets.front();
+  const char* rows[][3] = {{"English", "German", "Remark"},
+                           {"Open",
+                            "\xc3\x96"
+                            "ffnen",
+                            ""},
+                           {"Line\r\nbreak", "", "note, with \"quotes\""},
+                           {"", "Nur deutsch", ""}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (*rows[r][c]) sheet.SetValue(r + 1, c + 1, std::string(rows[r][c]));
+  sheet.SetValue(5, 2, 42.5);
+  sheet.SetValue(6, 1, true);
+  automation::CellFont header;
+  header.bold = header.italic = header.underline = true;
+  header.color = 8388608;
+  for (int c = 1; c <= 3; ++c) sheet.SetFont(1, c, header);
+  sheet.AutoFitColumns(1, 3);
+  for (const char* name : {"dict.xlsx", "dict.csv"}) {
+    const fs::path tmp = outDir / name;
+    automation::WriteWorkbook(*book, tmp.string());
+    std::string bytes;
+    if (rtl::ReadFileBytes(tmp.string(), bytes)) put("workbook", name, bytes);
+    if (!automation::IsCsvName(name)) put("workbook", "dict.parts", partList(tmp.string()));
+    fs::remove(tmp);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds <corpus-folder>\n");
+    return 2;
+  }
+  outDir = argv[1];
+  fs::create_directories(outDir);
+  iniSeeds();
+  workbookSeeds();
+  return 0;
+}
