@@ -3,7 +3,8 @@
 # SECONDS (default 60), one process on one core each, FUZZ_JOBS (default 4) at a time.
 # Fails when any target finds a crash, a leak, a sanitizer report, a hang or an
 # out-of-memory; the input that did it is kept in <build>/fuzz-findings/<target>/.
-# Usage: fuzz/run.sh [SECONDS]   (FUZZ_BUILD names the build folder, default build-fuzz)
+# Usage: fuzz/run.sh [SECONDS]   (FUZZ_BUILD names the build folder, default build-fuzz;
+# FUZZ_TARGETS="ini workbook" runs only those)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -25,6 +26,9 @@ targets=()
 for exe in "$build"/fuzz/*_fuzz; do
   [ -x "$exe" ] && targets+=("$(basename "$exe" _fuzz)")
 done
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  read -r -a targets <<<"$FUZZ_TARGETS"
+fi
 
 run_one() {
   local t=$1
