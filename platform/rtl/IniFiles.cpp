@@ -4,6 +4,7 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <SimpleIni.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <list>
@@ -44,6 +45,8 @@ struct TIniFile::Store {
   Ini ini{false, false, false};
   std::string bytes;  // the file as last read or written
   bool loaded = false;
+  // The file is there but could not be read: a write would replace content it never saw.
+  bool unreadable = false;
 };
 
 TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName), store_(std::make_unique<Store>()) {}
@@ -55,7 +58,9 @@ TIniFile::~TIniFile() = default;
 void TIniFile::Refresh() {
   std::string bytes;
   // A missing or unreadable file reads as an empty store.
-  if (!ReadFileBytes(fileName_, bytes)) bytes.clear();
+  const bool read = ReadFileBytes(fileName_, bytes);
+  if (!read) bytes.clear();
+  store_->unreadable = !read && ::access(fileName_.c_str(), F_OK) == 0;
   if (store_->loaded && bytes == store_->bytes) return;
   store_->ini.Reset();
   store_->ini.SetSpaces(false);
@@ -103,6 +108,7 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& ident, bo
 
 void TIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
   Refresh();
+  if (store_->unreadable) throw EIniFileException("Unable to write to " + fileName_);
   if (store_->ini.SetValue(section.c_str(), ident.c_str(), value.c_str()) < 0) {
     store_->loaded = false;
     throw EIniFileException("Unable to write to " + fileName_);
@@ -158,11 +164,13 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& ident)
 
 void TIniFile::EraseSection(const std::string& section) {
   Refresh();
+  if (store_->unreadable) throw EIniFileException("Unable to write to " + fileName_);
   if (store_->ini.Delete(section.c_str(), nullptr)) Save();
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident) {
   Refresh();
+  if (store_->unreadable) throw EIniFileException("Unable to write to " + fileName_);
   if (store_->ini.Delete(section.c_str(), ident.c_str())) Save();
 }
 

@@ -5,8 +5,10 @@
 // and appends new ones at the end; its name comparison is replaced by the code page's
 // case-insensitive one. Every write and erasure is saved at once through a temporary file
 // renamed over the old one, so a refused write leaves the old file intact and raises
-// EIniFileException "Unable to write to %s". The file is read again whenever it changed on
-// disk, so two stores on one file see each other's writes.
+// EIniFileException "Unable to write to %s". A file that is
+// there but cannot be read (no read permission, a folder) refuses every write and erasure
+// the same way, so that a store which never saw its content cannot replace it. The file is read again
+// whenever it changed on disk, so two stores on one file see each other's writes.
 //
 // Reading follows the store the program was written for: values lose the blanks at their
 // ends, a value is read up to 2047 characters, a repeated key reads its last value, lines
