@@ -12,6 +12,7 @@
 #include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/streaming/ObjectText.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +48,38 @@ void iniSeeds() {
   fs::remove(tmp);
   put("ini", "odd.cfg",
       "; comment\n[Options]\n0=\n  1  =  padded |X\nno equals\n[Checked]\n0=0x1\n1=$ff\n[Action]\n0=-1\n");
+}
+
+// Each case of the text form fixture as a text form, its stream and its form file.
+void formSeeds() {
+  std::ifstream in(fs::path(FORMWRIGHT_SOURCE_DIR) / "tests/fixtures/streaming/text_cases.txt",
+                   std::ios::binary);
+  std::string line, text;
+  bool inText = false;
+  int n = 0;
+  auto flush = [&] {
+    if (text.empty()) return;
+    const std::string name = "case" + std::to_string(n++);
+    put("form_text", name + ".txt", text);
+    try {
+      put("form_binary", name + ".bin", streaming::ObjectTextToBinary(text));
+      put("resource", name + ".dfm", streaming::TextToResource(text));
+    } catch (const std::exception&) {
+      // a case the parser refuses on purpose: still a good text seed
+    }
+    text.clear();
+  };
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("=== ", 0) == 0) {
+      inText = true;
+    } else if (line == "---") {
+      flush();
+      inText = false;
+    } else if (inText) {
+      text += line + "\r\n";
+    }
+  }
 }
 
 // The parts of an archive in the form workbook_fuzz packs: "@@ name" lines, each followed
@@ -114,5 +147,6 @@ int main(int argc, char** argv) {
   fs::create_directories(outDir);
   iniSeeds();
   workbookSeeds();
+  formSeeds();
   return 0;
 }
