@@ -144,6 +144,24 @@ Decimal designerDecimal(F v) {
   return d;
 }
 
+// The decimal plus or minus one unit in its 25th significant digit.
+Decimal nudged(Decimal d, int direction) {
+  if (d.digits.empty()) return d;
+  d.digits.resize(25, '0');
+  if (direction > 0) {
+    d.digits.back() = '1';
+    return d;
+  }
+  std::size_t i = d.digits.size();
+  while (d.digits[--i] == '0') d.digits[i] = '9';
+  --d.digits[i];
+  if (d.digits[0] == '0') {
+    d.digits.erase(0, 1);
+    --d.exp10;
+  }
+  return d;
+}
+
 bool sameDigits(const Decimal& a, const Decimal& b) {
   return a.digits == b.digits && (a.digits.empty() || a.exp10 == b.exp10);
 }
@@ -224,6 +242,14 @@ std::string FormatExtended(const unsigned char* tenBytes) {
   // More digits: at least 17, so that the reading above takes the Extended path.
   for (int significant = 17; significant <= 21; ++significant) {
     s = layout(toDecimal(v, significant), "");
+    back = ParseExtended(s);
+    if (back && sameBits(*back, v)) return s;
+  }
+  // The Extended nearest to a short decimal that is no widened double (1.2345 in full
+  // precision): its digits trim to 16 or fewer, which read as the double. One unit in the
+  // 25th digit, towards the value, keeps the Extended reading and the nearest value.
+  for (int direction : {1, -1}) {
+    s = layout(nudged(toDecimal(v, 21), direction), "");
     back = ParseExtended(s);
     if (back && sameBits(*back, v)) return s;
   }

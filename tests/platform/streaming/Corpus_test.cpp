@@ -2,6 +2,7 @@
 // designer binary must come back byte for byte through its text, every designer text
 // must come back letter for letter (line ends aside) through its binary.
 
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -61,6 +62,24 @@ std::string firstDifference(const std::string& a, const std::string& b) {
     if (!ga && !gb) return "same lines";
     if (la != lb || ga != gb) return "line " + std::to_string(n) + ": '" + la + "' became '" + lb + "'";
   }
+}
+
+// True when a difference reported by firstDifference is one property whose two float
+// texts denote the same double: more digits for an Extended that is no widened double.
+bool sameFloatWrittenLonger(const std::string& why) {
+  const std::size_t a = why.find('\''), b = why.find("' became '"), e = why.rfind('\'');
+  if (a == std::string::npos || b == std::string::npos || e <= b + 10) return false;
+  std::string x = why.substr(a + 1, b - a - 1), y = why.substr(b + 10, e - b - 10);
+  for (std::string* s : {&x, &y})
+    if (!s->empty() && s->back() == '\r') s->pop_back();
+  const std::size_t vx = x.find(" = "), vy = y.find(" = ");
+  if (vx == std::string::npos || vy == std::string::npos || x.substr(0, vx) != y.substr(0, vy)) return false;
+  double dx = 0, dy = 0;
+  const std::string sx = x.substr(vx + 3), sy = y.substr(vy + 3);
+  const auto rx = std::from_chars(sx.data(), sx.data() + sx.size(), dx);
+  const auto ry = std::from_chars(sy.data(), sy.data() + sy.size(), dy);
+  return rx.ptr == sx.data() + sx.size() && ry.ptr == sy.data() + sy.size() &&
+         sx.find('.') != std::string::npos && dx == dy;
 }
 
 }  // namespace
@@ -134,7 +153,7 @@ TEST(Corpus, IndependentBinariesReadAsTheDesignerWrote) {
     std::string why = firstDifference(original, text);
     other.push_back(src.storedAs + ": " + why);
     // Only a float may be written differently.
-    EXPECT_NE(why.find(".0"), std::string::npos) << why;
+    EXPECT_TRUE(sameFloatWrittenLonger(why)) << why;
   }
   std::cout << "independent binaries: " << files << ", text as the designer wrote it: " << same << "\n";
   for (const auto& o : other) std::cout << "  " << o << "\n";

@@ -104,6 +104,22 @@ TEST(ObjectText, EveryFloatComesBackBitForBit) {
   check(streamWithValue([&](TWriter& w) { w.WriteExtendedBytes(smallest); }));
 }
 
+// An Extended that is the nearest one to a short decimal but no widened double: its short
+// text would read as the double, so it needs digits beyond the 21st to come back.
+TEST(ObjectText, ExtendedNearestToAShortDecimalComesBack) {
+  for (long double v : {1.2345L, 1.1L, -7.77L, 123.456L, 0.001L, 1e25L, 3e-30L}) {
+    SCOPED_TRACE(static_cast<double>(v));
+    const std::string stream = streamWithValue([&](TWriter& w) { w.WriteFloat(v); });
+    const std::string text = ObjectBinaryToText(stream);
+    EXPECT_EQ(ObjectTextToBinary(text), stream) << text;
+  }
+  // Found by fuzzing: the parsed value used to be written as 1.234500000000000000.
+  const std::string text = fwtest::readFile(fwtest::fixture("streaming/extended-nearest-short-decimal.txt"));
+  const std::string stream = ObjectTextToBinary(text);
+  EXPECT_EQ(ObjectBinaryToText(stream), "object A: T\r\n  C = 1.234500000000000000000001\r\nend\r\n");
+  EXPECT_EQ(ObjectTextToBinary(ObjectBinaryToText(stream)), stream);
+}
+
 TEST(ObjectText, FloatTextOfTheDesigner) {
   struct Case {
     long double value;
