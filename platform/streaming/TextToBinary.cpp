@@ -78,7 +78,9 @@ class TextToBinary {
       flags |= 2;
       position = Index();
     }
-    if (flags != 0) {
+    // A class name of 240 bytes or more would start with a length byte that reads as the
+    // prefix, so it gets a prefix without flags.
+    if (flags != 0 || className.size() >= 0xF0) {
       w_.WriteByte(static_cast<std::uint8_t>(0xF0 | flags));
       if (flags & 2) w_.WriteInteger(position);
     }

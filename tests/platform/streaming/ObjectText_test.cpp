@@ -120,6 +120,22 @@ TEST(ObjectText, ExtendedNearestToAShortDecimalComesBack) {
   EXPECT_EQ(ObjectTextToBinary(ObjectBinaryToText(stream)), stream);
 }
 
+// A class name of 240 to 255 bytes starts with a length byte that a reader takes for the
+// object's prefix, so the writer puts an empty prefix before it.
+TEST(ObjectText, ClassNamesWhoseLengthByteLooksLikeAPrefix) {
+  for (std::size_t length : {239u, 240u, 244u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string text = "object A: T" + std::string(length - 1, 'x') + "\r\nend\r\n";
+    const std::string stream = ObjectTextToBinary(text);
+    EXPECT_EQ(stream[4] == '\xF0', length >= 240);
+    EXPECT_EQ(ObjectBinaryToText(stream), text);
+  }
+  // Found by fuzzing: this text gave a stream that did not read.
+  const std::string found = fwtest::readFile(fwtest::fixture("streaming/class-name-of-244-bytes.txt"));
+  const std::string stream = ObjectTextToBinary(found);
+  EXPECT_EQ(ObjectTextToBinary(ObjectBinaryToText(stream)), stream);
+}
+
 TEST(ObjectText, FloatTextOfTheDesigner) {
   struct Case {
     long double value;
