@@ -6,6 +6,7 @@
 #include "platform/streaming/FloatText.h"
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Reader.h"
+#include "platform/streaming/TextLexer.h"
 
 namespace streaming {
 
@@ -27,8 +28,8 @@ class BinaryToText {
       flags = r_.ReadByte() & 0x0F;
       if (flags & 2) position = r_.ReadInteger();
     }
-    std::string className = r_.ReadStr();
-    std::string name = r_.ReadStr();
+    std::string className = Name("the class name");
+    std::string name = Name("the object name", true);
     Indent(indent);
     out_ += (flags & 1) ? "inherited " : (flags & 4) ? "inline " : "object ";
     if (!name.empty()) {
@@ -56,6 +57,16 @@ class BinaryToText {
     if (++depth_ > kMaxNesting) r_.Error(at, "nested deeper than " + std::to_string(kMaxNesting) + " levels");
   }
 
+  // A name the text could not give back (a blank or control byte inside, a digit first)
+  // would come back changed, so it is refused here rather than rewritten silently.
+  std::string Name(const char* what, bool mayBeEmpty = false) {
+    std::int64_t at = r_.Position();
+    std::string name = r_.ReadStr();
+    if (!IsTextIdentifier(name) && !(mayBeEmpty && name.empty()))
+      r_.Error(at, std::string(what) + " is no identifier");
+    return name;
+  }
+
   void Indent(int n) { out_.append(static_cast<std::size_t>(n), ' '); }
 
   void Int(std::int64_t v) {
@@ -66,7 +77,7 @@ class BinaryToText {
 
   void Property(int indent) {
     Indent(indent);
-    out_ += r_.ReadStr();
+    out_ += Name("a property name");
     out_ += " = ";
     Value(indent);
     out_ += "\r\n";
@@ -168,6 +179,9 @@ class BinaryToText {
         return;
       }
       case vaIdent:
+        r_.ReadByte();
+        out_ += Name("an identifier value");
+        return;
       case vaFalse:
       case vaTrue:
       case vaNil:
@@ -178,13 +192,13 @@ class BinaryToText {
         Binary(r_.ReadBinary(), indent);
         return;
       case vaSet: {
+        r_.ReadByte();
         out_ += '[';
-        bool first = true;
-        for (const auto& name : r_.ReadSet()) {
+        for (bool first = true; !r_.EndOfList(); first = false) {
           if (!first) out_ += ", ";
-          out_ += name;
-          first = false;
+          out_ += Name("a set element");
         }
+        r_.ReadByte();
         out_ += ']';
         return;
       }

@@ -26,6 +26,15 @@ int hexValue(char c) {
 
 }  // namespace
 
+bool IsTextIdentifier(std::string_view name) {
+  bool start = true;
+  for (unsigned char c : name) {
+    if (start ? !isIdentStart(c) : !(isIdentChar(c) || c == '.')) return false;
+    start = c == '.';
+  }
+  return !start;
+}
+
 void TextLexer::Error(const std::string& what) const {
   throw rtl::EReadError("Line " + std::to_string(line_) + ": " + what);
 }

@@ -8,6 +8,10 @@
 
 namespace streaming {
 
+// True when the text form reads the name back as one identifier: a letter, "_" or a byte
+// above 127 first, then those or digits, with dots between such parts.
+bool IsTextIdentifier(std::string_view name);
+
 class TextLexer {
  public:
   enum class Kind { End, Ident, Integer, Float, String, Char };

@@ -136,6 +136,50 @@ TEST(ObjectText, ClassNamesWhoseLengthByteLooksLikeAPrefix) {
   EXPECT_EQ(ObjectTextToBinary(ObjectBinaryToText(stream)), stream);
 }
 
+// Names the text cannot give back unchanged are refused when reading the binary, instead
+// of being written out and read back as other names.
+TEST(ObjectText, NamesThatAreNoIdentifiersAreRefused) {
+  const struct {
+    const char* what;
+    std::string stream;
+    const char* message;
+  } cases[] = {
+      {"control byte in a property name",
+       streamWithValue([](TWriter& w) { w.WriteInteger(1); }).replace(9, 1, "\x03"),
+       "Stream read error at byte 8: a property name is no identifier"},
+      {"blank in a class name",
+       std::string("TPF0\x03T x\x01"
+                   "A\0\0",
+                   11),
+       "Stream read error at byte 4: the class name is no identifier"},
+      {"empty class name",
+       std::string("TPF0\0\x01"
+                   "A\0\0",
+                   9),
+       "Stream read error at byte 4: the class name is no identifier"},
+      {"digit first in an object name",
+       std::string("TPF0\x01T\x02"
+                   "1A\0\0",
+                   11),
+       "Stream read error at byte 6: the object name is no identifier"},
+      {"dot at the end of an identifier value", streamWithValue([](TWriter& w) { w.WriteIdent("DmMain."); }),
+       "Stream read error at byte 11: an identifier value is no identifier"},
+      {"blank in a set element", streamWithValue([](TWriter& w) {
+         w.WriteSet({"ak", "b c"});
+       }),
+       "Stream read error at byte 14: a set element is no identifier"},
+      {"found by fuzzing", fwtest::readFile(fwtest::fixture("streaming/property-name-with-control-byte.bin")),
+       "Stream read error at byte 21: a property name is no identifier"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW_MSG(ObjectBinaryToText(c.stream), rtl::EReadError, c.message);
+  }
+  // Dotted names, keywords and bytes above 127 stay readable.
+  const std::string text = "object A: T\r\n  Font.Name = DmMain.Db1\r\n  end = [a_1, \xE9t\xE9]\r\nend\r\n";
+  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(text)), text);
+}
+
 TEST(ObjectText, FloatTextOfTheDesigner) {
   struct Case {
     long double value;
