@@ -67,6 +67,15 @@ class BinaryToText {
     return name;
   }
 
+  // Name, appended straight to the text (property names are most of a form).
+  void AppendName(const char* what) {
+    std::int64_t at = r_.Position();
+    std::size_t old = out_.size();
+    r_.AppendStr(out_);
+    if (!IsTextIdentifier(std::string_view(out_).substr(old)))
+      r_.Error(at, std::string(what) + " is no identifier");
+  }
+
   void Indent(int n) { out_.append(static_cast<std::size_t>(n), ' '); }
 
   void Int(std::int64_t v) {
@@ -77,7 +86,7 @@ class BinaryToText {
 
   void Property(int indent) {
     Indent(indent);
-    out_ += Name("a property name");
+    AppendName("a property name");
     out_ += " = ";
     Value(indent);
     out_ += "\r\n";
@@ -89,19 +98,24 @@ class BinaryToText {
       out_ += "''";
       return;
     }
-    bool open = false;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n;) {
       unsigned c = static_cast<std::make_unsigned_t<C>>(s[i]);
       if (c >= 32 && c <= 126 && c != '\'') {
-        if (!open) out_ += '\'', open = true;
-        out_ += static_cast<char>(c);
+        std::size_t j = i;
+        out_ += '\'';
+        for (; j < n; ++j) {
+          unsigned d = static_cast<std::make_unsigned_t<C>>(s[j]);
+          if (d < 32 || d > 126 || d == '\'') break;
+          out_ += static_cast<char>(d);
+        }
+        out_ += '\'';
+        i = j;
       } else {
-        if (open) out_ += '\'', open = false;
         out_ += '#';
         Int(c);
+        ++i;
       }
     }
-    if (open) out_ += '\'';
   }
 
   template <class C>
@@ -210,18 +224,25 @@ class BinaryToText {
 
   void Binary(const std::string& bytes, int indent) {
     static const char digits[] = "0123456789ABCDEF";
-    bool multiLine = bytes.size() >= kBytesPerLine;
-    out_ += '{';
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::size_t n = bytes.size();
+    bool multiLine = n >= kBytesPerLine;
+    std::size_t lines = multiLine ? (n + kBytesPerLine - 1) / kBytesPerLine : 0;
+    std::size_t lineStart = 2 + static_cast<std::size_t>(indent) + 2;  // CR LF and the indentation
+    std::size_t old = out_.size();
+    out_.resize(old + 2 + 2 * n + lines * lineStart);
+    char* o = out_.data() + old;
+    *o++ = '{';
+    for (std::size_t i = 0; i < n; ++i) {
       if (multiLine && i % kBytesPerLine == 0) {
-        out_ += "\r\n";
-        Indent(indent + 2);
+        *o++ = '\r';
+        *o++ = '\n';
+        o = std::fill_n(o, lineStart - 2, ' ');
       }
       auto b = static_cast<unsigned char>(bytes[i]);
-      out_ += digits[b >> 4];
-      out_ += digits[b & 15];
+      *o++ = digits[b >> 4];
+      *o++ = digits[b & 15];
     }
-    out_ += '}';
+    *o++ = '}';
   }
 
   void Collection(int indent, std::int64_t at) {
@@ -269,6 +290,8 @@ void skipResourceHeader(TReader& r) {
 }
 
 void convertObject(TReader& reader, std::string& text) {
+  // The text is about twice the binary; most of it is indentation and property names.
+  if (reader.Remaining() > 0) text.reserve(static_cast<std::size_t>(reader.Remaining()) * 2 + 64);
   reader.ReadSignature();
   BinaryToText(reader, text).Object(0);
 }
@@ -303,7 +326,7 @@ void ResourceToText(TStream& input, TStream& output) {
 }
 
 std::string ObjectBinaryToText(std::string_view binary) {
-  TMemoryStream in{std::string(binary)};
+  TReadOnlyMemoryStream in(binary);
   std::string text;
   TReader reader(in);
   convertObject(reader, text);
@@ -312,7 +335,7 @@ std::string ObjectBinaryToText(std::string_view binary) {
 }
 
 std::string ResourceToText(std::string_view resource) {
-  TMemoryStream in{std::string(resource)};
+  TReadOnlyMemoryStream in(resource);
   TMemoryStream out;
   ResourceToText(in, out);
   return out.TakeBytes();

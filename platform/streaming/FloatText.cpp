@@ -273,11 +273,19 @@ std::string FormatDate(double value) {
 }
 
 std::string FormatCurrency(std::int64_t v) {
-  bool negative = v < 0;
-  std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  std::string frac = std::to_string(u % 10000);
-  frac.insert(0, 4 - frac.size(), '0');
-  return (negative ? "-" : "") + std::to_string(u / 10000) + "." + frac + "00000000000000c";
+  std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  char digits[24];
+  auto r = std::to_chars(digits, digits + sizeof digits, u / 10000);
+  std::string out;
+  if (v < 0) out.push_back('-');
+  out.append(digits, r.ptr);
+  out.push_back('.');
+  unsigned frac = static_cast<unsigned>(u % 10000);
+  for (unsigned place = 1000; place > 0; place /= 10)
+    out.push_back(static_cast<char>('0' + frac / place % 10));
+  out.append(14, '0');
+  out.push_back('c');
+  return out;
 }
 
 std::optional<std::int64_t> ParseCurrency(std::string_view text) {

@@ -51,14 +51,20 @@ bool TReader::Fill() {
   return end_ > 0;
 }
 
-std::uint8_t TReader::ReadByte() {
-  if (pos_ == end_ && !Fill()) Error(Position(), "unexpected end of stream");
-  return buf_[pos_++];
+void TReader::Refill() {
+  if (!Fill()) Error(Position(), "unexpected end of stream");
 }
 
-std::uint8_t TReader::PeekByte() {
-  if (pos_ == end_ && !Fill()) Error(Position(), "unexpected end of stream");
-  return buf_[pos_];
+void TReader::AppendStr(std::string& out) {
+  std::size_t n = ReadByte();
+  if (end_ - pos_ >= n) {
+    out.append(reinterpret_cast<const char*>(buf_.data() + pos_), n);
+    pos_ += n;
+    return;
+  }
+  std::size_t old = out.size();
+  out.resize(old + n);
+  Read(out.data() + old, n);
 }
 
 void TReader::Read(void* buffer, std::size_t count) {
@@ -101,11 +107,6 @@ TValueType TReader::ReadValue() {
   TValueType t = NextValue();
   ++pos_;
   return t;
-}
-
-bool TReader::EndOfList() {
-  if (pos_ == end_ && !Fill()) Error(Position(), "unexpected end of stream");
-  return buf_[pos_] == vaNull;
 }
 
 void TReader::CheckValue(TValueType type) {

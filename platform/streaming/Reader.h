@@ -36,7 +36,7 @@ class TReader {
   // Consumes a tag; raises for a byte that is no tag.
   TValueType ReadValue();
   // True when the next byte is 00 (end of a list, of properties or of children).
-  bool EndOfList();
+  bool EndOfList() { return PeekByte() == vaNull; }
   void ReadListBegin();
   void ReadListEnd();
   // Consumes a tag and raises unless it is `type`.
@@ -61,9 +61,17 @@ class TReader {
 
   void ReadSignature();   // "TPF0"
   std::string ReadStr();  // length byte and bytes, no tag
-  std::uint8_t ReadByte();
+  std::uint8_t ReadByte() {
+    if (pos_ == end_) Refill();
+    return buf_[pos_++];
+  }
   // The next byte, not consumed; raises at the end of the stream.
-  std::uint8_t PeekByte();
+  std::uint8_t PeekByte() {
+    if (pos_ == end_) Refill();
+    return buf_[pos_];
+  }
+  // Reads a length byte and appends that many bytes to out.
+  void AppendStr(std::string& out);
   void Read(void* buffer, std::size_t count);
   std::uint32_t ReadUInt32();
 
@@ -78,6 +86,8 @@ class TReader {
 
  private:
   bool Fill();
+  // Fill, or raise at the end of the stream.
+  void Refill();
   [[noreturn]] void WrongValue(std::int64_t offset, TValueType found, const char* expected) const;
   void SkipValue(int depth);
 

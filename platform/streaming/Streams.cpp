@@ -100,6 +100,25 @@ std::string TMemoryStream::TakeBytes() {
   return out;
 }
 
+// --- TReadOnlyMemoryStream ---
+
+std::int64_t TReadOnlyMemoryStream::Read(void* buffer, std::int64_t count) {
+  std::int64_t size = Size();
+  if (count <= 0 || pos_ >= size) return 0;
+  std::int64_t n = std::min(count, size - pos_);
+  std::memcpy(buffer, data_.data() + pos_, static_cast<std::size_t>(n));
+  pos_ += n;
+  return n;
+}
+
+std::int64_t TReadOnlyMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                      : origin == TSeekOrigin::soCurrent ? pos_
+                                                         : Size();
+  pos_ = std::max<std::int64_t>(0, base + offset);
+  return pos_;
+}
+
 // --- TFileStream ---
 
 TFileStream::TFileStream(const std::string& fileName, Mode mode) : fileName_(fileName) {

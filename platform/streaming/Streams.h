@@ -59,6 +59,20 @@ class TMemoryStream : public TStream {
   std::int64_t pos_ = 0;
 };
 
+// Reads bytes that the caller keeps alive; writing fails.
+class TReadOnlyMemoryStream : public TStream {
+ public:
+  explicit TReadOnlyMemoryStream(std::string_view bytes) : data_(bytes) {}
+  std::int64_t Read(void* buffer, std::int64_t count) override;
+  std::int64_t Write(const void*, std::int64_t) override { return 0; }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
+  std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
+
+ private:
+  std::string_view data_;
+  std::int64_t pos_ = 0;
+};
+
 // A file opened for reading, or created (truncated) for writing.
 class TFileStream : public TStream {
  public:

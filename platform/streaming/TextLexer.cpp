@@ -1,6 +1,8 @@
 #include "platform/streaming/TextLexer.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 
 #include "platform/rtl/Exceptions.h"
 
@@ -68,6 +70,14 @@ bool TextLexer::IsKeyword(std::string_view word) const {
 
 void TextLexer::SkipBlanks(std::size_t& pos, int& line) const {
   while (pos < text_.size()) {
+    if (text_[pos] == ' ') {  // indentation: the common case, eight blanks at a time
+      ++pos;
+      std::uint64_t word;
+      while (pos + 8 <= text_.size() &&
+             (std::memcpy(&word, text_.data() + pos, 8), word == 0x2020202020202020ULL))
+        pos += 8;
+      continue;
+    }
     unsigned char c = static_cast<unsigned char>(text_[pos]);
     if (c == '\n') {
       ++line;
@@ -87,7 +97,24 @@ bool TextLexer::NextIsEquals() const {
   return p < text_.size() && text_[p] == '=';
 }
 
+TextLexer::Keyword TextLexer::Classify(std::string_view t) {
+  static constexpr std::pair<std::string_view, Keyword> kWords[] = {{"object", Keyword::Object},
+                                                                    {"inherited", Keyword::Inherited},
+                                                                    {"inline", Keyword::Inline},
+                                                                    {"end", Keyword::End},
+                                                                    {"item", Keyword::Item}};
+  if (t.size() < 3 || t.size() > 9) return Keyword::None;
+  for (const auto& [word, kw] : kWords) {
+    if (word.size() != t.size()) continue;
+    std::size_t i = 0;
+    while (i < t.size() && (t[i] | 0x20) == word[i]) ++i;
+    if (i == t.size()) return kw;
+  }
+  return Keyword::None;
+}
+
 void TextLexer::Next() {
+  keyword_ = Keyword::None;
   SkipBlanks(pos_, nextLine_);
   line_ = nextLine_;
   start_ = pos_;
@@ -111,6 +138,7 @@ void TextLexer::Next() {
     }
     kind_ = Kind::Ident;
     pos_ = end_ = p;
+    keyword_ = Classify(text());
   } else if (isDigit(static_cast<char>(c)) || c == '$' ||
              ((c == '-' || c == '+') && pos_ + 1 < text_.size() &&
               (isDigit(text_[pos_ + 1]) || text_[pos_ + 1] == '$'))) {
@@ -233,41 +261,55 @@ void TextLexer::LexString() {
 }
 
 std::string TextLexer::ReadBinary() {
-  std::string bytes;
-  std::size_t p = pos_;
+  // Hex digits and blanks up to the "}"; the values come in large blocks (pictures), so this
+  // loop works on the bytes directly.
+  static constexpr auto kHex = [] {
+    std::array<signed char, 256> t{};
+    for (auto& v : t) v = -1;
+    for (int c = 0; c < 10; ++c) t['0' + c] = static_cast<signed char>(c);
+    for (int c = 0; c < 6; ++c) t['A' + c] = t['a' + c] = static_cast<signed char>(10 + c);
+    return t;
+  }();
+  const char* begin = text_.data();
+  const char* p = begin + pos_;
+  const char* end = begin + text_.size();
+  const char* close = static_cast<const char*>(std::memchr(p, '}', static_cast<std::size_t>(end - p)));
+  const char* stop = close ? close : end;
+  std::string bytes(static_cast<std::size_t>(stop - p) / 2, '\0');
+  char* o = bytes.data();
   int line = nextLine_;
   int high = -1;
-  for (;;) {
-    SkipBlanks(p, line);
-    if (p >= text_.size()) {
+  for (; p < stop; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    int v = kHex[c];
+    if (v >= 0) {
+      if (high < 0) {
+        high = v;
+      } else {
+        *o++ = static_cast<char>(high << 4 | v);
+        high = -1;
+      }
+    } else if (c == '\n') {
+      ++line;
+    } else if (c == '\r') {
+      if (p + 1 >= end || p[1] != '\n') ++line;
+    } else if (c > ' ' || c == 0) {
       line_ = line;
-      start_ = end_ = p;
-      kind_ = Kind::End;
-      Error("unterminated binary value");
-    }
-    char c = text_[p];
-    if (c == '}') break;
-    int v = hexValue(c);
-    if (v < 0) {
-      line_ = line;
-      start_ = p;
-      end_ = p + 1;
+      start_ = static_cast<std::size_t>(p - begin);
+      end_ = start_ + 1;
       kind_ = Kind::Char;
       Expected("hexadecimal digits or '}'");
     }
-    if (high < 0) {
-      high = v;
-    } else {
-      bytes.push_back(static_cast<char>(high << 4 | v));
-      high = -1;
-    }
-    ++p;
   }
-  if (high >= 0) {
-    line_ = line;
-    Error("odd number of hexadecimal digits in binary value");
+  line_ = line;
+  if (!close) {
+    start_ = end_ = text_.size();
+    kind_ = Kind::End;
+    Error("unterminated binary value");
   }
-  pos_ = p + 1;
+  if (high >= 0) Error("odd number of hexadecimal digits in binary value");
+  bytes.resize(static_cast<std::size_t>(o - bytes.data()));
+  pos_ = static_cast<std::size_t>(close - begin) + 1;
   nextLine_ = line;
   Next();
   return bytes;

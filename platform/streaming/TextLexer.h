@@ -15,6 +15,8 @@ bool IsTextIdentifier(std::string_view name);
 class TextLexer {
  public:
   enum class Kind { End, Ident, Integer, Float, String, Char };
+  // The words the grammar gives a meaning, told apart without regard to letter case.
+  enum class Keyword { None, Object, Inherited, Inline, End, Item };
 
   explicit TextLexer(std::string_view text) : text_(text) { Next(); }
 
@@ -29,6 +31,7 @@ class TextLexer {
   bool Is(char c) const { return kind_ == Kind::Char && text_[start_] == c; }
   // Identifier compared without regard to letter case.
   bool IsKeyword(std::string_view word) const;
+  Keyword keyword() const { return keyword_; }
   // True when the next token after this one is "=".
   bool NextIsEquals() const;
 
@@ -51,6 +54,7 @@ class TextLexer {
   std::string Describe() const;
 
  private:
+  static Keyword Classify(std::string_view t);
   void SkipBlanks(std::size_t& pos, int& line) const;
   void LexNumber();
   void LexString();
@@ -59,6 +63,7 @@ class TextLexer {
   std::size_t pos_ = 0;  // where the next token's search starts
   int nextLine_ = 1;
   Kind kind_ = Kind::End;
+  Keyword keyword_ = Keyword::None;
   std::size_t start_ = 0, end_ = 0, numberEnd_ = 0;
   int line_ = 1;
   std::int64_t integer_ = 0;

@@ -28,7 +28,13 @@ class TextToBinary {
     if (++depth_ > kMaxNesting) lex_.Error("nested deeper than " + std::to_string(kMaxNesting) + " levels");
   }
 
-  bool AtKeyword(std::string_view word) { return lex_.IsKeyword(word) && !lex_.NextIsEquals(); }
+  using Keyword = TextLexer::Keyword;
+  // A keyword, unless it is a property of that name ("End = 1").
+  bool At(Keyword k) { return lex_.keyword() == k && !lex_.NextIsEquals(); }
+  bool AtObjectOrEnd() {
+    Keyword k = lex_.keyword();
+    return k != Keyword::None && k != Keyword::Item && !lex_.NextIsEquals();
+  }
 
   std::string Ident(const char* what) {
     if (lex_.kind() != Kind::Ident) lex_.Expected(what);
@@ -86,24 +92,23 @@ class TextToBinary {
     }
     WriteName(className);
     WriteName(name);
-    while (!AtKeyword("end") && !AtKeyword("object") && !AtKeyword("inherited") && !AtKeyword("inline"))
-      Property();
+    while (!AtObjectOrEnd()) Property();
     w_.WriteListEnd();
-    while (!AtKeyword("end")) Object();
+    while (!At(Keyword::End)) Object();
     w_.WriteListEnd();
     lex_.Next();
     --depth_;
     return className;
   }
 
-  void WriteName(const std::string& name) {
+  void WriteName(std::string_view name) {
     if (name.size() > 255) lex_.Error("name longer than 255 characters");
     w_.WriteStr(name);
   }
 
   void Property() {
     if (lex_.kind() != Kind::Ident) lex_.Expected("a property name, 'object' or 'end'");
-    std::string name(lex_.text());
+    std::string_view name = lex_.text();  // a view into the text, which outlives the parse
     lex_.Next();
     Expect('=');
     WriteName(name);
@@ -222,7 +227,7 @@ class TextToBinary {
       lex_.Next();
       if (lex_.Is('[')) w_.WriteInteger(Index());
       w_.WriteListBegin();
-      while (!AtKeyword("end")) Property();
+      while (!At(Keyword::End)) Property();
       w_.WriteListEnd();
       lex_.Next();
     }

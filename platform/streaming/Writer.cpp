@@ -46,7 +46,7 @@ void TWriter::FlushBuffer() {
   stream_.WriteBuffer(buf_.data(), static_cast<std::int64_t>(n));
 }
 
-void TWriter::Write(const void* data, std::size_t count) {
+void TWriter::WriteSlow(const void* data, std::size_t count) {
   const auto* p = static_cast<const unsigned char*>(data);
   while (count > 0) {
     if (pos_ == buf_.size()) FlushBuffer();

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,14 @@ class TWriter {
     if (pos_ == buf_.size()) FlushBuffer();
     buf_[pos_++] = b;
   }
-  void Write(const void* data, std::size_t count);
+  void Write(const void* data, std::size_t count) {
+    if (buf_.size() - pos_ >= count) {
+      std::memcpy(buf_.data() + pos_, data, count);
+      pos_ += count;
+    } else {
+      WriteSlow(data, count);
+    }
+  }
   void WriteUInt32(std::uint32_t v);
   void WriteUInt16(std::uint16_t v);
   void WriteUInt64(std::uint64_t v);
@@ -61,6 +69,8 @@ class TWriter {
   std::int64_t Position() const { return flushed_ + static_cast<std::int64_t>(pos_); }
 
  private:
+  void WriteSlow(const void* data, std::size_t count);
+
   TStream& stream_;
   std::vector<unsigned char> buf_;
   std::size_t pos_ = 0;

@@ -87,3 +87,19 @@ TEST(FileStream, CopyFromCopiesTheWholeSource) {
   dst.CopyFrom(src, 3);
   EXPECT_EQ(dst.Bytes(), "qqq");
 }
+
+TEST(ReadOnlyMemoryStream, ReadsTheCallersBytesAndRefusesWrites) {
+  std::string bytes = "abcdef";
+  TReadOnlyMemoryStream m(bytes);
+  EXPECT_EQ(m.Size(), 6);
+  m.Seek(-2, TSeekOrigin::soEnd);
+  char buf[4];
+  EXPECT_EQ(m.Read(buf, 4), 2);
+  EXPECT_EQ(std::string(buf, 2), "ef");
+  m.SetPosition(1);
+  m.ReadBuffer(buf, 3);
+  EXPECT_EQ(std::string(buf, 3), "bcd");
+  EXPECT_THROW_MSG(m.ReadBuffer(buf, 3), rtl::EReadError, "Stream read error");
+  EXPECT_THROW_MSG(m.WriteBuffer("x"), rtl::EWriteError, "Stream write error");
+  EXPECT_EQ(bytes, "abcdef");
+}
