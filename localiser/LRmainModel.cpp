@@ -20,6 +20,7 @@ void TLanguage::Assign(const TLanguage& source) {
   IsRemark = source.IsRemark;
   Index = source.Index;
   Ordinal = source.Ordinal;
+  PictureRecord = source.PictureRecord;
 }
 
 // ---- TLanguageList ----

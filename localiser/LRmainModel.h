@@ -52,13 +52,17 @@ class TLanguage : public rtl::TObject {
   std::string Caption;  // display name
   int Index = 0;        // position in the column list
   // TODO(controls): Image, the column's 32x32 picture holder, once platform/controls lands.
+  // Until then the column keeps its picture as the record the dictionary stream stores for
+  // it (a TImage written as a root component), so that reading and saving a dictionary
+  // loses no picture; empty means the picture was never set.
+  std::string PictureRecord;
   bool Numbered = false;
   bool IsRemark = false;
   int Ordinal = 0;  // number among the numbered columns of the same kind; -1 when not numbered
   int Width = 140;  // stored with the column, not interpreted
   bool UserFlag = false;
 
-  // Copies everything but Width and UserFlag, so that a copy can stand for the column
+  // Copies everything but Width and UserFlag (the picture included), so that a copy can stand for the column
   // in every dictionary operation (Name and Index travel with it).
   virtual void Assign(const TLanguage& source);
 };

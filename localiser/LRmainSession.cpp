@@ -174,6 +174,7 @@ void TItemSession::UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues) {
   // Taken by value first: NewValues may be the column itself.
   const std::string name = NewValues.Name, tag = NewValues.Tag, caption = NewValues.Caption;
   const bool numbered = NewValues.Numbered, isRemark = NewValues.IsRemark, userFlag = NewValues.UserFlag;
+  const std::string picture = NewValues.PictureRecord;
   FLanguages->SetStrings(row, name);
   own->Name = name;
   own->Tag = tag;
@@ -181,6 +182,7 @@ void TItemSession::UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues) {
   own->Numbered = numbered;
   own->IsRemark = isRemark;
   own->UserFlag = userFlag;
+  own->PictureRecord = picture;
   NumberLanguages(*FLanguages);
   RenumberLanguages(*FLanguages);
   Modified = true;

@@ -22,9 +22,13 @@ TDictionaryErrorBox& ErrorBox() {
 }
 
 // TODO(controls): once the platform's TImage lands, write the column's Image through
-// components::WriteComponent and read the record back into it. Until then every column
-// has the never-set picture, whose record is this one.
-void WritePictureRecord(streaming::TWriter& w) {
+// components::WriteComponent and read the record back into it. Until then a column keeps
+// the record it was read with; one that never had a picture gets this one.
+void WritePictureRecord(streaming::TWriter& w, const TLanguage& lang) {
+  if (!lang.PictureRecord.empty()) {
+    w.Write(lang.PictureRecord.data(), lang.PictureRecord.size());
+    return;
+  }
   w.WriteSignature();
   w.WriteStr("TImage");
   w.WriteStr("");
@@ -51,6 +55,21 @@ void SkipPictureRecord(streaming::TReader& r) {
   r.ReadListEnd();
   while (!r.EndOfList()) r.SkipValue();
   r.ReadListEnd();
+}
+
+// Reads one picture record and returns its bytes as stored.
+std::string ReadPictureRecord(streaming::TReader& r) {
+  const std::int64_t start = r.Position();
+  SkipPictureRecord(r);
+  const std::int64_t end = r.Position();
+  // The reader buffers ahead: take the bytes from the stream and put it back where it was.
+  streaming::TStream& s = r.Stream();
+  const std::int64_t ahead = s.Position();
+  std::string bytes(static_cast<std::size_t>(end - start), '\0');
+  s.SetPosition(start);
+  s.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  s.SetPosition(ahead);
+  return bytes;
 }
 
 }  // namespace
@@ -116,7 +135,7 @@ void TItemSession::WriteStream(streaming::TStream& Stream, bool wide) {
         str("N");
       } else {
         str("Y");
-        WritePictureRecord(w);
+        WritePictureRecord(w, *FLanguages->Language(c));
       }
     }
     w.WriteListEnd();
@@ -255,7 +274,7 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
   r.ReadListBegin();
   try {
     for (int c = 0; c < FLanguageCount; ++c)
-      if (r.ReadString() == "Y") SkipPictureRecord(r);
+      if (r.ReadString() == "Y") FLanguages->Language(c)->PictureRecord = ReadPictureRecord(r);
     r.ReadListEnd();
   } catch (const std::exception&) {
     // A damaged pictures section costs only the pictures.

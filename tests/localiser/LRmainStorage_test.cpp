@@ -279,6 +279,33 @@ TEST_F(Storage, ADamagedPictureSectionCostsOnlyThePictures) {
   EXPECT_EQ(Snapshot(x), Snapshot(d));
 }
 
+TEST_F(Storage, PicturesTravelWithTheFullReaderOnly) {
+  TItemSession d;
+  Example(d);
+  std::string bytes = Save(d);
+  // Give German a picture of its own: a 16 x 16 image with a few bitmap bytes.
+  const std::string own = std::string("TPF0\x06TImage\x00\x05Width\x02\x10", 20) +
+                          std::string(
+                              "\x0CPicture.Data\x0A\x10\x00\x00\x00\x07TBitmap\x04\x00\x00\x00"
+                              "BM!!",
+                              34) +
+                          std::string(2, '\0');
+  const std::size_t second = bytes.rfind(kPicture);
+  bytes.replace(second, kPicture.size(), own);
+  TItemSession full;
+  streaming::TMemoryStream s(bytes);
+  full.LoadFromStreamFull(s);
+  EXPECT_EQ(full.GetLanguages()->Language(1)->PictureRecord, own);
+  EXPECT_EQ(Save(full), bytes);
+  TLanguage copy;
+  copy.Assign(*full.GetLanguages()->Language(1));
+  EXPECT_EQ(copy.PictureRecord, own);
+  TItemSession plain;
+  streaming::TMemoryStream again(bytes);
+  plain.LoadFromStream(again);
+  EXPECT_EQ(Save(plain), Save(d));
+}
+
 // A stream that refuses to take more than a few bytes.
 class FullDisk : public streaming::TMemoryStream {
  public:
