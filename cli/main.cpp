@@ -8,6 +8,11 @@
 #include <iostream>
 
 #include "cli/ConvertCommand.h"
+#include "cli/DictDuplicatesCommand.h"
+#include "cli/DictExportCommand.h"
+#include "cli/DictImportCommand.h"
+#include "cli/DictInfoCommand.h"
+#include "cli/DictTranslateCommand.h"
 #include "cli/FormFile.h"
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
@@ -51,6 +56,52 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
   });
 }
 
+struct DictOptions {
+  cli::DictInfoOptions info;
+  cli::DictExportOptions exportText;
+  cli::DictImportOptions import;
+  cli::DictDuplicatesOptions duplicates;
+  cli::DictTranslateOptions translate;
+};
+
+void AddDict(CLI::App& app, DictOptions& options, Action& action) {
+  auto* dict = app.add_subcommand("dict", "Inspect, export, import and use dictionaries (*.lgf)");
+  dict->require_subcommand(1);
+
+  auto* info = dict->add_subcommand("info", "Columns, entries and words of a dictionary");
+  info->add_option("FILE", options.info.file, "Dictionary file")->required();
+  info->callback([&] { action = [&] { return cli::RunDictInfo(options.info, std::cout, std::cerr); }; });
+
+  auto* exp = dict->add_subcommand("export", "Write a dictionary as a text exchange file");
+  exp->add_option("FILE", options.exportText.file, "Dictionary file")->required();
+  exp->add_option("OUT", options.exportText.output, "Output file (an old one is kept as its backup)")
+      ->required();
+  exp->add_option("--by-language", options.exportText.byLanguage,
+                  "Only the entries with a text in this column, in its word order");
+  exp->add_flag("--wide", options.exportText.wide, "Write a UTF-16 dictionary stream instead of text");
+  exp->callback(
+      [&] { action = [&] { return cli::RunDictExport(options.exportText, std::cout, std::cerr); }; });
+
+  auto* imp = dict->add_subcommand("import", "Merge text exchange files into a dictionary and save it");
+  imp->add_option("FILE", options.import.file, "Dictionary file (saved with a backup)")->required();
+  imp->add_option("IN", options.import.inputs, "Text exchange files")->required();
+  imp->add_flag("--create", options.import.create, "Start from an empty dictionary when FILE does not exist");
+  imp->callback([&] { action = [&] { return cli::RunDictImport(options.import, std::cout, std::cerr); }; });
+
+  auto* dup = dict->add_subcommand("duplicates", "Words that a language column holds more than once");
+  dup->add_option("FILE", options.duplicates.file, "Dictionary file")->required();
+  dup->callback(
+      [&] { action = [&] { return cli::RunDictDuplicates(options.duplicates, std::cout, std::cerr); }; });
+
+  auto* tr = dict->add_subcommand("translate", "Translate one word as the program's windows do");
+  tr->add_option("FILE", options.translate.file, "Dictionary file")->required();
+  tr->add_option("WORD", options.translate.word, "Word to translate")->required();
+  tr->add_option("--from", options.translate.from, "Source column name")->required();
+  tr->add_option("--to", options.translate.to, "Target column name")->required();
+  tr->callback(
+      [&] { action = [&] { return cli::RunDictTranslate(options.translate, std::cout, std::cerr); }; });
+}
+
 }  // namespace
 
 // The program arguments of the runtime layer are never set from this command line: the
@@ -66,6 +117,8 @@ int main(int argc, char** argv) {
   AddTotext(app, totext, action);
   AddTobinary(app, tobinary, action);
   AddConvert(app, convert, action);
+  DictOptions dict;
+  AddDict(app, dict, action);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

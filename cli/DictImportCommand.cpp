@@ -1,0 +1,38 @@
+#include "cli/DictImportCommand.h"
+
+#include <exception>
+
+#include "cli/DictFile.h"
+#include "cli/FormFile.h"
+
+namespace cli {
+
+int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string path = CommandLinePath(options.file);
+  try {
+    QuietErrorBox quiet;
+    auto d = OpenDictionary(path, options.create);
+    const int before = d->EntryCount();
+    for (const std::string& input : options.inputs) {
+      const std::string in = CommandLinePath(input);
+      d->ImportText(in);
+      if (!d->StorageError().empty()) {
+        ReportError(err, in, d->StorageError());
+        ReportError(err, path, "not saved");
+        return kExitFailure;
+      }
+    }
+    d->SaveToFile(path);
+    if (!d->StorageError().empty()) {
+      ReportError(err, path, d->StorageError());
+      return kExitFailure;
+    }
+    out << path << ": " << (d->EntryCount() - before) << " entries added, " << d->EntryCount() << " in all\n";
+    return kExitOk;
+  } catch (const std::exception& e) {
+    ReportError(err, path, e.what());
+    return kExitFailure;
+  }
+}
+
+}  // namespace cli

@@ -1,0 +1,130 @@
+#include <sstream>
+
+#include "cli/DictDuplicatesCommand.h"
+#include "cli/DictExportCommand.h"
+#include "cli/DictImportCommand.h"
+#include "cli/DictInfoCommand.h"
+#include "cli/DictTranslateCommand.h"
+#include "cli/FormFile.h"
+#include "localiser/LRmainSession.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Program.h"
+#include "tests/support/TestSupport.h"
+
+using namespace cli;
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out, err;
+};
+
+template <class Options, class Run>
+Outcome Call(Run run, const Options& o) {
+  std::ostringstream out, err;
+  const int code = run(o, out, err);
+  return {code, out.str(), err.str()};
+}
+
+const std::string kText =
+    "-English:>Open\r\n-German:>Offnen\r\n\r\n"
+    "-English:>Open\r\n-German:>Aufmachen\r\n-Note:>a remark\r\n\r\n"
+    "-English:>Cancel\r\n\r\n";
+
+class DictCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rtl::OverrideProgramArguments({});
+    rtl::OverrideExecutableFolder(dir.file("exe"));
+    dict = dir.file("d.lgf");
+    Outcome r = Call(RunDictImport, DictImportOptions{dict, {dir.write("in.txt", kText)}, true});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.out, dict + ": 3 entries added, 3 in all\n");
+  }
+  void TearDown() override { rtl::ClearProgramOverrides(); }
+  fwtest::TempDir dir;
+  std::string dict;
+};
+
+TEST_F(DictCommands, InfoListsColumnsAndEntries) {
+  Outcome r = Call(RunDictInfo, DictInfoOptions{dict});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_EQ(r.out,
+            "columns: 3\n"
+            "  0: name \"English\", caption \"English\", tag \"-English:\", numbered, language, 3 words\n"
+            "  1: name \"German\", caption \"German\", tag \"-German:\", numbered, language, 2 words\n"
+            "  2: name \"Note\", caption \"Note\", tag \"-Note:\", numbered, language, 1 words\n"
+            "entries: 3\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(DictCommands, ImportMergesAndKeepsABackup) {
+  const std::string before = fwtest::readFile(dict);
+  Outcome r =
+      Call(RunDictImport, DictImportOptions{dict, {dir.write("more.txt", "-English:>Close\r\n\r\n")}, false});
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, dict + ": 1 entries added, 4 in all\n");
+  EXPECT_EQ(fwtest::readFile(dir.file("d.~lgf")), before);
+  // An input that cannot be read saves nothing.
+  const std::string now = fwtest::readFile(dict);
+  const std::string missing = dir.file("missing.txt");
+  r = Call(RunDictImport, DictImportOptions{dict, {missing}, false});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, missing + ": Cannot open file \"" + missing + "\". No such file or directory\n" + dict +
+                       ": not saved\n");
+  EXPECT_EQ(fwtest::readFile(dict), now);
+  // Without --create a missing dictionary is an error.
+  const std::string absent = dir.file("absent.lgf");
+  r = Call(RunDictImport, DictImportOptions{absent, {dir.file("more.txt")}, false});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, absent + ": Cannot open file \"" + absent + "\". No such file or directory\n");
+  EXPECT_FALSE(rtl::FileExists(absent));
+}
+
+TEST_F(DictCommands, ExportWritesEachForm) {
+  const std::string out = dir.file("out.txt");
+  EXPECT_EQ(Call(RunDictExport, DictExportOptions{dict, out, "", false}).code, kExitOk);
+  EXPECT_EQ(fwtest::readFile(out), kText);
+  EXPECT_EQ(Call(RunDictExport, DictExportOptions{dict, out, "german", false}).code, kExitOk);
+  EXPECT_EQ(fwtest::readFile(out),
+            "-English:>Open\r\n-German:>Aufmachen\r\n-Note:>a remark\r\n\r\n"
+            "-English:>Open\r\n-German:>Offnen\r\n-Note:>\r\n\r\n");
+  EXPECT_EQ(fwtest::readFile(dir.file("out.~txt")), kText);
+  const std::string wide = dir.file("wide.lgf");
+  EXPECT_EQ(Call(RunDictExport, DictExportOptions{dict, wide, "", true}).code, kExitOk);
+  EXPECT_EQ(fwtest::readFile(wide).substr(0, 5), std::string("\x12\x08\x00\x00\x00", 5));
+  Outcome r = Call(RunDictExport, DictExportOptions{dict, out, "Klingon", false});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, dict + ": Language not registration.  This is Klingon\n");
+  EXPECT_EQ(Call(RunDictExport, DictExportOptions{dict, out, "German", true}).code, kExitUsage);
+  const std::string nowhere = dir.file("no/such/out.txt");
+  r = Call(RunDictExport, DictExportOptions{dict, nowhere, "", false});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, nowhere + ": Cannot create file \"" + nowhere + "\". No such file or directory\n");
+}
+
+TEST_F(DictCommands, DuplicatesAndTranslate) {
+  Outcome r = Call(RunDictDuplicates, DictDuplicatesOptions{dict});
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_EQ(r.out, "English\n  Open:2\n");
+  struct {
+    std::string word, from, to;
+    int code;
+    std::string out, err;
+  } cases[] = {
+      {"Open:", "English", "German", kExitOk, "Aufmachen:\n", ""},
+      {"Cancel", "english", "GERMAN", kExitFailure, "Cancel\n",
+       dict + ": no translation of \"Cancel\" from english to GERMAN\n"},
+      {"Open", "Klingon", "German", kExitFailure, "",
+       dict + ": Language not registration.  This is Klingon\n"},
+  };
+  for (const auto& c : cases) {
+    r = Call(RunDictTranslate, DictTranslateOptions{dict, c.word, c.from, c.to});
+    EXPECT_EQ(r.code, c.code) << c.word;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+}  // namespace
