@@ -150,6 +150,29 @@ std::vector<std::vector<int>> Groups(const std::vector<std::vector<std::string>>
   return groups;
 }
 
+// The groups reordered so that groups taken one after the other lie in different folders
+// (round robin over the folders): threads working in one folder wait for each other on it.
+// Groups are independent, so their order changes nothing but the speed.
+std::vector<std::vector<int>> SpreadOverFolders(std::vector<std::vector<int>> groups,
+                                                const std::vector<std::string>& files) {
+  std::map<std::string, std::vector<size_t>> byFolder;
+  std::vector<std::string> folderOrder;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const std::string folder = rtl::ExtractFilePath(files[static_cast<size_t>(groups[g].front())]);
+    auto [it, inserted] = byFolder.emplace(folder, std::vector<size_t>{});
+    if (inserted) folderOrder.push_back(folder);
+    it->second.push_back(g);
+  }
+  std::vector<std::vector<int>> spread;
+  spread.reserve(groups.size());
+  for (size_t round = 0; spread.size() < groups.size(); ++round)
+    for (const auto& folder : folderOrder) {
+      const auto& list = byFolder[folder];
+      if (round < list.size()) spread.push_back(std::move(groups[list[round]]));
+    }
+  return spread;
+}
+
 // Collects prepared files and commits them in batches; a file that touches a name of one
 // still waiting in the batch commits the batch first, so it sees that file's result.
 class Committer {
@@ -218,7 +241,7 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
                         const BatchOptions& options, const BatchCallbacks& cb) {
   const int total = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
-  const std::vector<std::vector<int>> groups = Groups(touched);
+  const std::vector<std::vector<int>> groups = SpreadOverFolders(Groups(touched), files);
   std::vector<std::optional<BatchFileResult>> results(files.size());
   std::mutex mutex;
   std::condition_variable changed;
