@@ -60,8 +60,6 @@ void Fail(Pending& p, const std::exception& e) {
 
 // Puts every prepared file of the batch in place, in order; each failure stays with its file.
 void CommitAll(std::vector<Pending>& batch) {
-  for (auto& p : batch)
-    if (p.prepared) p.prepared->StartWriteback();
   for (auto& p : batch) {
     if (!p.prepared) continue;
     try {

@@ -65,7 +65,6 @@ mode_t ModeOf(const std::string& fileName) {
 }
 
 void PutInPlace(TStagedFile& staged) {
-  staged.StartWriteback();
   staged.Flush();
   staged.Commit();
 }
@@ -99,11 +98,6 @@ void SaveFormFile(const std::vector<std::string>& lines, const std::string& file
   PutInPlace(form);
 }
 
-void TPreparedConvert::StartWriteback() {
-  if (backup) backup->StartWriteback();
-  form->StartWriteback();
-}
-
 void TPreparedConvert::Flush() {
   if (backup) backup->Flush();
   form->Flush();
@@ -131,7 +125,6 @@ std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, co
 
 bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup) {
   const std::unique_ptr<TPreparedConvert> prepared = PrepareConvert(fileName, rules, backup);
-  prepared->StartWriteback();
   prepared->Flush();
   prepared->Commit();
   return prepared->result;

@@ -35,7 +35,6 @@ struct TPreparedConvert {
   bool result = false;  // a rule was ticked
   std::unique_ptr<TStagedFile> backup;
   std::unique_ptr<TStagedFile> form;
-  void StartWriteback();
   void Flush();
   void Commit();
 };

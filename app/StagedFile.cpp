@@ -40,25 +40,34 @@ TStagedFile::TStagedFile(const std::string& target, std::string_view bytes, std:
   static std::atomic<unsigned> counter{0};
   struct stat old {};
   if (!mode && ::stat(real_.c_str(), &old) == 0) mode = old.st_mode & 07777;
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp_ = rtl::ExtractFilePath(real_) + "." + rtl::ExtractFileName(real_) + "." +
             std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) Raise(target_, errno);
-  }
-  if (fd_ < 0) Raise(target_, EEXIST);
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      Discard();
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      const int error = errno;
+      temp_.clear();
       Raise(target_, error);
     }
-    done += static_cast<size_t>(n);
   }
-  if (mode && ::fchmod(fd_, *mode) != 0) {
-    const int error = errno;
+  if (fd < 0) {
+    temp_.clear();
+    Raise(target_, EEXIST);
+  }
+  int error = 0;
+  for (size_t done = 0; done < bytes.size() && !error;) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      error = n < 0 ? errno : ENOSPC;
+    else
+      done += static_cast<size_t>(n);
+  }
+  if (!error && mode && ::fchmod(fd, *mode) != 0) error = errno;
+  if (!error) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (::close(fd) != 0 && !error) error = errno;
+  if (error) {
     Discard();
     Raise(target_, error);
   }
@@ -69,26 +78,19 @@ TStagedFile::~TStagedFile() {
 }
 
 void TStagedFile::Discard() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
   if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
 }
 
-void TStagedFile::StartWriteback() {
-  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
 void TStagedFile::Flush() {
-  if (::fdatasync(fd_) != 0) Raise(target_, errno);
+  const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) Raise(target_, errno);
+  const int error = ::fdatasync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  if (error) Raise(target_, error);
 }
 
 void TStagedFile::Commit() {
-  if (::close(fd_) != 0) {
-    fd_ = -1;
-    Raise(target_, errno);
-  }
-  fd_ = -1;
   if (::rename(temp_.c_str(), real_.c_str()) != 0) Raise(target_, errno);
   committed_ = true;
 }

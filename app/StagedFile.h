@@ -3,9 +3,10 @@
 // once it is on disk, so the file always holds either its old or its whole new content,
 // whatever happens in between (a kill, a full disk, a crash).
 //
-// The steps are separate so that a run over many files can start the disk writes of a
-// whole batch at once and wait for them once (StartWriteback on each, then Flush on each),
-// which costs about one journal commit per batch instead of one per file.
+// The steps are separate so that a run over many files can write a whole batch, each
+// file's disk write started at once, and then wait for them (Flush on each), which costs
+// about one journal commit per batch instead of one per file. No file stays open between
+// the steps, so a batch never runs into the limit of open files.
 
 #include <sys/types.h>
 
@@ -24,7 +25,6 @@ class TStagedFile {
   TStagedFile(const TStagedFile&) = delete;
   TStagedFile& operator=(const TStagedFile&) = delete;
 
-  void StartWriteback();
   void Flush();   // waits until the content is on disk; raises EFCreateError
   void Commit();  // renames it over the target; raises EFCreateError
 
@@ -34,7 +34,6 @@ class TStagedFile {
   std::string target_;  // as the caller named it, for messages
   std::string real_;    // the name that is replaced
   std::string temp_;
-  int fd_ = -1;
   bool committed_ = false;
 };
 

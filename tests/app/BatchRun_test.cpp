@@ -1,5 +1,7 @@
 #include "app/BatchRun.h"
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <map>
 
@@ -131,6 +133,24 @@ TEST(BatchRun, DryRunWritesNothingAndTellsWhatWouldChange) {
   EXPECT_EQ(changed, (std::vector<bool>{true, false}));
   EXPECT_EQ(counts.handled, 2);
   EXPECT_EQ(Snapshot(t.path()), before);
+}
+
+TEST(BatchRun, ManyFilesStayWithinALowLimitOfOpenFiles) {
+  fwtest::TempDir t;
+  std::vector<std::string> files;
+  for (int i = 0; i < 300; ++i) files.push_back(t.write("F" + std::to_string(i) + ".dfm", Form("F")));
+  TCharactersList rules = Defaults();
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit low = old;
+  low.rlim_cur = 48;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  BatchOptions options;
+  options.jobs = 4;
+  const BatchCounts counts = RunBatch(files, rules, options);
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(counts.handled, 300);
+  EXPECT_EQ(fwtest::readFile(t.file("F299.~df")), Form("F"));
 }
 
 TEST(BatchRun, AFileNamedTwiceIsKeptOnce) {
