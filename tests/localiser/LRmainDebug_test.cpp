@@ -76,6 +76,20 @@ TEST_F(DebugLogTest, LineBreaksAreWrittenAsTheMarker) {
   EXPECT_EQ(log.substr(0, log.find("\r\n") + 2), "EN>Two\xB6\xB6lines\xB6\xB6here\r\n");
 }
 
+TEST_F(DebugLogTest, WindowTextMissingIsLoggedByTheWordTranslation) {
+  TTestWindow form(nullptr);
+  form.SetName("frmMain");
+  form.Caption = "Untitled";
+  auto* lr = new TLingora(&form);
+  lr->SetFileName("dict.lgf");
+  lr->SetLanguageByName("French");
+  lr->SetLanguageByName("German");
+  EXPECT_EQ(Log(),
+            "EN>Untitled\r\nFR>Untitled\r\nDE>Untitled\r\n"
+            "-ParentObject:>Unknown\r\n-ClassObject:>TTestWindow\r\n-ObjectName:>frmMain\r\n"
+            "-PropertyName:>Unknown\r\n-Items:>Unknown\r\n\r\n");
+}
+
 TEST_F(DebugLogTest, LogThatCannotBeWrittenEndsTheSwitch) {
   std::filesystem::create_directories(dir.file("bin/LRDebug.log"));  // a folder in its place
   Window w{std::make_unique<TTestWindow>(nullptr), nullptr, nullptr};
