@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "localiser/LRmainComponent.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/localiser/LocaliserTestSupport.h"
 
 using namespace lrtest;
@@ -14,7 +15,8 @@ class FormPassTest : public LocaliserTest {
  protected:
   void SetUp() override {
     LocaliserTest::SetUp();
-    dictionary = &RegisterDictionary("dict.lgf", ThreeLanguages(), SampleRows());
+    // A real dictionary file, loaded by the localiser.
+    path = WriteDictionaryFile(dir.file("bin/dict.lgf"), ThreeLanguages(), SampleRows());
     window = std::make_unique<TTestWindow>(nullptr);
     window->SetName("frmMain");
     window->Caption = "Main window";
@@ -27,7 +29,8 @@ class FormPassTest : public LocaliserTest {
     memo->Lines()->SetText("First line\r\nSecond line\r\n");
     for (const char* n : {"lblOpen", "lblSave", "LBLOWN", "memText", "frmMain", "lblLater"})
       lr->GetListComponents()->Add(n);
-    lr->SetFileName("dict.lgf");
+    lr->SetFileName(path);
+    dictionary = DictionaryRegistry->DictionaryAt(0);
   }
   TTestLabel* AddLabel(const std::string& name, const std::string& caption, const std::string& hint) {
     auto* l = new TTestLabel(window.get());
@@ -37,6 +40,7 @@ class FormPassTest : public LocaliserTest {
     return l;
   }
 
+  std::string path;
   TItemSession* dictionary = nullptr;
   std::unique_ptr<TTestWindow> window;
   TLingora* lr = nullptr;
@@ -122,7 +126,7 @@ TEST_F(FormPassTest, WindowPassLeavesObjectPropertiesAlone) {
   TTestStyled styledWindow(nullptr);
   styledWindow.Caption = "Close";
   auto* own = new TLingora(&styledWindow);
-  own->SetFileName("dict.lgf");
+  own->SetFileName(path);
   own->SetLanguageByIndex(1);
   EXPECT_EQ(styledWindow.Caption, "Fermer");
   EXPECT_EQ(styledWindow.Font()->FontName, "Arial");
@@ -130,7 +134,7 @@ TEST_F(FormPassTest, WindowPassLeavesObjectPropertiesAlone) {
 
 TEST_F(FormPassTest, ReleasedDictionaryLeavesTheCapturedTextsAlone) {
   lr->SetLanguageByIndex(1);
-  lr->ReleaseDictionary("DICT.LGF");
+  lr->ReleaseDictionary(rtl::AnsiUpperCase(path));
   EXPECT_EQ(DictionaryRegistry->Count(), 0);
   EXPECT_EQ(lr->GetListComponents()->Capture(0)->Items(0)->Item(0), nullptr);
   lr->ApplyLanguage(lr->CurrentLanguage());

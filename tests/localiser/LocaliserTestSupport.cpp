@@ -90,6 +90,14 @@ TItemSession& RegisterDictionary(const std::string& name, const std::vector<Colu
   return d;
 }
 
+std::string WriteDictionaryFile(const std::string& path, const std::vector<Column>& columns,
+                                const std::vector<std::vector<std::string>>& rows) {
+  TItemSession d;
+  FillDictionary(d, columns, rows);
+  d.SaveToFile(path);
+  return path;
+}
+
 std::vector<Column> ThreeLanguages() {
   return {{"English", "EN", "English"}, {"French", "FR", "Francais"}, {"German", "DE", "Deutsch"}};
 }

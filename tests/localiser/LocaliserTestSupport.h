@@ -83,6 +83,10 @@ void FillDictionary(TItemSession& d, const std::vector<Column>& columns,
 TItemSession& RegisterDictionary(const std::string& name, const std::vector<Column>& columns,
                                  const std::vector<std::vector<std::string>>& rows);
 
+// Writes a dictionary file of these columns and rows with the storage code; returns path.
+std::string WriteDictionaryFile(const std::string& path, const std::vector<Column>& columns,
+                                const std::vector<std::vector<std::string>>& rows);
+
 // English, French and German, and a handful of entries; "Save" has no German text.
 std::vector<Column> ThreeLanguages();
 std::vector<std::vector<std::string>> SampleRows();
