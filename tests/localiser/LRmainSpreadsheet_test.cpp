@@ -394,6 +394,24 @@ TEST_F(SpreadsheetTest, TheServerThatCannotStartReachesTheCaller) {
   EXPECT_EQ(d.GetLanguageCount(), 1);
 }
 
+TEST_F(SpreadsheetTest, ColumnsMadeByTheImportSurviveTheTextExchange) {
+  const std::string book = dir_.file("in.xlsx");
+  MakeWorkbook(book, {{1, 1, Variant("English")},
+                      {1, 2, Variant("German")},
+                      {2, 1, Variant("Yes")},
+                      {2, 2, Variant("Ja")},
+                      {3, 2, Variant("Nein")}});
+  TItemSession d;
+  d.ImportByKind(book, kImportSpreadsheet);
+  const std::string text = dir_.file("out.txt");
+  d.ExportByKind(text, 0);  // any kind but 2 and 3 is the text export
+  EXPECT_EQ(fwtest::readFile(text), "-English:>>Yes\r\n-German:>>Ja\r\n\r\n-German:>>Nein\r\n\r\n");
+  d.ImportByKind(text, kExportSpreadsheet);  // 2 imports text
+  EXPECT_EQ(Names(d), (Strings{"English", "German"}));
+  EXPECT_EQ(Entries(d), (std::vector<Strings>{{"Yes", "Ja"}, {"", "Nein"}, {"Yes", "Ja"}, {"", "Nein"}}));
+  EXPECT_EQ(CheckInvariants(d), "");
+}
+
 // Records which operation a kind number reaches.
 class KindSession : public TItemSession {
  public:
