@@ -1,19 +1,27 @@
 #pragma once
-// `formwright-cli dict export FILE OUT [--by-language NAME] [--wide]`: the dictionary as a
-// text exchange file (every entry in entry order; with --by-language the entries that have
-// a text in that column, in its word order), or with --wide as a UTF-16 dictionary stream.
-// An existing OUT is kept as its backup (OUT's extension prefixed with "~").
+// `formwright-cli dict export FILE OUT [--by-language NAME] [--wide] [--kind N]`: the
+// dictionary as a text exchange file (every entry in entry order; with --by-language the
+// entries that have a text in that column, in its word order), with --wide as a UTF-16
+// dictionary stream, or as a spreadsheet workbook when OUT ends in ".xlsx" or ".csv".
+// --kind passes an export kind number instead of the name's choice (1 text, 2 workbook,
+// 3 UTF-16 stream, any other text). A text export keeps an existing OUT as its backup
+// (OUT's extension prefixed with "~"); a workbook replaces it.
 
+#include <limits>
 #include <ostream>
 #include <string>
 
 namespace cli {
+
+// No --kind given: the file name decides.
+inline constexpr int kKindByFileName = std::numeric_limits<int>::min();
 
 struct DictExportOptions {
   std::string file;
   std::string output;
   std::string byLanguage;  // empty: every entry
   bool wide = false;
+  int kind = kKindByFileName;
 };
 
 int RunDictExport(const DictExportOptions& options, std::ostream& out, std::ostream& err);

@@ -4,6 +4,7 @@
 
 #include "cli/DictFile.h"
 #include "cli/FormFile.h"
+#include "localiser/LRmainSpreadsheet.h"
 
 namespace cli {
 
@@ -15,9 +16,15 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
     const int before = d->EntryCount();
     for (const std::string& input : options.inputs) {
       const std::string in = CommandLinePath(input);
-      d->ImportText(in);
-      if (!d->StorageError().empty()) {
-        ReportError(err, in, d->StorageError());
+      std::string failure;
+      try {
+        d->ImportByKind(in, options.kind == kKindByFileName ? ImportKindForFileName(in) : options.kind);
+        failure = d->StorageError();
+      } catch (const std::exception& e) {
+        failure = e.what();  // a workbook that cannot be opened
+      }
+      if (!failure.empty()) {
+        ReportError(err, in, failure);
         ReportError(err, path, "not saved");
         return kExitFailure;
       }

@@ -1,12 +1,16 @@
 #pragma once
-// `formwright-cli dict import FILE IN... [--create]`: merges text exchange files into the
-// dictionary (each block a new entry, unknown tags new columns) and saves it, keeping the
-// old file as its backup. Nothing is saved when an input cannot be read. With --create a
-// missing FILE starts as an empty dictionary.
+// `formwright-cli dict import FILE IN... [--create] [--kind N]`: merges text exchange files
+// and spreadsheet workbooks (an IN ending in ".xlsx" or ".csv") into the dictionary (each
+// block or row a new entry, unknown tags or header names new columns) and saves it,
+// keeping the old file as its backup. Nothing is saved when an input cannot be read. With
+// --create a missing FILE starts as an empty dictionary. --kind passes an import kind
+// number for every IN instead of the names' choice (3 workbook, any other text).
 
 #include <ostream>
+
 #include <string>
 #include <vector>
+#include "cli/DictExportCommand.h"
 
 namespace cli {
 
@@ -14,6 +18,7 @@ struct DictImportOptions {
   std::string file;
   std::vector<std::string> inputs;
   bool create = false;
+  int kind = kKindByFileName;
 };
 
 int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostream& err);

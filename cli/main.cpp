@@ -72,20 +72,27 @@ void AddDict(CLI::App& app, DictOptions& options, Action& action) {
   info->add_option("FILE", options.info.file, "Dictionary file")->required();
   info->callback([&] { action = [&] { return cli::RunDictInfo(options.info, std::cout, std::cerr); }; });
 
-  auto* exp = dict->add_subcommand("export", "Write a dictionary as a text exchange file");
+  auto* exp = dict->add_subcommand("export", "Write a dictionary as a text exchange file or a workbook");
   exp->add_option("FILE", options.exportText.file, "Dictionary file")->required();
-  exp->add_option("OUT", options.exportText.output, "Output file (an old one is kept as its backup)")
+  exp->add_option("OUT", options.exportText.output,
+                  "Output file (.xlsx or .csv: a workbook; a text export keeps an old file as its backup)")
       ->required();
   exp->add_option("--by-language", options.exportText.byLanguage,
                   "Only the entries with a text in this column, in its word order");
   exp->add_flag("--wide", options.exportText.wide, "Write a UTF-16 dictionary stream instead of text");
+  exp->add_option("--kind", options.exportText.kind,
+                  "Export kind: 1 text, 2 workbook, 3 UTF-16 stream, other text (default: OUT's extension, "
+                  ".xlsx or .csv a workbook)");
   exp->callback(
       [&] { action = [&] { return cli::RunDictExport(options.exportText, std::cout, std::cerr); }; });
 
-  auto* imp = dict->add_subcommand("import", "Merge text exchange files into a dictionary and save it");
+  auto* imp =
+      dict->add_subcommand("import", "Merge text exchange files and workbooks into a dictionary and save it");
   imp->add_option("FILE", options.import.file, "Dictionary file (saved with a backup)")->required();
-  imp->add_option("IN", options.import.inputs, "Text exchange files")->required();
+  imp->add_option("IN", options.import.inputs, "Text exchange files or workbooks (.xlsx, .csv)")->required();
   imp->add_flag("--create", options.import.create, "Start from an empty dictionary when FILE does not exist");
+  imp->add_option("--kind", options.import.kind,
+                  "Import kind for every IN: 3 workbook, other text (default: each IN's extension)");
   imp->callback([&] { action = [&] { return cli::RunDictImport(options.import, std::cout, std::cerr); }; });
 
   auto* dup = dict->add_subcommand("duplicates", "Words that a language column holds more than once");

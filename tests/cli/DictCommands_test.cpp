@@ -7,6 +7,7 @@
 #include "cli/DictTranslateCommand.h"
 #include "cli/FormFile.h"
 #include "localiser/LRmainSession.h"
+#include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
 #include "tests/support/TestSupport.h"
@@ -102,6 +103,56 @@ TEST_F(DictCommands, ExportWritesEachForm) {
   r = Call(RunDictExport, DictExportOptions{dict, nowhere, "", false});
   EXPECT_EQ(r.code, kExitFailure);
   EXPECT_EQ(r.err, nowhere + ": Cannot create file \"" + nowhere + "\". No such file or directory\n");
+}
+
+TEST_F(DictCommands, ExportsAndImportsWorkbooks) {
+  const std::string book = dir.file("out.XLSX");
+  Outcome r = Call(RunDictExport, DictExportOptions{dict, book, "", false});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  auto sheet = automation::ReadXlsx(book)->sheets.at(0);
+  auto text = [&](int row, int col) {
+    const automation::Cell* c = sheet->Find(row, col);
+    return c ? automation::CellText(c->value) : std::string("-");
+  };
+  EXPECT_EQ(text(1, 1) + "|" + text(1, 2) + "|" + text(1, 3), "English|German|Note");
+  EXPECT_EQ(text(3, 1) + "|" + text(3, 2) + "|" + text(3, 3), "Open|Aufmachen|a remark");
+  EXPECT_EQ(text(4, 1) + "|" + text(4, 2), "Cancel|-");
+  EXPECT_TRUE(sheet->Find(1, 1)->font.bold);
+
+  // A name of another kind with --kind 2 is a workbook too.
+  const std::string other = dir.file("out.dat");
+  EXPECT_EQ(Call(RunDictExport, DictExportOptions{dict, other, "", false, 2}).code, kExitOk);
+  EXPECT_EQ(automation::ReadXlsx(other)->sheets.at(0)->UsedRange().rows(), 4);
+
+  const std::string fresh = dir.file("fresh.lgf");
+  r = Call(RunDictImport, DictImportOptions{fresh, {book}, true});
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, fresh + ": 3 entries added, 3 in all\n");
+  r = Call(RunDictInfo, DictInfoOptions{fresh});
+  EXPECT_EQ(r.out,
+            "columns: 3\n"
+            "  0: name \"English\", caption \"English\", tag \"-English:>\", numbered, language, 3 words\n"
+            "  1: name \"German\", caption \"German\", tag \"-German:>\", numbered, language, 2 words\n"
+            "  2: name \"Note\", caption \"Note\", tag \"-Note:>\", numbered, language, 1 words\n"
+            "entries: 3\n");
+
+  // --kind 3 reads a workbook whatever its name; a workbook that cannot be opened saves nothing.
+  r = Call(RunDictImport, DictImportOptions{fresh, {other}, false, 3});
+  EXPECT_EQ(r.out, fresh + ": 3 entries added, 6 in all\n");
+  const std::string saved = fwtest::readFile(fresh);
+  const std::string missing = dir.file("missing.xlsx");
+  r = Call(RunDictImport, DictImportOptions{fresh, {missing}, false});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, missing + ": Workbook \"" + missing + "\" cannot be opened: No such file\n" + fresh +
+                       ": not saved\n");
+  EXPECT_EQ(fwtest::readFile(fresh), saved);
+
+  r = Call(RunDictExport, DictExportOptions{dict, book, "German", false});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, "dict export: --by-language writes a text exchange file, not a workbook\n");
+  r = Call(RunDictExport, DictExportOptions{dict, book, "", true, 2});
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, "dict export: --kind cannot be used with --wide or --by-language\n");
 }
 
 TEST_F(DictCommands, DuplicatesAndTranslate) {
