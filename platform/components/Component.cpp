@@ -124,6 +124,7 @@ void TComponent::DestroyComponents() {
       components_.pop_back();
       last->owner_ = nullptr;
     }
+    last->BeforeDestruction();
     delete last;
   }
 }
@@ -165,6 +166,12 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     components_[i]->Notification(AComponent, Operation);
     if (i > components_.size()) i = components_.size();
   }
+}
+
+void Free(TComponent* component) {
+  if (!component) return;
+  component->BeforeDestruction();
+  delete component;
 }
 
 void TComponent::GetChildren(const std::function<void(TComponent*)>&, TComponent*) {}

@@ -8,6 +8,7 @@
 // every component that asked for a notice (FreeNotification, both ways) and every component
 // of its owner's tree receives Notification(it, opRemove).
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,9 @@ class TComponent : public TPersistent {
   virtual void SetParentComponent(TComponent*) {}
   // Called once the whole form stream has been read and references are resolved.
   virtual void Loaded();
+  // Called while the object is still whole, just before it is destroyed by Free or by its
+  // owner (a form runs OnDestroy here). A plain delete skips it.
+  virtual void BeforeDestruction() {}
   void DefineProperties(TFiler& filer) override;
 
   // Position of a non-visual component on its designed form ("Left"/"Top" in form files).
@@ -115,5 +119,15 @@ class TComponent : public TPersistent {
   int designLeft_ = 0;
   int designTop_ = 0;
 };
+
+// Destroys a component the way its owner would: BeforeDestruction, then delete.
+void Free(TComponent* component);
+
+// A deleter for std::unique_ptr that frees through Free.
+struct TFreeDeleter {
+  void operator()(TComponent* c) const { Free(c); }
+};
+template <class T>
+using TOwnedPtr = std::unique_ptr<T, TFreeDeleter>;
 
 }  // namespace components

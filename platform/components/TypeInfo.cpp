@@ -1,5 +1,6 @@
 #include "platform/components/TypeInfo.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/rtl/Exceptions.h"
@@ -114,7 +115,14 @@ TClassInfo::TClassInfo(std::string name, TClass parent, Factory factory, std::ve
       methods_(std::move(methods)),
       fields_(std::move(fields)) {
   if (parent_) all_ = parent_->all_;
-  for (const auto& p : own_) all_.push_back(&p);
+  // A property declared again (another default, say) keeps the place of the inherited one.
+  for (const auto& p : own_) {
+    auto same = std::find_if(all_.begin(), all_.end(), [&](const TPropInfo* q) { return SameText(q->Name, p.Name); });
+    if (same != all_.end())
+      *same = &p;
+    else
+      all_.push_back(&p);
+  }
 }
 
 bool TClassInfo::InheritsFrom(TClass other) const {

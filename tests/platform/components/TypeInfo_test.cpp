@@ -92,6 +92,9 @@ class TSampleEx : public TSample {
 TClass TSampleEx::StaticClass() {
   static const TClassInfo info = TClassBuilder<TSampleEx>("TSampleEx", TSample::StaticClass())
                                      .Property("Extra", &TSampleEx::Extra)
+                                     // declared again with another default: keeps its place
+                                     .Property("Count", &TSample::Count, &TSample::SetCount)
+                                     .Default(5)
                                      .Build();
   return &info;
 }
@@ -128,6 +131,8 @@ TEST(TypeInfo, PropertiesListBaseClassFirstInDeclarationOrderWithTheirKinds) {
   EXPECT_EQ(TSampleEx::StaticClass()->FindProperty("Name")->Stored, false);
   EXPECT_EQ(TSampleEx::StaticClass()->FindProperty("Active")->Default, 1);
   EXPECT_EQ(TSample::StaticClass()->FindProperty("Extra"), nullptr);
+  EXPECT_EQ(TSampleEx::StaticClass()->FindProperty("Count")->Default, 5);
+  EXPECT_EQ(TSample::StaticClass()->FindProperty("Count")->Default, 0);
 }
 
 TEST(TypeInfo, ClassAncestry) {
