@@ -117,7 +117,8 @@ TClassInfo::TClassInfo(std::string name, TClass parent, Factory factory, std::ve
   if (parent_) all_ = parent_->all_;
   // A property declared again (another default, say) keeps the place of the inherited one.
   for (const auto& p : own_) {
-    auto same = std::find_if(all_.begin(), all_.end(), [&](const TPropInfo* q) { return SameText(q->Name, p.Name); });
+    auto same =
+        std::find_if(all_.begin(), all_.end(), [&](const TPropInfo* q) { return SameText(q->Name, p.Name); });
     if (same != all_.end())
       *same = &p;
     else

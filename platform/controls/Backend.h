@@ -40,7 +40,7 @@ class TOpenDialog;
 
 // A backend's object behind one shown control (a widget).
 class TPeer {
-public:
+ public:
   virtual ~TPeer() = default;
 };
 
@@ -49,7 +49,19 @@ using TTextFlags = TSet<TTextFlag>;
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 std::span<const std::string_view> EnumIdentifiers(TMsgDlgType);
-enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+enum TMsgDlgBtn {
+  mbYes,
+  mbNo,
+  mbOK,
+  mbCancel,
+  mbAbort,
+  mbRetry,
+  mbIgnore,
+  mbAll,
+  mbNoToAll,
+  mbYesToAll,
+  mbHelp
+};
 std::span<const std::string_view> EnumIdentifiers(TMsgDlgBtn);
 using TMsgDlgButtons = TSet<TMsgDlgBtn>;
 // The modal result of each button (mbHelp: 0).
@@ -65,7 +77,7 @@ struct TMessageBoxRequest {
 };
 
 class TBackend {
-public:
+ public:
   virtual ~TBackend() = default;
   virtual std::unique_ptr<TPeer> CreatePeer(TControl& control) = 0;
   virtual void PropertyChanged(TControl& control, std::string_view property) = 0;
@@ -95,7 +107,7 @@ bool HasBackend();
 
 // The default backend: the test plays the user.
 class THeadlessBackend : public TBackend {
-public:
+ public:
   using ModalHandler = std::function<void(TCustomForm& form)>;
 
   // Handlers for the next ShowModal calls, taken in order; when none is queued the fallback
@@ -119,7 +131,8 @@ public:
   void SetScreenSize(TSize size) { screen_ = size; }
 
   // Presses a control as the user would: only an enabled and visible one whose parents
-  // are enabled and visible (else rtl::Exception "%s cannot be pressed"); then Click.
+  // are enabled and visible (else rtl::Exception "%s cannot be pressed"); then UserClick
+  // (a button's Click applies its ModalResult to the form and fires OnClick).
   static void Press(TControl& control);
 
   struct FolderRequest {
@@ -155,7 +168,7 @@ public:
   static constexpr int LineHeight = 13;
   static constexpr int TabChars = 8;
 
-private:
+ private:
   std::deque<ModalHandler> modal_;
   ModalHandler fallback_;
   ModalHandler mainLoop_;

@@ -17,7 +17,8 @@ std::span<const std::string_view> EnumIdentifiers(TShiftStateItem) {
   return names;
 }
 std::span<const std::string_view> EnumIdentifiers(TAlign) {
-  static constexpr std::string_view names[] = {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
+  static constexpr std::string_view names[] = {"alNone",  "alTop",    "alBottom", "alLeft",
+                                               "alRight", "alClient", "alCustom"};
   return names;
 }
 std::span<const std::string_view> EnumIdentifiers(TAnchorKind) {
@@ -31,8 +32,8 @@ std::span<const std::string_view> EnumIdentifiers(TAlignment) {
 
 const std::vector<std::pair<std::string, int64_t>>& ModalResultIdents() {
   static const std::vector<std::pair<std::string, int64_t>> names = {
-      {"mrNone", mrNone},   {"mrOk", mrOk}, {"mrCancel", mrCancel}, {"mrAbort", mrAbort},
-      {"mrRetry", mrRetry}, {"mrIgnore", mrIgnore}, {"mrYes", mrYes}, {"mrNo", mrNo},
+      {"mrNone", mrNone},   {"mrOk", mrOk},           {"mrCancel", mrCancel},     {"mrAbort", mrAbort},
+      {"mrRetry", mrRetry}, {"mrIgnore", mrIgnore},   {"mrYes", mrYes},           {"mrNo", mrNo},
       {"mrAll", mrAll},     {"mrNoToAll", mrNoToAll}, {"mrYesToAll", mrYesToAll},
   };
   return names;
@@ -41,28 +42,29 @@ const std::vector<std::pair<std::string, int64_t>>& ModalResultIdents() {
 // --- TControl ---
 
 TClass TControl::StaticClass() {
-  static const TClassInfo info = TClassBuilder<TControl>("TControl", TComponent::StaticClass())
-                                     .Property("Left", &TControl::Left, &TControl::SetLeft)
-                                     .Property("Top", &TControl::Top, &TControl::SetTop)
-                                     .Property("Width", &TControl::Width, &TControl::SetWidth)
-                                     .Property("Height", &TControl::Height, &TControl::SetHeight)
-                                     .Property("Cursor", &TControl::Cursor, &TControl::SetCursor)
-                                     .Constants(CursorIdents())
-                                     .Default(crDefault)
-                                     .Property("Hint", &TControl::Hint, &TControl::SetHint)
-                                     .Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext)
-                                     .Default(0)
-                                     .Property("Align", &TControl::Align, &TControl::SetAlign)
-                                     .Default(alNone)
-                                     .Property("Anchors", &TControl::Anchors, &TControl::SetAnchors)
-                                     .Default(TAnchors{akLeft, akTop}.Mask())
-                                     .Property("Enabled", &TControl::Enabled, &TControl::SetEnabled)
-                                     .Default(1)
-                                     .Property("Visible", &TControl::Visible, &TControl::SetVisible)
-                                     .Default(1)
-                                     .Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
-                                     .Default(0)
-                                     .Build();
+  static const TClassInfo info =
+      TClassBuilder<TControl>("TControl", TComponent::StaticClass())
+          .Property("Left", &TControl::Left, &TControl::SetLeft)
+          .Property("Top", &TControl::Top, &TControl::SetTop)
+          .Property("Width", &TControl::Width, &TControl::SetWidth)
+          .Property("Height", &TControl::Height, &TControl::SetHeight)
+          .Property("Cursor", &TControl::Cursor, &TControl::SetCursor)
+          .Constants(CursorIdents())
+          .Default(crDefault)
+          .Property("Hint", &TControl::Hint, &TControl::SetHint)
+          .Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext)
+          .Default(0)
+          .Property("Align", &TControl::Align, &TControl::SetAlign)
+          .Default(alNone)
+          .Property("Anchors", &TControl::Anchors, &TControl::SetAnchors)
+          .Default(TAnchors{akLeft, akTop}.Mask())
+          .Property("Enabled", &TControl::Enabled, &TControl::SetEnabled)
+          .Default(1)
+          .Property("Visible", &TControl::Visible, &TControl::SetVisible)
+          .Default(1)
+          .Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint)
+          .Default(0)
+          .Build();
   return &info;
 }
 
@@ -217,17 +219,25 @@ void TControl::DestroyHandle() {
   peerAsked_ = false;
 }
 
-void TControl::Click() { OnClick(this); }
+void TControl::Click() {
+  OnClick(this);
+}
 
-void TControl::DblClick() { OnDblClick(this); }
+void TControl::DblClick() {
+  OnDblClick(this);
+}
 
-TComponent* TControl::GetParentComponent() const { return parent_; }
+TComponent* TControl::GetParentComponent() const {
+  return parent_;
+}
 
 void TControl::SetParentComponent(TComponent* AParent) {
   if (auto* w = dynamic_cast<TWinControl*>(AParent); w && w != this) SetParent(w);
 }
 
-void TControl::Loaded() { TComponent::Loaded(); }
+void TControl::Loaded() {
+  TComponent::Loaded();
+}
 
 // --- TWinControl ---
 
@@ -299,10 +309,18 @@ void TWinControl::SetTabStop(bool v) {
   Changed("TabStop");
 }
 
-void TWinControl::KeyDown(Word& Key, TShiftState Shift) { OnKeyDown(this, Key, Shift); }
-void TWinControl::KeyPress(char& Key) { OnKeyPress(this, Key); }
-void TWinControl::DoEnter() { OnEnter(this); }
-void TWinControl::DoExit() { OnExit(this); }
+void TWinControl::KeyDown(Word& Key, TShiftState Shift) {
+  OnKeyDown(this, Key, Shift);
+}
+void TWinControl::KeyPress(char& Key) {
+  OnKeyPress(this, Key);
+}
+void TWinControl::DoEnter() {
+  OnEnter(this);
+}
+void TWinControl::DoExit() {
+  OnExit(this);
+}
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   bool resized = AWidth != Width() || AHeight != Height();
@@ -359,11 +377,19 @@ void TWinControl::AlignControls() {
           c->SetBounds(r - c->width_, t, c->width_, b - t);
           r -= c->width_;
           break;
-        default: c->SetBounds(l, t, r - l, b - t); break;
+        default:
+          c->SetBounds(l, t, r - l, b - t);
+          break;
       }
     }
   }
   aligning_ = false;
+}
+
+TClass TGraphicControl::StaticClass() {
+  static const TClassInfo info =
+      TClassBuilder<TGraphicControl>("TGraphicControl", TControl::StaticClass()).Build();
+  return &info;
 }
 
 TCustomForm* GetParentForm(const TControl* control) {

@@ -43,8 +43,8 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 std::span<const std::string_view> EnumIdentifiers(TAlignment);
 
 using TModalResult = int;
-inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-                              mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
+                              mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 const std::vector<std::pair<std::string, int64_t>>& ModalResultIdents();
 
 class TWinControl;
@@ -52,7 +52,7 @@ class TCustomForm;
 
 class TControl : public TComponent {
   FW_CLASS(TControl)
-public:
+ public:
   explicit TControl(TComponent* AOwner);
   ~TControl() override;
 
@@ -112,8 +112,11 @@ public:
   virtual void HandleNeeded();
   virtual void DestroyHandle();
 
-  // What a user's click does: fires OnClick (a button also sets its form's ModalResult).
+  // Fires OnClick (a button also sets its form's ModalResult first).
   virtual void Click();
+  // What the user's click on the control does: Click for most controls; a check box
+  // toggles, a radio button gets checked (each then fires OnClick through the change).
+  virtual void UserClick() { Click(); }
   virtual void DblClick();
 
   bool HasParent() const override { return true; }
@@ -125,7 +128,7 @@ public:
   TNotifyEvent OnDblClick;
   TNotifyEvent OnResize;
 
-protected:
+ protected:
   // Tells the peer (if any) that a property changed.
   void Changed(std::string_view property);
   virtual void TextChanged() {}
@@ -134,8 +137,15 @@ protected:
   void ParentFontChanged();
   void FontChanged();
   bool Loading() const { return ComponentState().Contains(components::csLoading); }
+  // Sets the flag alone, without layout or events (a form starts hidden).
+  void setVisibleFlag(bool v) { visible_ = v; }
+  // Stores the text without TextChanged (a memo keeping its text in step with its lines).
+  void setTextRaw(const std::string& v) {
+    text_ = v;
+    Changed("Text");
+  }
 
-private:
+ private:
   friend class TWinControl;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   std::string text_;
@@ -159,7 +169,7 @@ private:
 
 class TWinControl : public TControl {
   FW_CLASS(TWinControl)
-public:
+ public:
   explicit TWinControl(TComponent* AOwner);
   ~TWinControl() override;
 
@@ -197,7 +207,7 @@ public:
   TNotifyEvent OnEnter;
   TNotifyEvent OnExit;
 
-private:
+ private:
   friend class TControl;
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
@@ -208,7 +218,7 @@ private:
 
 class TGraphicControl : public TControl {
   FW_CLASS(TGraphicControl)
-public:
+ public:
   explicit TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 };
 

@@ -51,23 +51,23 @@ using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 
 class TScrollingWinControl : public TWinControl {
   FW_CLASS(TScrollingWinControl)
-public:
+ public:
   explicit TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {}
 };
 
 class TScrollBox : public TScrollingWinControl {
   FW_CLASS(TScrollBox)
-public:
+ public:
   explicit TScrollBox(TComponent* AOwner);
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle v);
 
-private:
+ private:
   TBorderStyle borderStyle_ = bsSingle;
 };
 
 class TCanvas {
-public:
+ public:
   TFont* Font() { return &font_; }
   TSize TextExtent(std::string_view text);
   int TextWidth(std::string_view text) { return TextExtent(text).cx; }
@@ -75,13 +75,13 @@ public:
   // The extent of text drawn into a rectangle of the given width (DrawText's measurement).
   TSize TextRectExtent(std::string_view text, int width, TTextFlags flags);
 
-private:
+ private:
   TFont font_;
 };
 
 class TCustomForm : public TScrollingWinControl {
   FW_CLASS(TCustomForm)
-public:
+ public:
   explicit TCustomForm(TComponent* AOwner);
   ~TCustomForm() override;
 
@@ -102,7 +102,6 @@ public:
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* v);
   TCanvas* Canvas() { return &canvas_; }
-  int HelpContextValue() const { return HelpContext(); }
   const std::string& HelpFile() const { return helpFile_; }
   void SetHelpFile(const std::string& v) { helpFile_ = v; }
   bool KeyPreview() const { return keyPreview_; }
@@ -127,7 +126,7 @@ public:
   // OnCloseQuery; true when the form may close.
   virtual bool CloseQuery();
   void SetVisible(bool v) override;
-  // The user's key press: OnKeyDown of the form first when KeyPreview is on.
+  // Runs OnDestroy (once) while the form is still whole.
   void BeforeDestruction() override;
 
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
@@ -142,7 +141,7 @@ public:
   TNotifyEvent OnDestroy;
   TNotifyEvent OnActivate;
 
-protected:
+ protected:
   // Closes a modal form once its ModalResult is set; refused by OnCloseQuery, the modal
   // result goes back to 0.
   friend class THeadlessBackend;
@@ -150,7 +149,7 @@ protected:
   int frameWidth() const;
   int frameHeight() const;
 
-private:
+ private:
   int clientWidth_ = 0;
   int clientHeight_ = 0;
   TFormBorderStyle borderStyle_ = bsSizeable;
@@ -171,19 +170,18 @@ private:
 
 class TForm : public TCustomForm {
   FW_CLASS(TForm)
-public:
+ public:
   explicit TForm(TComponent* AOwner) : TCustomForm(AOwner) {}
 };
 
 class TApplication : public TComponent {
   FW_CLASS(TApplication)
-public:
+ public:
   explicit TApplication(TComponent* AOwner);
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& v) { title_ = v; }
   // The executable's full name.
   std::string ExeName() const;
-  int HelpContextValue() const { return helpContext_; }
   // Asks for the help topic of a context; OnHelp decides, false without a handler.
   bool HelpContext(int context);
   TCustomForm* MainForm() const { return mainForm_; }
@@ -206,29 +204,29 @@ public:
   // Reports the exception being handled (call inside a catch block): OnException, or
   // ShowException.
   void HandleException(TObject* Sender);
-  int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type, TMsgDlgButtons buttons);
+  int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
+                 TMsgDlgButtons buttons);
 
   TEvent<TObject*, const std::exception&> OnException;
   TEvent<int, bool&> OnHelp;  // context, handled
   void Notification(TComponent* AComponent, components::TOperation Operation) override;
 
-private:
+ private:
   std::string title_;
-  int helpContext_ = 0;
   TCustomForm* mainForm_ = nullptr;
   bool terminated_ = false;
 };
 
 class TScreen : public TComponent {
   FW_CLASS(TScreen)
-public:
+ public:
   explicit TScreen(TComponent* AOwner) : TComponent(AOwner) {}
   int Width() const;
   int Height() const;
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor v);
 
-private:
+ private:
   TCursor cursor_ = crDefault;
 };
 

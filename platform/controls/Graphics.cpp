@@ -62,12 +62,12 @@ const std::vector<std::pair<std::string, int64_t>>& ColorIdents() {
 
 const std::vector<std::pair<std::string, int64_t>>& CharsetIdents() {
   static const std::vector<std::pair<std::string, int64_t>> names = {
-      {"ANSI_CHARSET", 0},         {"DEFAULT_CHARSET", 1},     {"SYMBOL_CHARSET", 2},
-      {"MAC_CHARSET", 77},         {"SHIFTJIS_CHARSET", 128},  {"HANGEUL_CHARSET", 129},
-      {"JOHAB_CHARSET", 130},      {"GB2312_CHARSET", 134},    {"CHINESEBIG5_CHARSET", 136},
-      {"GREEK_CHARSET", 161},      {"TURKISH_CHARSET", 162},   {"VIETNAMESE_CHARSET", 163},
-      {"HEBREW_CHARSET", 177},     {"ARABIC_CHARSET", 178},    {"BALTIC_CHARSET", 186},
-      {"RUSSIAN_CHARSET", 204},    {"THAI_CHARSET", 222},      {"EASTEUROPE_CHARSET", 238},
+      {"ANSI_CHARSET", 0},      {"DEFAULT_CHARSET", 1},    {"SYMBOL_CHARSET", 2},
+      {"MAC_CHARSET", 77},      {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129},
+      {"JOHAB_CHARSET", 130},   {"GB2312_CHARSET", 134},   {"CHINESEBIG5_CHARSET", 136},
+      {"GREEK_CHARSET", 161},   {"TURKISH_CHARSET", 162},  {"VIETNAMESE_CHARSET", 163},
+      {"HEBREW_CHARSET", 177},  {"ARABIC_CHARSET", 178},   {"BALTIC_CHARSET", 186},
+      {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222},     {"EASTEUROPE_CHARSET", 238},
       {"OEM_CHARSET", 255},
   };
   return names;
@@ -75,9 +75,10 @@ const std::vector<std::pair<std::string, int64_t>>& CharsetIdents() {
 
 const std::vector<std::pair<std::string, int64_t>>& CursorIdents() {
   static const std::vector<std::pair<std::string, int64_t>> names = {
-      {"crDefault", crDefault},     {"crNone", crNone},     {"crArrow", crArrow},   {"crCross", crCross},
-      {"crIBeam", crIBeam},         {"crHourGlass", crHourGlass}, {"crDrag", crDrag}, {"crNoDrop", crNoDrop},
-      {"crNo", crNo},               {"crAppStart", crAppStart},   {"crHelp", crHelp}, {"crHandPoint", crHandPoint},
+      {"crDefault", crDefault},   {"crNone", crNone},     {"crArrow", crArrow},
+      {"crCross", crCross},       {"crIBeam", crIBeam},   {"crHourGlass", crHourGlass},
+      {"crDrag", crDrag},         {"crNoDrop", crNoDrop}, {"crNo", crNo},
+      {"crAppStart", crAppStart}, {"crHelp", crHelp},     {"crHandPoint", crHandPoint},
       {"crSizeAll", crSizeAll},
   };
   return names;
@@ -163,7 +164,8 @@ uint32_t le32(const std::string& b, size_t at) {
          static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
 }
 uint16_t le16(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1])
+                                                                       << 8);
 }
 
 std::string readRest(streaming::TStream& stream) {
@@ -207,7 +209,8 @@ TClass TBitmap::StaticClass() {
 
 void TBitmap::LoadFromBytes(std::string bytes) {
   // BITMAPFILEHEADER (14 bytes, "BM"), then a core (12-byte) or info (40+ byte) header.
-  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') throw rtl::EReadError("Bitmap image is not valid");
+  if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
+    throw rtl::EReadError("Bitmap image is not valid");
   uint32_t headerSize = le32(bytes, 14);
   int w = 0;
   int h = 0;
@@ -232,9 +235,13 @@ void TBitmap::Clear() {
   OnChange(this);
 }
 
-void TBitmap::LoadFromStream(streaming::TStream& stream) { LoadFromBytes(readRest(stream)); }
+void TBitmap::LoadFromStream(streaming::TStream& stream) {
+  LoadFromBytes(readRest(stream));
+}
 
-void TBitmap::SaveToStream(streaming::TStream& stream) const { stream.WriteBuffer(bytes_); }
+void TBitmap::SaveToStream(streaming::TStream& stream) const {
+  stream.WriteBuffer(bytes_);
+}
 
 void TBitmap::ReadData(streaming::TStream& stream) {
   unsigned char count[4];
@@ -244,7 +251,8 @@ void TBitmap::ReadData(streaming::TStream& stream) {
     Clear();
     return;
   }
-  if (stream.Size() - stream.Position() < static_cast<int64_t>(n)) throw rtl::EReadError("Bitmap image is not valid");
+  if (stream.Size() - stream.Position() < static_cast<int64_t>(n))
+    throw rtl::EReadError("Bitmap image is not valid");
   std::string bytes(n, '\0');
   stream.ReadBuffer(bytes.data(), n);
   LoadFromBytes(std::move(bytes));
@@ -302,10 +310,18 @@ void TIcon::LoadFromBytes(std::string bytes) {
   OnChange(this);
 }
 
-void TIcon::LoadFromStream(streaming::TStream& stream) { LoadFromBytes(readRest(stream)); }
-void TIcon::SaveToStream(streaming::TStream& stream) const { stream.WriteBuffer(bytes_); }
-void TIcon::ReadData(streaming::TStream& stream) { LoadFromStream(stream); }
-void TIcon::WriteData(streaming::TStream& stream) const { SaveToStream(stream); }
+void TIcon::LoadFromStream(streaming::TStream& stream) {
+  LoadFromBytes(readRest(stream));
+}
+void TIcon::SaveToStream(streaming::TStream& stream) const {
+  stream.WriteBuffer(bytes_);
+}
+void TIcon::ReadData(streaming::TStream& stream) {
+  LoadFromStream(stream);
+}
+void TIcon::WriteData(streaming::TStream& stream) const {
+  SaveToStream(stream);
+}
 
 std::unique_ptr<TGraphic> TIcon::Clone() const {
   auto i = std::make_unique<TIcon>();
@@ -336,24 +352,24 @@ TClass TPicture::StaticClass() {
   return &info;
 }
 
-void TPicture::SetGraphic(const TGraphic* graphic) {
-  graphic_ = graphic ? graphic->Clone() : nullptr;
+void TPicture::take(std::unique_ptr<TGraphic> graphic) {
+  graphic_ = std::move(graphic);
+  // A change inside the graphic is a change of the picture.
+  if (graphic_) graphic_->OnChange = [this](TObject*) { changed(); };
   changed();
 }
 
+void TPicture::SetGraphic(const TGraphic* graphic) {
+  take(graphic ? graphic->Clone() : nullptr);
+}
+
 TBitmap* TPicture::Bitmap() {
-  if (!dynamic_cast<TBitmap*>(graphic_.get())) {
-    graphic_ = std::make_unique<TBitmap>();
-    changed();
-  }
+  if (!dynamic_cast<TBitmap*>(graphic_.get())) take(std::make_unique<TBitmap>());
   return static_cast<TBitmap*>(graphic_.get());
 }
 
 TIcon* TPicture::Icon() {
-  if (!dynamic_cast<TIcon*>(graphic_.get())) {
-    graphic_ = std::make_unique<TIcon>();
-    changed();
-  }
+  if (!dynamic_cast<TIcon*>(graphic_.get())) take(std::make_unique<TIcon>());
   return static_cast<TIcon*>(graphic_.get());
 }
 
@@ -388,8 +404,7 @@ void TPicture::ReadData(streaming::TStream& stream) {
   else
     throw rtl::EReadError("Graphic class " + name + " not found");
   g->ReadData(stream);
-  graphic_ = std::move(g);
-  changed();
+  take(std::move(g));
 }
 
 void TPicture::WriteData(streaming::TStream& stream) const {

@@ -41,16 +41,17 @@ inline constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008
                         clNone = 0x1FFFFFFF, clDefault = 0x20000000;
 inline constexpr TColor clScrollBar = clSystemColor | 0, clBackground = clSystemColor | 1,
                         clActiveCaption = clSystemColor | 2, clInactiveCaption = clSystemColor | 3,
-                        clMenu = clSystemColor | 4, clWindow = clSystemColor | 5, clWindowFrame = clSystemColor | 6,
-                        clMenuText = clSystemColor | 7, clWindowText = clSystemColor | 8,
-                        clCaptionText = clSystemColor | 9, clActiveBorder = clSystemColor | 10,
-                        clInactiveBorder = clSystemColor | 11, clAppWorkSpace = clSystemColor | 12,
-                        clHighlight = clSystemColor | 13, clHighlightText = clSystemColor | 14,
-                        clBtnFace = clSystemColor | 15, clBtnShadow = clSystemColor | 16,
-                        clGrayText = clSystemColor | 17, clBtnText = clSystemColor | 18,
-                        clInactiveCaptionText = clSystemColor | 19, clBtnHighlight = clSystemColor | 20,
-                        cl3DDkShadow = clSystemColor | 21, cl3DLight = clSystemColor | 22,
-                        clInfoText = clSystemColor | 23, clInfoBk = clSystemColor | 24;
+                        clMenu = clSystemColor | 4, clWindow = clSystemColor | 5,
+                        clWindowFrame = clSystemColor | 6, clMenuText = clSystemColor | 7,
+                        clWindowText = clSystemColor | 8, clCaptionText = clSystemColor | 9,
+                        clActiveBorder = clSystemColor | 10, clInactiveBorder = clSystemColor | 11,
+                        clAppWorkSpace = clSystemColor | 12, clHighlight = clSystemColor | 13,
+                        clHighlightText = clSystemColor | 14, clBtnFace = clSystemColor | 15,
+                        clBtnShadow = clSystemColor | 16, clGrayText = clSystemColor | 17,
+                        clBtnText = clSystemColor | 18, clInactiveCaptionText = clSystemColor | 19,
+                        clBtnHighlight = clSystemColor | 20, cl3DDkShadow = clSystemColor | 21,
+                        cl3DLight = clSystemColor | 22, clInfoText = clSystemColor | 23,
+                        clInfoBk = clSystemColor | 24;
 // Identifier and value of every named colour, charset and cursor (for reflection).
 const std::vector<std::pair<std::string, int64_t>>& ColorIdents();
 const std::vector<std::pair<std::string, int64_t>>& CharsetIdents();
@@ -60,9 +61,9 @@ inline constexpr int ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, 
                      EASTEUROPE_CHARSET = 238, OEM_CHARSET = 255;
 
 using TCursor = int;
-inline constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeAll = -22,
-                         crHourGlass = -11, crDrag = -12, crNoDrop = -13, crNo = -18, crAppStart = -19,
-                         crHelp = -20, crHandPoint = -21;
+inline constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4,
+                         crSizeAll = -22, crHourGlass = -11, crDrag = -12, crNoDrop = -13, crNo = -18,
+                         crAppStart = -19, crHelp = -20, crHandPoint = -21;
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 std::span<const std::string_view> EnumIdentifiers(TFontStyle);
@@ -79,7 +80,7 @@ inline constexpr int ScreenPixelsPerInch = 96;
 
 class TFont : public TPersistent {
   FW_CLASS(TFont)
-public:
+ public:
   TFont() = default;
   int Charset() const { return charset_; }
   void SetCharset(int v);
@@ -103,7 +104,7 @@ public:
 
   TNotifyEvent OnChange;
 
-private:
+ private:
   void changed() { OnChange(this); }
   int charset_ = DEFAULT_CHARSET;
   TColor color_ = clWindowText;
@@ -115,7 +116,7 @@ private:
 // A picture format. Data is streamed by ReadData/WriteData (the "Data" property).
 class TGraphic : public TPersistent {
   FW_CLASS(TGraphic)
-public:
+ public:
   virtual bool Empty() const = 0;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
@@ -136,7 +137,7 @@ public:
 // "Bitmap image is not valid" for bytes that are no BMP image.
 class TBitmap : public TGraphic {
   FW_CLASS(TBitmap)
-public:
+ public:
   bool Empty() const override { return bytes_.empty(); }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
@@ -150,7 +151,7 @@ public:
   const std::string& Bytes() const { return bytes_; }
   void Clear();
 
-private:
+ private:
   std::string bytes_;
   int width_ = 0;
   int height_ = 0;
@@ -159,7 +160,7 @@ private:
 // An icon file image; raises rtl::EReadError "Icon image is not valid" for other bytes.
 class TIcon : public TGraphic {
   FW_CLASS(TIcon)
-public:
+ public:
   bool Empty() const override { return bytes_.empty(); }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
@@ -174,7 +175,7 @@ public:
   void LoadFromBytes(std::string bytes);
   const std::string& Bytes() const { return bytes_; }
 
-private:
+ private:
   std::string bytes_;
   int width_ = 0;
   int height_ = 0;
@@ -184,7 +185,7 @@ private:
 // Holds one graphic (or none) and streams it as "Data" with its class name.
 class TPicture : public TPersistent {
   FW_CLASS(TPicture)
-public:
+ public:
   TPicture() = default;
   TGraphic* Graphic() const { return graphic_.get(); }
   // A copy of graphic (nullptr: no graphic).
@@ -201,8 +202,9 @@ public:
 
   TNotifyEvent OnChange;
 
-private:
+ private:
   void changed() { OnChange(this); }
+  void take(std::unique_ptr<TGraphic> graphic);
   std::unique_ptr<TGraphic> graphic_;
 };
 

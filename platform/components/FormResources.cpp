@@ -1,0 +1,62 @@
+#include "platform/components/FormResources.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/components/FormReader.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/streaming/ObjectText.h"
+#include "platform/streaming/Streams.h"
+
+namespace components {
+
+namespace {
+
+// Filled by explicit registration calls, never before main.
+std::vector<TFormResource>& formTable() {
+  static std::vector<TFormResource> table;
+  return table;
+}
+
+}  // namespace
+
+void RegisterFormResources(std::span<const TFormResource> forms) {
+  auto& table = formTable();
+  for (const auto& f : forms) {
+    auto same = std::find_if(table.begin(), table.end(),
+                             [&](const TFormResource& r) { return SameText(r.ClassName, f.ClassName); });
+    if (same != table.end())
+      *same = f;
+    else
+      table.push_back(f);
+  }
+}
+
+const TFormResource* FindFormResource(std::string_view className) {
+  for (const auto& r : formTable())
+    if (SameText(r.ClassName, className)) return &r;
+  return nullptr;
+}
+
+void ReadFormFile(std::string_view bytes, TComponent& root) {
+  if (bytes.substr(0, 4) == "TPF0") {
+    ReadComponentFromBytes(bytes, root);
+  } else if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
+    // FF, 0A 00, the class name and 00, 30 10, the stream's size, then the stream.
+    size_t at = bytes.find('\0', 3);
+    if (at == std::string_view::npos || at + 7 > bytes.size())
+      throw rtl::EReadError("Invalid form file header");
+    ReadComponentFromBytes(bytes.substr(at + 7), root);
+  } else {
+    ReadComponentFromBytes(streaming::ObjectTextToBinary(bytes), root);
+  }
+}
+
+void ReadForm(TComponent& instance) {
+  const TFormResource* r = FindFormResource(instance.ClassName());
+  if (!r) throw rtl::EReadError("Resource " + instance.ClassName() + " not found");
+  ReadFormFile(std::string_view(reinterpret_cast<const char*>(r->Data), r->Size), instance);
+}
+
+}  // namespace components
