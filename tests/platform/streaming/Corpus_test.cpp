@@ -159,3 +159,28 @@ TEST(Corpus, IndependentBinariesReadAsTheDesignerWrote) {
   for (const auto& o : other) std::cout << "  " << o << "\n";
   EXPECT_GT(files, 0);
 }
+
+// Texts of another designer (its own layout: ")" and "}" on their own lines, blanks after "<")
+// must be read; their binaries are compared with the independent implementation's.
+TEST(Corpus, OtherDesignerTextsAreRead) {
+  auto corpus = fwtest::corpusDir();
+  if (corpus.empty() || !std::filesystem::is_directory(corpus / "forms-lfm")) GTEST_SKIP() << "no corpus";
+  int files = 0, sameBinary = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus / "forms-lfm")) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    std::string binary;
+    try {
+      binary = TextToResource(fwtest::readFile(entry.path()));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << entry.path() << ": " << e.what();
+      continue;
+    }
+    auto independent =
+        corpus / "forms-lfm-binary" / std::filesystem::relative(entry.path(), corpus / "forms-lfm");
+    if (std::filesystem::exists(independent) && fwtest::readFile(independent) == binary) ++sameBinary;
+  }
+  std::cout << "other designer's texts: " << files << " read, " << sameBinary
+            << " with the independent implementation's binary\n";
+  EXPECT_GT(files, 0);
+}
