@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/rtl/Exceptions.h"
@@ -194,7 +196,7 @@ class BinaryToText {
       }
       case vaIdent:
         r_.ReadByte();
-        out_ += Name("an identifier value");
+        AppendName("an identifier value");
         return;
       case vaFalse:
       case vaTrue:
@@ -210,7 +212,7 @@ class BinaryToText {
         out_ += '[';
         for (bool first = true; !r_.EndOfList(); first = false) {
           if (!first) out_ += ", ";
-          out_ += Name("a set element");
+          AppendName("a set element");
         }
         r_.ReadByte();
         out_ += ']';
@@ -223,7 +225,16 @@ class BinaryToText {
   }
 
   void Binary(const std::string& bytes, int indent) {
-    static const char digits[] = "0123456789ABCDEF";
+    // Two hex digits per byte, looked up as a pair.
+    static constexpr auto kPairs = [] {
+      std::array<char, 512> t{};
+      const char* digits = "0123456789ABCDEF";
+      for (int b = 0; b < 256; ++b) {
+        t[static_cast<std::size_t>(2 * b)] = digits[b >> 4];
+        t[static_cast<std::size_t>(2 * b + 1)] = digits[b & 15];
+      }
+      return t;
+    }();
     std::size_t n = bytes.size();
     bool multiLine = n >= kBytesPerLine;
     std::size_t lines = multiLine ? (n + kBytesPerLine - 1) / kBytesPerLine : 0;
@@ -238,9 +249,8 @@ class BinaryToText {
         *o++ = '\n';
         o = std::fill_n(o, lineStart - 2, ' ');
       }
-      auto b = static_cast<unsigned char>(bytes[i]);
-      *o++ = digits[b >> 4];
-      *o++ = digits[b & 15];
+      std::memcpy(o, &kPairs[2 * static_cast<unsigned char>(bytes[i])], 2);
+      o += 2;
     }
     *o++ = '}';
   }
@@ -290,8 +300,8 @@ void skipResourceHeader(TReader& r) {
 }
 
 void convertObject(TReader& reader, std::string& text) {
-  // The text is about twice the binary; most of it is indentation and property names.
-  if (reader.Remaining() > 0) text.reserve(static_cast<std::size_t>(reader.Remaining()) * 2 + 64);
+  // The text is two to three times the binary (hex digits, indentation, property names).
+  if (reader.Remaining() > 0) text.reserve(static_cast<std::size_t>(reader.Remaining()) * 3 + 64);
   reader.ReadSignature();
   BinaryToText(reader, text).Object(0);
 }

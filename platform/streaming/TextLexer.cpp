@@ -29,12 +29,16 @@ int hexValue(char c) {
 }  // namespace
 
 bool IsTextIdentifier(std::string_view name) {
-  bool start = true;
-  for (unsigned char c : name) {
-    if (start ? !isIdentStart(c) : !(isIdentChar(c) || c == '.')) return false;
-    start = c == '.';
+  if (name.empty() || !isIdentStart(static_cast<unsigned char>(name[0]))) return false;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    auto c = static_cast<unsigned char>(name[i]);
+    if (isIdentChar(c)) continue;
+    // A dot joins two identifiers.
+    if (c != '.' || i + 1 == name.size() || !isIdentStart(static_cast<unsigned char>(name[i + 1])))
+      return false;
+    ++i;
   }
-  return !start;
+  return true;
 }
 
 void TextLexer::Error(const std::string& what) const {
@@ -280,6 +284,16 @@ std::string TextLexer::ReadBinary() {
   int line = nextLine_;
   int high = -1;
   for (; p < stop; ++p) {
+    // Whole pairs first: a line of a block is 64 digits.
+    if (high < 0) {
+      while (p + 1 < stop) {
+        int a = kHex[static_cast<unsigned char>(p[0])], b = kHex[static_cast<unsigned char>(p[1])];
+        if ((a | b) < 0) break;
+        *o++ = static_cast<char>(a << 4 | b);
+        p += 2;
+      }
+      if (p == stop) break;
+    }
     unsigned char c = static_cast<unsigned char>(*p);
     int v = kHex[c];
     if (v >= 0) {
