@@ -5,7 +5,9 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -117,6 +119,13 @@ void WriteXlsx(const WorkbookData& book, const std::string& path) {
   Validate(book, path);
   const std::string temp = path + ".~saving";
   std::error_code ignored;
+  {
+    // The library reports a file it cannot create on standard error as well; find out
+    // first, and say why in our own words.
+    std::FILE* probe = std::fopen(temp.c_str(), "wb");
+    if (!probe) Fail(path, std::strerror(errno));
+    std::fclose(probe);
+  }
   try {
     Writer writer(path, temp);
     for (std::size_t i = 0; i < book.sheets.size(); ++i) writer.AddSheet(*book.sheets[i], i + 1);

@@ -216,9 +216,7 @@ TEST(SpreadsheetServerTest, MisuseRaisesErrorsNamingTheMember) {
                    rtl::EOleError, "\"Cells\" of Worksheet: a cell holds at most 32767 characters");
   const std::string missing = dir.file("no/such/folder/book.xlsx");
   EXPECT_THROW_MSG(book.Call("SaveAs", {Variant(missing)}), rtl::EOleError,
-                   "Workbook \"" + missing +
-                       "\" cannot be saved: writing the file: "
-                       "Error creating output xlsx file. Usually a permissions error.");
+                   "Workbook \"" + missing + "\" cannot be saved: No such file or directory");
   sheet.Put("Cells", {Variant(2), Variant(2)},
             Variant("\xFF"
                     "ad"));
