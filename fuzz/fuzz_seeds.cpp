@@ -9,9 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "localiser/LRmainSession.h"
+#include "localiser/LRmainStorage.h"
 #include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Program.h"
 #include "platform/streaming/ObjectText.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +85,49 @@ void formSeeds() {
   }
 }
 
+// A dictionary as the program keeps one: two languages and a remark column, words with a
+// line break and an apostrophe, an entry without a German text; stored as a stream for the
+// four readers (with the reader's arguments in front where it takes some) and exported as
+// text for the import.
+void dictionarySeeds() {
+  rtl::OverrideProgramArguments({});
+  TItemSession d;
+  const char* columns[][3] = {{"English", "English", "-English:"},
+                              {"German", "Deutsch", "-German:"},
+                              {"Remark", "Remark", "-Remark:"}};
+  for (int c = 0; c < 3; ++c) {
+    auto lang = std::make_unique<TLanguage>();
+    lang->Name = columns[c][0];
+    lang->Caption = columns[c][1];
+    lang->Tag = columns[c][2];
+    lang->Numbered = c < 2;
+    lang->IsRemark = c == 2;
+    d.AddLanguage(lang);
+  }
+  const char* entries[][3] = {{"Open", "Offnen", ""},
+                              {"Line\r\nbreak", "Zeilen\r\numbruch", "two lines"},
+                              {"Don't", "", "apostrophe"},
+                              {"Save", "Speichern", ""}};
+  for (const auto& e : entries) {
+    rtl::TStringList texts;
+    for (const char* t : e) texts.Add(t);
+    d.AddEntry(texts);
+  }
+  streaming::TMemoryStream s;
+  d.SaveToStream(s);
+  const std::string stream = s.Bytes();
+  put("dict_load", "dict.lgf", stream);
+  put("dict_full", "dict.lgf", stream);
+  put("dict_indexes", "dict-2-0.lgf", std::string("\x02\x02\x00", 3) + stream);
+  put("dict_names", "dict-german.lgf", "\x01\x06German" + stream);
+  const fs::path tmp = outDir / "dict-export.txt";
+  d.ExportText(tmp.string());
+  std::string text;
+  if (rtl::ReadFileBytes(tmp.string(), text)) put("import_text", "export.txt", text);
+  fs::remove(tmp);
+  fs::remove(BackupName(tmp.string()));
+}
+
 // The parts of an archive in the form workbook_fuzz packs: "@@ name" lines, each followed
 // by the part's bytes.
 std::string partList(const std::string& path) {
@@ -148,5 +194,6 @@ int main(int argc, char** argv) {
   iniSeeds();
   workbookSeeds();
   formSeeds();
+  dictionarySeeds();
   return 0;
 }

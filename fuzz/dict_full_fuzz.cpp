@@ -1,0 +1,13 @@
+// LoadFromStreamFull (all columns and the pictures section) on any bytes.
+#include "fuzz/DictFuzz.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::initDictionaryTargets();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::readDictionary(fuzz::bytes(data, size),
+                       [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamFull(s); });
+  return 0;
+}
