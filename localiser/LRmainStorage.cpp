@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <numeric>
 #include <utility>
 
 #include "localiser/LRmainSession.h"
@@ -72,6 +73,30 @@ std::string ReadPictureRecord(streaming::TReader& r) {
   return bytes;
 }
 
+// Words come back through DecodeLineBreaks, which can change them (a run of line breaks
+// becomes one, a word keeps 254 characters) and with them their order. The readers rely on
+// the stored order, so a list whose words would read back out of order is written in the
+// order they read back in: order[k] is the list row stored at k, rank the other way round.
+// Both stay empty when the list reads back in order.
+void StoredOrder(const TOneLangList& list, std::vector<int>& order, std::vector<int>& rank) {
+  const int n = list.Count();
+  std::vector<std::string> back(static_cast<std::size_t>(n));
+  bool inOrder = true;
+  for (int p = 0; p < n; ++p) {
+    back[static_cast<std::size_t>(p)] = DecodeLineBreaks(EncodeLineBreaks(list.Word(p)));
+    if (p > 0 && CompareWords(back[static_cast<std::size_t>(p) - 1], back[static_cast<std::size_t>(p)]) > 0)
+      inOrder = false;
+  }
+  if (inOrder) return;
+  order.resize(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return CompareWords(back[static_cast<std::size_t>(a)], back[static_cast<std::size_t>(b)]) < 0;
+  });
+  rank.resize(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) rank[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])] = k;
+}
+
 }  // namespace
 
 void SetDictionaryErrorBox(TDictionaryErrorBox box) {
@@ -116,17 +141,30 @@ void TItemSession::WriteStream(streaming::TStream& Stream, bool wide) {
       w.WriteBoolean(lang.UserFlag);
     }
     w.WriteListEnd();
+    std::vector<std::vector<int>> order(static_cast<std::size_t>(FLanguageCount));
+    std::vector<std::vector<int>> rank(order.size());
+    if (!wide)
+      for (int c = 0; c < FLanguageCount; ++c)
+        StoredOrder(*WordList(c), order[static_cast<std::size_t>(c)], rank[static_cast<std::size_t>(c)]);
     w.WriteListBegin();
     for (const auto& entry : FEntries) {
       w.WriteListBegin();
-      for (int c = 0; c < FLanguageCount; ++c) w.WriteInteger(entry->PositionAt(c));
+      for (int c = 0; c < FLanguageCount; ++c) {
+        const int p = entry->PositionAt(c);
+        const auto& r = rank[static_cast<std::size_t>(c)];
+        w.WriteInteger(p == -1 || r.empty() ? p : r[static_cast<std::size_t>(p)]);
+      }
       w.WriteListEnd();
     }
     w.WriteListEnd();
     for (int c = 0; c < FLanguageCount; ++c) {
       const TOneLangList& list = *WordList(c);
+      const auto& o = order[static_cast<std::size_t>(c)];
       w.WriteListBegin();
-      for (int p = 0; p < list.Count(); ++p) str(wide ? list.Word(p) : EncodeLineBreaks(list.Word(p)));
+      for (int k = 0; k < list.Count(); ++k) {
+        const int p = o.empty() ? k : o[static_cast<std::size_t>(k)];
+        str(wide ? list.Word(p) : EncodeLineBreaks(list.Word(p)));
+      }
       w.WriteListEnd();
     }
     w.WriteListBegin();

@@ -150,6 +150,32 @@ TEST_F(Storage, LongWordsAndLineBreaks) {
   EXPECT_EQ(Words(back, 0), (Strings{"A\r\nB", "end\r\n", std::string(254, 'w')}));
 }
 
+// Storage joins a run of line breaks into one and keeps 254 characters, which can change
+// the order of words; the writer stores each list in the order its words read back in, so
+// the file always loads. (Found by fuzzing the text import: the saved dictionary was
+// refused by every reader as out of order.)
+TEST_F(Storage, WordsThatChangeOnTheWayAreStoredInTheOrderTheyReadBack) {
+  TItemSession d;
+  d.ImportText(fwtest::fixture("localiser/line-break-runs.txt"));
+  ASSERT_EQ(Words(d, 0), (Strings{"a\r\n\r\nc", "a\r\nb"}));
+  TItemSession back;
+  streaming::TMemoryStream s(Save(d));
+  back.LoadFromStreamFull(s);
+  EXPECT_EQ(Words(back, 0), (Strings{"a\r\nb", "a\r\nc"}));
+  ASSERT_EQ(back.EntryCount(), 2);
+  EXPECT_EQ(EntryTexts(back, *back.GetEntry(0)), Strings{"a\r\nc"});
+  EXPECT_EQ(EntryTexts(back, *back.GetEntry(1)), Strings{"a\r\nb"});
+  EXPECT_EQ(CheckInvariants(back), "");
+
+  TItemSession found;
+  found.ImportText(fwtest::fixture("localiser/import-found-by-fuzzing.txt"));
+  TItemSession again;
+  streaming::TMemoryStream f(Save(found));
+  again.LoadFromStreamFull(f);
+  EXPECT_EQ(again.EntryCount(), found.EntryCount());
+  EXPECT_EQ(CheckInvariants(again), "");
+}
+
 TEST_F(Storage, SelectiveReadersKeepTheChosenColumnsOfMany) {
   TItemSession d;
   Strings row;
