@@ -1,0 +1,38 @@
+#pragma once
+// Fonts of the form files mapped to the fonts this system has, and text measured in them.
+//
+// A designed height below zero is the character height in pixels (the usual case, -11);
+// above zero it is the cell height, and the largest pixel size whose line fits is used. A face
+// this system lacks ("MS Sans Serif" on Linux) becomes the system's sans-serif, or its condensed
+// cut when the system has one and it fits at a larger size. Those faces run wider than the
+// designed one, so the pixel size is reduced (one pixel at a time, at most to 80 %) until the
+// main window's longest label, "Directory for convert files form:", is no wider than the
+// designed face set it: 143 pixels at height 11, in proportion for other heights. That keeps
+// every caption inside the bounds its window was designed with.
+
+#include <QFont>
+#include <QSize>
+#include <string>
+
+namespace qtbackend {
+
+struct FontSpec {
+  std::string name = "MS Sans Serif";
+  int height = -11;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+};
+
+QFont MapFont(const FontSpec& spec);
+
+// Width and height of one line of text, as drawn.
+QSize TextExtent(const QFont& font, const QString& text);
+// Extent of text broken between words at maxWidth, tabs expanded; a word longer than the
+// width widens the result.
+QSize WrappedTextExtent(const QFont& font, const QString& text, int maxWidth);
+// Average width of the 52 letters A-Z a-z (integer division) and the line height.
+QSize AverageCharSize(const QFont& font);
+
+}  // namespace qtbackend

@@ -1,0 +1,17 @@
+#include "platform/qt/QtText.h"
+
+#include "platform/rtl/CodePage.h"
+
+namespace qtbackend {
+
+QString ToQt(std::string_view ansi) {
+  const std::u16string wide = rtl::AnsiToUtf16(ansi);
+  return QString(reinterpret_cast<const QChar*>(wide.data()), static_cast<qsizetype>(wide.size()));
+}
+
+std::string FromQt(const QString& text) {
+  return rtl::Utf16ToAnsi(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+}
+
+}  // namespace qtbackend

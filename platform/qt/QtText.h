@@ -1,0 +1,14 @@
+#pragma once
+// The program keeps 8-bit texts in its ANSI code page; Qt wants Unicode. Every text that
+// crosses into a widget and back goes through these two.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace qtbackend {
+
+QString ToQt(std::string_view ansi);
+std::string FromQt(const QString& text);
+
+}  // namespace qtbackend
