@@ -23,7 +23,7 @@ std::string ChooseFolder(QWidget* owner, const std::string& title) {
   try {
     const QString dir =
         QFileDialog::getExistingDirectory(owner, ToQt(title), QString(), QFileDialog::ShowDirsOnly);
-    return FromQt(dir);
+    return PathFromQt(dir);
   } catch (...) {
     return {};
   }

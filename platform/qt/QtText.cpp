@@ -1,5 +1,7 @@
 #include "platform/qt/QtText.h"
 
+#include <QFile>
+
 #include "platform/rtl/CodePage.h"
 
 namespace qtbackend {
@@ -12,6 +14,14 @@ QString ToQt(std::string_view ansi) {
 std::string FromQt(const QString& text) {
   return rtl::Utf16ToAnsi(
       std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
+}
+
+QString PathToQt(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string PathFromQt(const QString& path) {
+  return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace qtbackend

@@ -10,5 +10,8 @@ namespace qtbackend {
 
 QString ToQt(std::string_view ansi);
 std::string FromQt(const QString& text);
+// File names are bytes, not texts of the code page: they cross as the file system has them.
+QString PathToQt(const std::string& path);
+std::string PathFromQt(const QString& path);
 
 }  // namespace qtbackend

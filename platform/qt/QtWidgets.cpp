@@ -46,18 +46,25 @@ void CheckListWidget::Toggle(int row) {
   if (OnTickToggled) OnTickToggled(row);
 }
 
+void CheckListWidget::Tick(int row) {
+  if (OnTickClicked)
+    OnTickClicked(row);
+  else
+    Toggle(row);
+}
+
 void CheckListWidget::mousePressEvent(QMouseEvent* event) {
   QListWidget::mousePressEvent(event);
   if (event->button() != Qt::LeftButton) return;
   const QModelIndex index = indexAt(event->position().toPoint());
-  if (index.isValid() && TickRect(index.row()).contains(event->position().toPoint())) Toggle(index.row());
+  if (index.isValid() && TickRect(index.row()).contains(event->position().toPoint())) Tick(index.row());
 }
 
 void CheckListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   // A double click into the tick area is two clicks on the tick, elsewhere a double click.
   const QModelIndex index = indexAt(event->position().toPoint());
   if (index.isValid() && TickRect(index.row()).contains(event->position().toPoint())) {
-    Toggle(index.row());
+    Tick(index.row());
     return;
   }
   QListWidget::mouseDoubleClickEvent(event);
@@ -66,7 +73,7 @@ void CheckListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void CheckListWidget::keyPressEvent(QKeyEvent* event) {
   if (OnKey) OnKey(event);
   if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-    if (currentRow() >= 0) Toggle(currentRow());
+    if (currentRow() >= 0 && !OnTickClicked) Toggle(currentRow());
     return;
   }
   QListWidget::keyPressEvent(event);

@@ -12,7 +12,8 @@ namespace qtbackend {
 // A list whose rows carry a tick. A press into a row's tick area selects the row first and
 // then toggles its tick; the space key toggles the tick of the selected row. Either way
 // OnTickToggled runs afterwards with the row. OnKey sees every key press before the list
-// acts on it.
+// acts on it. With OnTickClicked set, the list leaves the ticks to its owner: a press into a
+// tick area selects the row and calls OnTickClicked, and the space key does nothing here.
 class CheckListWidget : public QListWidget {
  public:
   explicit CheckListWidget(QWidget* parent = nullptr);
@@ -23,6 +24,7 @@ class CheckListWidget : public QListWidget {
   QRect TickRect(int row) const;
 
   std::function<void(int row)> OnTickToggled;
+  std::function<void(int row)> OnTickClicked;
   std::function<void(QKeyEvent*)> OnKey;
 
  protected:
@@ -32,6 +34,7 @@ class CheckListWidget : public QListWidget {
 
  private:
   void Toggle(int row);
+  void Tick(int row);
 };
 
 // Plain lines without wrapping; reports the line that holds the start of the selection

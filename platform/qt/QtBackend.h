@@ -1,0 +1,49 @@
+#pragma once
+// The Qt backend: real widgets for the controls, the Qt event loop for the main and modal
+// loops, the system's folder dialog and message boxes, and text measured with the fonts'
+// real metrics. Install it after the Qt application object exists and before
+// controls::InitControls.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/controls/Backend.h"
+
+namespace qtbackend {
+
+class QtPeer;
+
+class QtBackend : public controls::TBackend {
+ public:
+  using PeerFactory = std::function<std::unique_ptr<QtPeer>(controls::TControl&)>;
+
+  QtBackend();
+  ~QtBackend() override;
+
+  std::unique_ptr<controls::TPeer> CreatePeer(controls::TControl& control) override;
+  void PropertyChanged(controls::TControl& control, std::string_view property) override;
+  void RunModal(controls::TCustomForm& form) override;
+  void RunMainLoop(controls::TCustomForm& mainForm) override;
+  void ProcessEvents() override;
+  std::string ChooseFolder(controls::TCustomForm* owner, const std::string& title) override;
+  bool ChooseFile(controls::TOpenDialog& dialog, bool save) override;
+  int MessageBox(const controls::TMessageBoxRequest& request) override;
+  void ShowException(const std::string& message, const std::string& title) override;
+  controls::TSize MeasureText(const controls::TFont& font, std::string_view text, int width,
+                              controls::TTextFlags flags) override;
+  controls::TSize ScreenSize() override;
+  void SetCursor(controls::TCursor cursor) override;
+
+  // The peer maker of a class; a control gets the one of its nearest registered class.
+  void RegisterPeer(const std::string& className, PeerFactory factory);
+
+ private:
+  std::map<std::string, PeerFactory> factories_;
+};
+
+// Installs a QtBackend as the controls' backend.
+void InstallQtBackend();
+
+}  // namespace qtbackend

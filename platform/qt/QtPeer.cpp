@@ -1,0 +1,135 @@
+#include "platform/qt/QtPeer.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include "platform/qt/QtFonts.h"
+#include "platform/qt/QtKeys.h"
+#include "platform/qt/QtText.h"
+
+namespace qtbackend {
+
+namespace {
+
+controls::TShiftState ShiftFromBits(int bits) {
+  controls::TShiftState shift;
+  if (bits & kmShift) shift.Include(controls::ssShift);
+  if (bits & kmAlt) shift.Include(controls::ssAlt);
+  if (bits & kmCtrl) shift.Include(controls::ssCtrl);
+  return shift;
+}
+
+// Hands key presses to the control's KeyDown before the widget acts on them (a handler that
+// sets the key to 0 swallows it), and focus changes to DoEnter / DoExit.
+class KeyFocusFilter : public QObject {
+ public:
+  KeyFocusFilter(QObject* parent, controls::TWinControl& control) : QObject(parent), control_(control) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        controls::Word vk = static_cast<controls::Word>(VirtualKeyFromQt(key->key()));
+        if (vk == 0) break;
+        control_.KeyDown(vk, ShiftFromBits(ModifierBitsFromQt(key->modifiers())));
+        if (vk == 0) return true;
+        break;
+      }
+      case QEvent::FocusIn:
+        control_.DoEnter();
+        break;
+      case QEvent::FocusOut:
+        control_.DoExit();
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  controls::TWinControl& control_;
+};
+
+}  // namespace
+
+QtPeer::QtPeer(controls::TControl& control) : control_(control) {}
+
+QtPeer::~QtPeer() {
+  if (QWidget* w = widget_.data()) {
+    w->hide();
+    delete w;
+  }
+}
+
+QtPeer* QtPeer::Of(const controls::TControl* control) {
+  return control ? dynamic_cast<QtPeer*>(control->Peer()) : nullptr;
+}
+
+void QtPeer::SetWidget(QWidget* widget) {
+  widget_ = widget;
+  if (QtPeer* parent = Of(control_.Parent())) widget->setParent(parent->Container());
+  if (auto* win = dynamic_cast<controls::TWinControl*>(&control_)) {
+    auto* filter = new KeyFocusFilter(widget, *win);
+    widget->installEventFilter(filter);
+  } else {
+    widget->setFocusPolicy(Qt::NoFocus);
+  }
+}
+
+void QtPeer::ApplyBounds() {
+  QWidget* w = widget_.data();
+  if (!w) return;
+  QPoint origin;
+  QtPeer* parent = Of(control_.Parent());
+  if (parent) origin = parent->ClientOrigin();
+  w->setGeometry(origin.x() + control_.Left(), origin.y() + control_.Top(), control_.Width(),
+                 control_.Height());
+  if (parent) parent->ChildBoundsChanged();
+}
+
+void QtPeer::ApplyVisible() {
+  if (QWidget* w = widget_.data()) w->setVisible(control_.Visible());
+}
+
+void QtPeer::Apply(std::string_view property) {
+  QWidget* w = widget_.data();
+  if (!w) return;
+  ApplyGuard guard(*this);
+  if (property == "Bounds") {
+    ApplyBounds();
+  } else if (property == "Visible") {
+    ApplyVisible();
+  } else if (property == "Enabled") {
+    w->setEnabled(control_.Enabled());
+  } else if (property == "Hint" || property == "ShowHint") {
+    w->setToolTip(control_.ShowHint() ? ToQt(control_.Hint()) : QString());
+  } else if (property == "Font") {
+    const controls::TFont& f = *control_.Font();
+    FontSpec spec;
+    spec.name = f.Name();
+    spec.height = f.Height();
+    spec.bold = f.Style().Contains(controls::fsBold);
+    spec.italic = f.Style().Contains(controls::fsItalic);
+    spec.underline = f.Style().Contains(controls::fsUnderline);
+    spec.strikeOut = f.Style().Contains(controls::fsStrikeOut);
+    w->setFont(MapFont(spec));
+  } else if (property == "Color") {
+    ApplyColor();
+  } else if (property == "Cursor") {
+    if (control_.Cursor() == controls::crHourGlass)
+      w->setCursor(Qt::WaitCursor);
+    else
+      w->unsetCursor();
+  }
+}
+
+void QtPeer::ApplyAll() {
+  for (std::string_view p : {"Font", "Bounds", "Enabled", "Hint", "Color", "Cursor", "Text"}) Apply(p);
+  ApplyGuard guard(*this);
+  ApplyVisible();
+}
+
+}  // namespace qtbackend

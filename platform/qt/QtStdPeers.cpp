@@ -1,0 +1,463 @@
+// Peers of the standard controls: label, edit field, memo, buttons, check box, radio button,
+// group box, list box, combo box and static text. Each peer writes the control's state to
+// its widget only where they differ (so a user's edit is never disturbed by its own echo) and
+// hands the user's actions to the control's setters and events.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <functional>
+
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/QtColors.h"
+#include "platform/qt/QtFormPeer.h"
+#include "platform/qt/QtPeers.h"
+#include "platform/qt/QtStdPeers.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtWidgets.h"
+
+namespace qtbackend {
+
+using namespace controls;
+
+QString CaptionWithoutAccel(const std::string& caption) {
+  QString out;
+  const QString s = ToQt(caption);
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == QLatin1Char('&')) {
+      if (i + 1 < s.size() && s[i + 1] == QLatin1Char('&')) {
+        out += QLatin1Char('&');
+        ++i;
+      }
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+Qt::Alignment AlignmentFor(TAlignment a) {
+  switch (a) {
+    case taRightJustify:
+      return Qt::AlignRight;
+    case taCenter:
+      return Qt::AlignHCenter;
+    default:
+      return Qt::AlignLeft;
+  }
+}
+
+QString LinesToQt(const rtl::TStrings& lines) {
+  QStringList out;
+  for (int i = 0; i < lines.Count(); ++i) out << ToQt(lines.Strings(i));
+  return out.join(QLatin1Char('\n'));
+}
+
+void SyncListRows(QListWidget& list, const rtl::TStrings& items) {
+  const int n = items.Count();
+  while (list.count() > n) delete list.takeItem(list.count() - 1);
+  for (int i = 0; i < n; ++i) {
+    const QString text = ToQt(items.Strings(i));
+    if (i < list.count()) {
+      if (list.item(i)->text() != text) list.item(i)->setText(text);
+    } else {
+      list.addItem(text);
+    }
+  }
+}
+
+void SyncedPeer::Apply(std::string_view property) {
+  if (!Widget()) return;
+  if (property == "Bounds" || property == "Visible" || property == "Enabled" || property == "Hint" ||
+      property == "ShowHint" || property == "Font" || property == "Color" || property == "Cursor") {
+    QtPeer::Apply(property);
+    return;
+  }
+  ApplyGuard guard(*this);
+  Sync();
+}
+
+namespace {
+
+class LabelPeer : public SyncedPeer {
+ public:
+  explicit LabelPeer(TCustomLabel& c) : SyncedPeer(c), label_(c) {
+    auto* w = new QLabel;
+    w->setTextFormat(Qt::PlainText);
+    SetWidget(w);
+  }
+  void Sync() override {
+    auto* w = static_cast<QLabel*>(Widget());
+    const QString text =
+        label_.ShowAccelChar() ? CaptionWithoutAccel(label_.Caption()) : ToQt(label_.Caption());
+    if (w->text() != text) w->setText(text);
+    w->setAlignment(AlignmentFor(label_.Alignment()) | Qt::AlignTop);
+    w->setWordWrap(label_.WordWrap());
+  }
+
+ private:
+  TCustomLabel& label_;
+};
+
+class StaticTextPeer : public SyncedPeer {
+ public:
+  explicit StaticTextPeer(TStaticText& c) : SyncedPeer(c), text_(c) {
+    auto* w = new QLabel;
+    w->setTextFormat(Qt::PlainText);
+    SetWidget(w);
+    w->setFocusPolicy(Qt::NoFocus);
+  }
+  void Sync() override {
+    auto* w = static_cast<QLabel*>(Widget());
+    const QString text = CaptionWithoutAccel(text_.Caption());
+    if (w->text() != text) w->setText(text);
+    w->setAlignment(AlignmentFor(text_.Alignment()) | Qt::AlignTop);
+    // A static text of fixed size breaks its lines between words.
+    w->setWordWrap(!text_.AutoSize());
+    switch (text_.BorderStyle()) {
+      case sbsSingle:
+        w->setFrameStyle(QFrame::Box | QFrame::Plain);
+        break;
+      case sbsSunken:
+        w->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
+      default:
+        w->setFrameStyle(QFrame::NoFrame);
+        break;
+    }
+  }
+
+ private:
+  TStaticText& text_;
+};
+
+class EditPeer : public SyncedPeer {
+ public:
+  explicit EditPeer(TCustomEdit& c) : SyncedPeer(c), edit_(c) {
+    auto* w = new QLineEdit;
+    SetWidget(w);
+    QObject::connect(w, &QLineEdit::textEdited, w, [this](const QString& text) {
+      if (Applying()) return;
+      // The widget's caret is the truth while the user types; it is reported right after.
+      reporting_ = true;
+      Guarded(&edit_, [&] { edit_.SetText(FromQt(text)); });
+      reporting_ = false;
+      ReportSelection();
+    });
+    QObject::connect(w, &QLineEdit::selectionChanged, w, [this] { ReportSelection(); });
+    QObject::connect(w, &QLineEdit::cursorPositionChanged, w, [this](int, int) { ReportSelection(); });
+  }
+  void Sync() override {
+    auto* w = static_cast<QLineEdit*>(Widget());
+    const QString text = ToQt(edit_.Text());
+    if (w->text() != text) w->setText(text);
+    if (w->isReadOnly() != edit_.ReadOnly()) w->setReadOnly(edit_.ReadOnly());
+    const int maxLength = edit_.MaxLength() > 0 ? edit_.MaxLength() : 32767;
+    if (w->maxLength() != maxLength) w->setMaxLength(maxLength);
+    const QLineEdit::EchoMode echo = edit_.PasswordChar() ? QLineEdit::Password : QLineEdit::Normal;
+    if (w->echoMode() != echo) w->setEchoMode(echo);
+    // A selection set in code shows; the user's own selection is already there.
+    if (!reporting_) {
+      const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
+      const int length = w->hasSelectedText() ? static_cast<int>(w->selectedText().size()) : 0;
+      if (start != edit_.SelStart() || length != edit_.SelLength()) {
+        if (edit_.SelLength() > 0)
+          w->setSelection(edit_.SelStart(), edit_.SelLength());
+        else
+          w->setCursorPosition(edit_.SelStart());
+      }
+    }
+  }
+
+ protected:
+  void ApplyColor() override {
+    QPalette p = Widget()->palette();
+    p.setColor(QPalette::Base, ColorFromTColor(edit_.Color()));
+    Widget()->setPalette(p);
+  }
+
+ private:
+  void ReportSelection() {
+    if (Applying()) return;
+    auto* w = static_cast<QLineEdit*>(Widget());
+    const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
+    const int length = w->hasSelectedText() ? static_cast<int>(w->selectedText().size()) : 0;
+    reporting_ = true;
+    Guarded(&edit_, [&] {
+      edit_.SetSelStart(start);
+      edit_.SetSelLength(length);
+    });
+    reporting_ = false;
+  }
+  TCustomEdit& edit_;
+  bool reporting_ = false;
+};
+
+class MemoPeer : public SyncedPeer {
+ public:
+  explicit MemoPeer(TCustomMemo& c) : SyncedPeer(c), memo_(c) {
+    auto* w = new CaretLineEdit;
+    SetWidget(w);
+    QObject::connect(w, &QPlainTextEdit::textChanged, w, [this] {
+      if (Applying()) return;
+      auto* edit = static_cast<CaretLineEdit*>(Widget());
+      QString text = edit->toPlainText();
+      text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+      Guarded(&memo_, [&] { memo_.SetText(FromQt(text)); });
+    });
+    w->OnSelectionMoved = [this](int) { ReportSelection(); };
+  }
+  void Sync() override {
+    auto* w = static_cast<CaretLineEdit*>(Widget());
+    const QString text = LinesToQt(*memo_.Lines());
+    if (w->toPlainText() != text) w->setPlainText(text);
+    w->setReadOnly(memo_.ReadOnly());
+    w->setLineWrapMode(memo_.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    const TScrollStyle bars = memo_.ScrollBars();
+    w->setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                           : Qt::ScrollBarAlwaysOff);
+    w->setVerticalScrollBarPolicy(bars == ssVertical || bars == ssBoth ? Qt::ScrollBarAlwaysOn
+                                                                       : Qt::ScrollBarAlwaysOff);
+  }
+
+ protected:
+  void ApplyColor() override {
+    QPalette p = Widget()->palette();
+    p.setColor(QPalette::Base, ColorFromTColor(memo_.Color()));
+    Widget()->setPalette(p);
+  }
+
+ private:
+  // The control's text position of a line and column: its lines before it, each with the
+  // control's own line break (CR LF, or one character in a rich text).
+  int ModelPosition(int line, int column) const {
+    const rtl::TStrings& lines = *memo_.Lines();
+    const int breakLength = memo_.InheritsFrom(TCustomRichEdit::StaticClass()) ? 1 : 2;
+    int pos = column;
+    for (int i = 0; i < line && i < lines.Count(); ++i)
+      pos += static_cast<int>(lines.Strings(i).size()) + breakLength;
+    return pos;
+  }
+  void ReportSelection() {
+    if (Applying()) return;
+    auto* w = static_cast<CaretLineEdit*>(Widget());
+    const QTextCursor c = w->textCursor();
+    const QTextBlock first = w->document()->findBlock(c.selectionStart());
+    const QTextBlock last = w->document()->findBlock(c.selectionEnd());
+    const int start = ModelPosition(first.blockNumber(), c.selectionStart() - first.position());
+    const int end = ModelPosition(last.blockNumber(), c.selectionEnd() - last.position());
+    Guarded(&memo_, [&] {
+      memo_.SetSelStart(start);
+      memo_.SetSelLength(end - start);
+    });
+  }
+  TCustomMemo& memo_;
+};
+
+class ButtonPeer : public SyncedPeer {
+ public:
+  explicit ButtonPeer(TButton& c) : SyncedPeer(c), button_(c) {
+    auto* w = new QPushButton;
+    w->setAutoDefault(false);
+    SetWidget(w);
+    QObject::connect(w, &QPushButton::clicked, w,
+                     [this](bool) { Guarded(&button_, [&] { button_.UserClick(); }); });
+  }
+  void Sync() override {
+    auto* w = static_cast<QPushButton*>(Widget());
+    const QString text = ToQt(button_.Caption());
+    if (w->text() != text) w->setText(text);
+    w->setDefault(button_.Default());
+  }
+
+ private:
+  TButton& button_;
+};
+
+class CheckBoxPeer : public SyncedPeer {
+ public:
+  explicit CheckBoxPeer(TCustomCheckBox& c) : SyncedPeer(c), box_(c) {
+    auto* w = new QCheckBox;
+    SetWidget(w);
+    // Qt has toggled its own box already; the control decides and the box follows it.
+    QObject::connect(w, &QCheckBox::clicked, w, [this](bool) {
+      Guarded(&box_, [&] { box_.UserClick(); });
+      ApplyGuard guard(*this);
+      Sync();
+    });
+  }
+  void Sync() override {
+    auto* w = static_cast<QCheckBox*>(Widget());
+    const QString text = ToQt(box_.Caption());
+    if (w->text() != text) w->setText(text);
+    w->setTristate(box_.AllowGrayed() || box_.State() == cbGrayed);
+    const Qt::CheckState s = box_.State() == cbChecked  ? Qt::Checked
+                             : box_.State() == cbGrayed ? Qt::PartiallyChecked
+                                                        : Qt::Unchecked;
+    if (w->checkState() != s) w->setCheckState(s);
+    w->setLayoutDirection(box_.Alignment() == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+  }
+
+ private:
+  TCustomCheckBox& box_;
+};
+
+class RadioPeer : public SyncedPeer {
+ public:
+  explicit RadioPeer(TRadioButton& c) : SyncedPeer(c), radio_(c) {
+    auto* w = new QRadioButton;
+    // The control unchecks its siblings; Qt must not do it on its own.
+    w->setAutoExclusive(false);
+    SetWidget(w);
+    QObject::connect(w, &QRadioButton::clicked, w, [this](bool) {
+      Guarded(&radio_, [&] { radio_.UserClick(); });
+      ApplyGuard guard(*this);
+      Sync();
+    });
+  }
+  void Sync() override {
+    auto* w = static_cast<QRadioButton*>(Widget());
+    const QString text = ToQt(radio_.Caption());
+    if (w->text() != text) w->setText(text);
+    if (w->isChecked() != radio_.Checked()) w->setChecked(radio_.Checked());
+  }
+
+ private:
+  TRadioButton& radio_;
+};
+
+class GroupBoxPeer : public SyncedPeer {
+ public:
+  explicit GroupBoxPeer(TCustomGroupBox& c) : SyncedPeer(c), group_(c) { SetWidget(new QGroupBox); }
+  void Sync() override {
+    auto* w = static_cast<QGroupBox*>(Widget());
+    const QString text = ToQt(group_.Caption());
+    if (w->title() != text) w->setTitle(text);
+  }
+
+ private:
+  TCustomGroupBox& group_;
+};
+
+class ListBoxPeer : public SyncedPeer {
+ public:
+  explicit ListBoxPeer(TCustomListBox& c) : SyncedPeer(c), list_(c) {
+    auto* w = new QListWidget;
+    SetWidget(w);
+    QObject::connect(w, &QListWidget::currentRowChanged, w, [this](int row) {
+      if (Applying()) return;
+      Guarded(&list_, [&] {
+        list_.SetItemIndex(row);
+        list_.Click();
+      });
+    });
+    QObject::connect(w, &QListWidget::itemDoubleClicked, w,
+                     [this](QListWidgetItem*) { Guarded(&list_, [&] { list_.DblClick(); }); });
+  }
+  void Sync() override {
+    auto* w = static_cast<QListWidget*>(Widget());
+    SyncListRows(*w, *list_.Items());
+    if (w->currentRow() != list_.ItemIndex()) w->setCurrentRow(list_.ItemIndex());
+  }
+
+ private:
+  TCustomListBox& list_;
+};
+
+class ComboBoxPeer : public SyncedPeer {
+ public:
+  explicit ComboBoxPeer(TCustomComboBox& c) : SyncedPeer(c), combo_(c) {
+    auto* w = new QComboBox;
+    SetWidget(w);
+    QObject::connect(w, &QComboBox::activated, w, [this](int index) {
+      if (Applying()) return;
+      Guarded(&combo_, [&] {
+        combo_.SetItemIndex(index);
+        combo_.OnChange(&combo_);
+      });
+    });
+  }
+  void Sync() override {
+    auto* w = static_cast<QComboBox*>(Widget());
+    const bool editable = combo_.Style() == csDropDown || combo_.Style() == csSimple;
+    if (w->isEditable() != editable) {
+      w->setEditable(editable);
+      if (editable) {
+        QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w, [this](const QString& text) {
+          if (Applying()) return;
+          Guarded(&combo_, [&] { combo_.SetText(FromQt(text)); });
+        });
+      }
+    }
+    const rtl::TStrings& items = *combo_.Items();
+    bool same = w->count() == items.Count();
+    for (int i = 0; same && i < items.Count(); ++i) same = w->itemText(i) == ToQt(items.Strings(i));
+    if (!same) {
+      w->clear();
+      for (int i = 0; i < items.Count(); ++i) w->addItem(ToQt(items.Strings(i)));
+    }
+    if (w->currentIndex() != combo_.ItemIndex()) w->setCurrentIndex(combo_.ItemIndex());
+    if (editable && w->currentText() != ToQt(combo_.Text())) w->setEditText(ToQt(combo_.Text()));
+  }
+
+ private:
+  TCustomComboBox& combo_;
+};
+
+template <class Peer, class Control>
+QtBackend::PeerFactory Make() {
+  return
+      [](TControl& c) -> std::unique_ptr<QtPeer> { return std::make_unique<Peer>(static_cast<Control&>(c)); };
+}
+
+}  // namespace
+
+void RegisterStdControlPeers(QtBackend& backend) {
+  backend.RegisterPeer("TCustomLabel", Make<LabelPeer, TCustomLabel>());
+  backend.RegisterPeer("TStaticText", Make<StaticTextPeer, TStaticText>());
+  backend.RegisterPeer("TCustomEdit", Make<EditPeer, TCustomEdit>());
+  backend.RegisterPeer("TCustomMemo", Make<MemoPeer, TCustomMemo>());
+  backend.RegisterPeer("TButton", Make<ButtonPeer, TButton>());
+  backend.RegisterPeer("TCustomCheckBox", Make<CheckBoxPeer, TCustomCheckBox>());
+  backend.RegisterPeer("TRadioButton", Make<RadioPeer, TRadioButton>());
+  backend.RegisterPeer("TCustomGroupBox", Make<GroupBoxPeer, TCustomGroupBox>());
+  backend.RegisterPeer("TCustomListBox", Make<ListBoxPeer, TCustomListBox>());
+  backend.RegisterPeer("TCustomComboBox", Make<ComboBoxPeer, TCustomComboBox>());
+}
+
+void RegisterStandardPeers(QtBackend& backend) {
+  backend.RegisterPeer("TCustomForm", [](TControl& c) -> std::unique_ptr<QtPeer> {
+    return std::make_unique<QtFormPeer>(static_cast<TCustomForm&>(c));
+  });
+  RegisterStdControlPeers(backend);
+  RegisterExtControlPeers(backend);
+}
+
+bool PressFormButton(TCustomForm& form, bool cancel) {
+  TButton* found = nullptr;
+  std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount() && !found; ++i) {
+      TControl* c = parent->Controls(i);
+      if (auto* b = dynamic_cast<TButton*>(c);
+          b && (cancel ? b->Cancel() : b->Default()) && b->Showing() && b->Enabled()) {
+        found = b;
+        return;
+      }
+      if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Showing() && w->Enabled()) walk(w);
+    }
+  };
+  walk(&form);
+  if (!found) return false;
+  Guarded(found, [&] { found->UserClick(); });
+  return true;
+}
+
+}  // namespace qtbackend
