@@ -90,6 +90,31 @@ TEST_F(DebugLogTest, WindowTextMissingIsLoggedByTheWordTranslation) {
             "-PropertyName:>Unknown\r\n-Items:>Unknown\r\n\r\n");
 }
 
+TEST_F(DebugLogTest, TheLogMergesIntoADictionaryWithItsOriginColumns) {
+  Window w = OpenWindow("frmMain", "Missing text", "Open\r\nOther line\r\n");
+  TItemSession merged;
+  FillDictionary(merged, ThreeLanguages(), {});
+  merged.ImportText(dir.file("bin/LRDebug.log"));
+  TLanguageList* langs = merged.GetLanguages();
+  std::string names;
+  for (int i = 0; i < langs->Count(); ++i) names += langs->Language(i)->Name + ";";
+  EXPECT_EQ(names, "English;French;German;ParentObject;ClassObject;PropertyName;ObjectName;Items;");
+  struct Case {
+    std::string word, column, text;
+  } cases[] = {{"Missing text", "PropertyName", "Caption"},
+               {"Missing text", "Items", "Unknown"},
+               {"Other line", "Items", "1"},
+               {"Other line", "ClassObject", "TTestMemo"},
+               {"Other line", "French", "Other line"}};
+  for (const Case& c : cases) {
+    TLanguageItem* e = merged.FindEntry(c.word, *langs->Language(0));
+    ASSERT_NE(e, nullptr) << c.word;
+    std::string text;
+    e->GetText(*langs->Language(langs->IndexOf(c.column)), text);
+    EXPECT_EQ(text, c.text) << c.word << " " << c.column;
+  }
+}
+
 TEST_F(DebugLogTest, LogThatCannotBeWrittenEndsTheSwitch) {
   std::filesystem::create_directories(dir.file("bin/LRDebug.log"));  // a folder in its place
   Window w{std::make_unique<TTestWindow>(nullptr), nullptr, nullptr};
