@@ -2,6 +2,13 @@
 
 #include "localiser/LRmainModel.h"
 #include "platform/components/ClassBuilder.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Grids.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/Writer.h"
@@ -63,6 +70,33 @@ void RegisterTranslatable(components::TClass AClass, const std::vector<std::stri
   }
   ClassRegistry->AddObject(rtl::UpperCase(AClass->ClassName()), reg.get());
   reg.release();
+}
+
+void RegisterDefaultClasses() {
+  using namespace controls;
+  const std::vector<std::string> captionHint{"Caption", "Hint"};
+  const std::vector<std::string> dialog{"Hint", "Title", "Filter"};
+  RegisterTranslatable(TForm::StaticClass(), captionHint);
+  RegisterTranslatable(TMenuItem::StaticClass(), captionHint);
+  RegisterTranslatable(TLabel::StaticClass(), captionHint);
+  RegisterTranslatable(TMemo::StaticClass(), {"Hint", "Lines"});
+  RegisterTranslatable(TButton::StaticClass(), captionHint);
+  RegisterTranslatable(TCheckBox::StaticClass(), captionHint);
+  RegisterTranslatable(TRadioButton::StaticClass(), captionHint);
+  RegisterTranslatable(TListBox::StaticClass(), {"Items", "Hint"});
+  RegisterTranslatable(TComboBox::StaticClass(), {"Caption", "Hint", "Items"});
+  RegisterTranslatable(TGroupBox::StaticClass(), captionHint);
+  RegisterTranslatable(TRadioGroup::StaticClass(), {"Caption", "Hint", "Items"});
+  RegisterTranslatable(TPanel::StaticClass(), captionHint);
+  RegisterTranslatable(TBitBtn::StaticClass(), captionHint);
+  RegisterTranslatable(TSpeedButton::StaticClass(), captionHint);
+  RegisterTranslatable(TStringGrid::StaticClass(), {"Hint"});
+  RegisterTranslatable(TDrawGrid::StaticClass(), {"Hint"});
+  RegisterTranslatable(TImage::StaticClass(), {"Hint"});
+  RegisterTranslatable(TScrollBox::StaticClass(), {"Hint"});
+  RegisterTranslatable(TSaveDialog::StaticClass(), dialog);
+  RegisterTranslatable(TOpenDialog::StaticClass(), dialog);
+  RegisterTranslatable(TControl::StaticClass(), captionHint);
 }
 
 int FindRegistration(const components::TObject* Obj) {

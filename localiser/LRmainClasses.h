@@ -52,6 +52,8 @@ void ReleaseClassRegistry();
 
 // Adds AClass, or replaces the property names of its registration (not merged).
 void RegisterTranslatable(components::TClass AClass, const std::vector<std::string>& Names);
+// The defaults every window relies on, in their fixed order.
+void RegisterDefaultClasses();
 // Row of the first registration Obj belongs to; -1 for none, no object or an empty registry.
 int FindRegistration(const components::TObject* Obj);
 

@@ -95,7 +95,7 @@ void StartLocalisationUnit() {
   CreateClassRegistry();
   CreateLoggedLines();
   DictionaryRegistry = new TLangSession;
-  // TODO(controls): RegisterDefaultClasses() here, once the control classes exist.
+  RegisterDefaultClasses();
   // Window form files create their localiser by class name.
   components::RegisterClass(TLingora::StaticClass());
 }

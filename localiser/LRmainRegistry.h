@@ -68,7 +68,7 @@ extern TLangSession* DictionaryRegistry;
 extern std::string DebugDialogSwitch;
 
 // Unit start, in this order: DebugDialogSwitch, ClassRegistry, LoggedLines,
-// DictionaryRegistry (the default translatable classes follow with the control classes). Called from main and
+// DictionaryRegistry, the default translatable classes. Called from main and
 // from test fixtures; starting a started unit first ends it.
 void StartLocalisationUnit();
 // Unit exit: DictionaryRegistry with its dictionaries (not saved), then ClassRegistry,

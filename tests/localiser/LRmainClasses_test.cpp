@@ -4,6 +4,13 @@
 #include <vector>
 
 #include "platform/components/ClassBuilder.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Grids.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/Streams.h"
 #include "platform/streaming/Writer.h"
@@ -33,6 +40,63 @@ components::TClass TFancyLabel::StaticClass() {
   static const components::TClassInfo info =
       components::TClassBuilder<TFancyLabel>("TFancyLabel", TTestLabel::StaticClass()).Build();
   return &info;
+}
+
+class TNoteLabel : public controls::TLabel {
+  FW_CLASS(TNoteLabel)
+ public:
+  using controls::TLabel::TLabel;
+};
+components::TClass TNoteLabel::StaticClass() {
+  static const components::TClassInfo info =
+      components::TClassBuilder<TNoteLabel>("TNoteLabel", controls::TLabel::StaticClass()).Build();
+  return &info;
+}
+
+TEST_F(ClassRegistryTest, DefaultsInTheirOrder) {
+  ExitLocalisationUnit();
+  StartLocalisationUnit();
+  const std::string defaults =
+      "TFORM TMENUITEM TLABEL TMEMO TBITBTN TBUTTON TCHECKBOX TRADIOBUTTON TLISTBOX TCOMBOBOX TGROUPBOX "
+      "TRADIOGROUP TPANEL TSPEEDBUTTON TSTRINGGRID TDRAWGRID TIMAGE TSCROLLBOX TSAVEDIALOG TOPENDIALOG "
+      "TCONTROL";
+  EXPECT_EQ(Keys(), defaults);
+  EXPECT_EQ(Names(3), "Hint\r\nLines\r\n");
+  EXPECT_EQ(Names(18), "Hint\r\nTitle\r\nFilter\r\n");
+
+  controls::TForm form(nullptr);
+  struct Case {
+    components::TComponent* object;
+    int row;
+  } cases[] = {
+      {&form, 0},
+      {new controls::TBitBtn(&form), 4},
+      {new controls::TButton(&form), 5},
+      {new controls::TEdit(&form), 20},
+      {new controls::TProgressBar(&form), 20},
+      {new controls::TRichEdit(&form), 20},  // a memo's relative, not a memo
+      {new controls::TStringGrid(&form), 14},
+      {new controls::TSaveDialog(&form), 18},
+      {new controls::TMenuItem(&form), 1},
+      {new controls::TMainMenu(&form), -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindRegistration(c.object), c.row) << c.object->ClassName();
+
+  // Registering again changes that entry only; a derived class goes in front of its
+  // ancestor, one without a registered ancestor at the end.
+  RegisterTranslatable(controls::TButton::StaticClass(), {"Hint"});
+  RegisterTranslatable(TNoteLabel::StaticClass(), {"Caption"});
+  RegisterTranslatable(TTestFont::StaticClass(), {"FontName"});
+  EXPECT_EQ(
+      Keys(),
+      "TFORM TMENUITEM TNOTELABEL TLABEL TMEMO TBITBTN TBUTTON TCHECKBOX TRADIOBUTTON TLISTBOX TCOMBOBOX "
+      "TGROUPBOX TRADIOGROUP TPANEL TSPEEDBUTTON TSTRINGGRID TDRAWGRID TIMAGE TSCROLLBOX TSAVEDIALOG "
+      "TOPENDIALOG TCONTROL TTESTFONT");
+  EXPECT_EQ(Names(6), "Hint\r\n");
+  EXPECT_EQ(Names(5), "Caption\r\nHint\r\n");
+  EXPECT_EQ(FindRegistration(cases[1].object), 5);
+  TNoteLabel note(nullptr);
+  EXPECT_EQ(FindRegistration(&note), 2);
 }
 
 TEST_F(ClassRegistryTest, MoreDerivedClassesComeFirst) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "localiser/LRmainClasses.h"
+#include "localiser/LRmainComponent.h"
 #include "localiser/LRmainLog.h"
 #include "localiser/LRmainSession.h"
 #include "tests/localiser/LocaliserTestSupport.h"
@@ -65,6 +66,8 @@ TEST_F(RegistryTest, UnitStartsAndEndsInOrder) {
   ASSERT_NE(LoggedLines, nullptr);
   EXPECT_EQ(LoggedLines->Count(), 0);
   EXPECT_EQ(DictionaryRegistry->Count(), 0);
+  EXPECT_EQ(ClassRegistry->IndexOf("TFORM"), 0);  // the defaults are in
+  EXPECT_EQ(components::GetClass("TLingora"), TLingora::StaticClass());
 
   TStartWatcher watcher;
   DictionaryRegistry->AddListener(&watcher);
