@@ -30,15 +30,6 @@ std::span<const std::string_view> EnumIdentifiers(TAlignment) {
   return names;
 }
 
-const std::vector<std::pair<std::string, int64_t>>& ModalResultIdents() {
-  static const std::vector<std::pair<std::string, int64_t>> names = {
-      {"mrNone", mrNone},   {"mrOk", mrOk},           {"mrCancel", mrCancel},     {"mrAbort", mrAbort},
-      {"mrRetry", mrRetry}, {"mrIgnore", mrIgnore},   {"mrYes", mrYes},           {"mrNo", mrNo},
-      {"mrAll", mrAll},     {"mrNoToAll", mrNoToAll}, {"mrYesToAll", mrYesToAll},
-  };
-  return names;
-}
-
 // --- TControl ---
 
 TClass TControl::StaticClass() {

@@ -45,7 +45,6 @@ std::span<const std::string_view> EnumIdentifiers(TAlignment);
 using TModalResult = int;
 inline constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5,
                               mrYes = 6, mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
-const std::vector<std::pair<std::string, int64_t>>& ModalResultIdents();
 
 class TWinControl;
 class TCustomForm;

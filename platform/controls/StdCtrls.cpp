@@ -351,7 +351,7 @@ int TCustomMemo::LineFromChar(int position) const {
   int start = 0;
   for (int i = 0; i < lines_->Count(); ++i) {
     int end = start + static_cast<int>(lines_->Strings(i).size());
-    if (position <= end) return i;
+    if (position < end + lineBreakLength()) return i;  // a position inside the break is still this line
     start = end + lineBreakLength();
   }
   return lines_->Count() > 0 ? lines_->Count() - 1 : 0;
@@ -376,9 +376,7 @@ TClass TButton::StaticClass() {
     publish::Caption(b);
     b.Property("Default", &TButton::Default, &TButton::SetDefault).Default(0);
     publish::Font(b);
-    b.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult)
-        .Constants(ModalResultIdents())
-        .Default(mrNone);
+    b.Property("ModalResult", &TButton::ModalResult, &TButton::SetModalResult).Default(mrNone);
     publish::Tab(b, true);
     publish::Mouse(b);
     publish::Keys(b);

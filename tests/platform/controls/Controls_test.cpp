@@ -1,0 +1,263 @@
+#include <string>
+#include <vector>
+
+#include "platform/components/FormResources.h"
+#include "platform/components/FormWriter.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/CheckLst.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Grids.h"
+#include "platform/controls/Menus.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/streaming/ObjectText.h"
+#include "tests/platform/controls/ControlsTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace controls;
+using components::TClass;
+
+namespace {
+using ControlsClassesTest = ControlsTest;
+}
+
+TEST_F(ControlsClassesTest, TheTranslatableClassesHaveTheirStatedAncestry) {
+  const std::vector<TClass> listed = {
+      TForm::StaticClass(),        TMenuItem::StaticClass(),    TLabel::StaticClass(),
+      TMemo::StaticClass(),        TButton::StaticClass(),      TCheckBox::StaticClass(),
+      TRadioButton::StaticClass(), TListBox::StaticClass(),     TComboBox::StaticClass(),
+      TGroupBox::StaticClass(),    TRadioGroup::StaticClass(),  TPanel::StaticClass(),
+      TBitBtn::StaticClass(),      TSpeedButton::StaticClass(), TStringGrid::StaticClass(),
+      TDrawGrid::StaticClass(),    TImage::StaticClass(),       TScrollBox::StaticClass(),
+      TSaveDialog::StaticClass(),  TOpenDialog::StaticClass(),  TControl::StaticClass()};
+  auto derived = [](TClass a, TClass b) {
+    if (b == TControl::StaticClass())
+      return a != TMenuItem::StaticClass() && a != TSaveDialog::StaticClass() &&
+             a != TOpenDialog::StaticClass();
+    return (a == TBitBtn::StaticClass() && b == TButton::StaticClass()) ||
+           (a == TStringGrid::StaticClass() && b == TDrawGrid::StaticClass()) ||
+           (a == TSaveDialog::StaticClass() && b == TOpenDialog::StaticClass());
+  };
+  for (TClass a : listed)
+    for (TClass b : listed) {
+      if (a == b) continue;
+      SCOPED_TRACE(a->ClassName() + " / " + b->ClassName());
+      EXPECT_EQ(a->InheritsFrom(b), derived(a, b));
+    }
+  // The other classes the windows use are controls; menus and dialogs are components only.
+  for (TClass c : {TEdit::StaticClass(), TCheckListBox::StaticClass(), TProgressBar::StaticClass(),
+                   TBevel::StaticClass(), TStaticText::StaticClass(), TRichEdit::StaticClass()}) {
+    EXPECT_TRUE(c->InheritsFrom(TControl::StaticClass())) << c->ClassName();
+    EXPECT_FALSE(c->InheritsFrom(TMemo::StaticClass()) || c->InheritsFrom(TListBox::StaticClass()))
+        << c->ClassName();
+  }
+  EXPECT_TRUE(TMainMenu::StaticClass()->InheritsFrom(components::TComponent::StaticClass()));
+  EXPECT_FALSE(TMainMenu::StaticClass()->InheritsFrom(TControl::StaticClass()));
+  EXPECT_EQ(components::GetClass("TBITBTN"), TBitBtn::StaticClass());
+}
+
+TEST_F(ControlsClassesTest, ControlsPublishWhatTheWindowsReadAndSet) {
+  struct Row {
+    TClass cls;
+    std::vector<std::string> names;
+  };
+  const Row rows[] = {
+      {TButton::StaticClass(),
+       {"Caption", "Hint", "Enabled", "Visible", "Left", "TabOrder", "Font", "ModalResult", "Default",
+        "Cancel", "OnClick", "OnKeyDown", "OnEnter"}},
+      {TEdit::StaticClass(), {"Text", "Hint", "OnChange", "OnKeyDown", "Color"}},
+      {TCheckListBox::StaticClass(), {"Items", "ItemHeight", "OnClickCheck", "OnDblClick", "OnKeyDown"}},
+      {TRichEdit::StaticClass(), {"Lines", "ScrollBars", "WordWrap", "OnSelectionChange"}},
+      {TMemo::StaticClass(), {"Lines", "Hint", "OnChange"}},
+      {TLabel::StaticClass(), {"Caption", "Alignment", "AutoSize", "Font"}},
+      {TStaticText::StaticClass(), {"Caption", "Hint", "Alignment"}},
+      {TProgressBar::StaticClass(), {"Min", "Max", "Position", "Hint"}},
+      {TForm::StaticClass(),
+       {"Caption", "ClientWidth", "ClientHeight", "BorderStyle", "BorderIcons", "Position", "Menu",
+        "OnCreate", "OnShow", "OnCloseQuery", "OnDestroy", "OnResize"}},
+      {TMenuItem::StaticClass(),
+       {"Caption", "Hint", "Checked", "RadioItem", "GroupIndex", "Visible", "OnClick"}},
+      {TOpenDialog::StaticClass(), {"Title", "Filter", "FileName"}},
+  };
+  for (const auto& row : rows)
+    for (const auto& name : row.names)
+      EXPECT_NE(row.cls->FindProperty(name), nullptr) << row.cls->ClassName() << "." << name;
+  // A progress bar has no caption, so only its hint can be translated.
+  EXPECT_EQ(TProgressBar::StaticClass()->FindProperty("Caption"), nullptr);
+  EXPECT_EQ(TImage::StaticClass()->FindProperty("Caption"), nullptr);
+  EXPECT_EQ(TMemo::StaticClass()->FindProperty("Lines")->Kind, components::TPropKind::Strings);
+  EXPECT_EQ(TForm::StaticClass()->FindProperty("Menu")->Kind, components::TPropKind::Component);
+  EXPECT_EQ(TForm::StaticClass()->FindProperty("Font")->Kind, components::TPropKind::Persistent);
+}
+
+TEST_F(ControlsClassesTest, AFormWrittenBackStoresOnlyWhatDiffersFromTheDefaults) {
+  TForm form(nullptr);
+  form.SetName("frmDemo");
+  form.SetBorderStyle(bsDialog);
+  form.SetCaption("Item");
+  form.SetClientWidth(300);
+  form.SetClientHeight(251);
+  auto* ok = new TButton(&form);
+  ok->SetName("bbnOk");
+  ok->SetParent(&form);
+  ok->SetBounds(140, 222, 75, 25);
+  ok->SetCaption("OK");
+  ok->SetDefault(true);
+  ok->SetModalResult(mrOk);
+  auto* lbl = new TLabel(&form);
+  lbl->SetName("lblLines");
+  lbl->SetParent(&form);
+  lbl->SetAutoSize(false);
+  lbl->SetBounds(251, 44, 30, 13);
+  lbl->SetAlignment(taRightJustify);
+  lbl->SetCaption("0 lines");
+  const std::string expected =
+      "object frmDemo: TForm\r\n"
+      "  Left = 0\r\n  Top = 0\r\n  Width = 306\r\n  Height = 273\r\n"
+      "  BorderStyle = bsDialog\r\n  Caption = 'Item'\r\n  ClientHeight = 251\r\n  ClientWidth = 300\r\n"
+      "  Color = clBtnFace\r\n"
+      "  Font.Charset = DEFAULT_CHARSET\r\n  Font.Color = clWindowText\r\n  Font.Height = -11\r\n"
+      "  Font.Name = 'MS Sans Serif'\r\n  Font.Style = []\r\n"
+      "  OldCreateOrder = False\r\n  PixelsPerInch = 96\r\n  TextHeight = 13\r\n"
+      "  object bbnOk: TButton\r\n"
+      "    Left = 140\r\n    Top = 222\r\n    Width = 75\r\n    Height = 25\r\n"
+      "    Caption = 'OK'\r\n    Default = True\r\n"
+      "    Font.Charset = DEFAULT_CHARSET\r\n    Font.Color = clWindowText\r\n    Font.Height = -11\r\n"
+      "    Font.Name = 'MS Sans Serif'\r\n    Font.Style = []\r\n"
+      "    ModalResult = 1\r\n    TabOrder = 0\r\n"
+      "  end\r\n"
+      "  object lblLines: TLabel\r\n"
+      "    Left = 251\r\n    Top = 44\r\n    Width = 30\r\n    Height = 13\r\n"
+      "    Alignment = taRightJustify\r\n    AutoSize = False\r\n    Caption = '0 lines'\r\n"
+      "    Font.Charset = DEFAULT_CHARSET\r\n    Font.Color = clWindowText\r\n    Font.Height = -11\r\n"
+      "    Font.Name = 'MS Sans Serif'\r\n    Font.Style = []\r\n"
+      "  end\r\n"
+      "end\r\n";
+  EXPECT_EQ(streaming::ObjectBinaryToText(components::WriteComponentToBytes(form)), expected);
+  TForm back(nullptr);
+  components::ReadFormFile(expected, back);
+  EXPECT_EQ(streaming::ObjectBinaryToText(components::WriteComponentToBytes(back)), expected);
+}
+
+TEST_F(ControlsClassesTest, RadioItemsClearTheirSiblingsOfTheSameGroup) {
+  TComponent owner(nullptr);
+  auto* menu = new TMainMenu(&owner);
+  auto* language = new TMenuItem(&owner);
+  menu->Items()->Add(language);
+  std::vector<TMenuItem*> items;
+  for (int i = 0; i < 3; ++i) {
+    auto* item = new TMenuItem(&owner);
+    item->SetRadioItem(true);
+    language->Add(item);
+    items.push_back(item);
+  }
+  items[2]->SetGroupIndex(1);
+  items[2]->SetChecked(true);
+  items[0]->SetChecked(true);
+  items[1]->SetChecked(true);
+  EXPECT_FALSE(items[0]->Checked());
+  EXPECT_TRUE(items[1]->Checked());
+  EXPECT_TRUE(items[2]->Checked());  // another group
+  EXPECT_EQ(items[1]->MenuIndex(), 1);
+  EXPECT_EQ(language->Items(2), items[2]);
+  items[2]->SetMenuIndex(0);
+  EXPECT_EQ(language->Items(0), items[2]);
+  EXPECT_EQ(items[0]->MenuIndex(), 1);
+  EXPECT_EQ(items[1]->GetParentMenu(), menu);
+
+  for (int bad : {-1, 3}) EXPECT_THROW_MSG(language->Items(bad), rtl::EMenuError, "Menu index out of range");
+  EXPECT_THROW_MSG(language->Delete(3), rtl::EMenuError, "Menu index out of range");
+  auto* stray = new TMenuItem(&owner);
+  EXPECT_THROW_MSG(language->Insert(5, stray), rtl::EMenuError, "Menu index out of range");
+  EXPECT_THROW_MSG(language->Add(items[0]), rtl::EMenuError, "Menu inserted twice");
+  delete items[1];
+  EXPECT_EQ(language->Count(), 2);
+}
+
+TEST_F(ControlsClassesTest, ARadioButtonIsTheOnlyCheckedOneOfItsParent) {
+  TForm form(nullptr);
+  auto* group = new TGroupBox(&form);
+  group->SetParent(&form);
+  auto* outside = new TRadioButton(&form);
+  outside->SetParent(&form);
+  outside->SetChecked(true);
+  std::vector<TRadioButton*> inside;
+  std::vector<std::string> clicks;
+  for (int i = 0; i < 3; ++i) {
+    auto* r = new TRadioButton(&form);
+    r->SetName("r" + std::to_string(i));
+    r->SetParent(group);
+    r->OnClick = [&clicks](components::TObject* s) { clicks.push_back(static_cast<TComponent*>(s)->Name()); };
+    inside.push_back(r);
+  }
+  inside[0]->SetChecked(true);
+  inside[2]->UserClick();
+  inside[2]->UserClick();  // already checked: nothing happens
+  EXPECT_FALSE(inside[0]->Checked());
+  EXPECT_TRUE(inside[2]->Checked());
+  EXPECT_TRUE(outside->Checked());
+  EXPECT_EQ(clicks, (std::vector<std::string>{"r0", "r2"}));
+}
+
+TEST_F(ControlsClassesTest, CheckMarksFollowTheirRows) {
+  TCheckListBox list(nullptr);
+  for (const char* s : {"A", "B", "C"}) list.Items()->Add(s);
+  list.SetChecked(1, true);
+  list.Items()->Insert(0, "Z");
+  EXPECT_TRUE(list.Checked(2));
+  list.Items()->Delete(0);
+  EXPECT_TRUE(list.Checked(1));
+  list.Items()->Exchange(1, 2);
+  EXPECT_TRUE(list.Checked(2));
+  EXPECT_FALSE(list.Checked(1));
+  list.SetItemIndex(2);
+  list.Items()->Delete(2);
+  EXPECT_EQ(list.ItemIndex(), -1);
+  EXPECT_THROW_MSG(list.Checked(-1), rtl::EListError, "List index out of bounds (-1)");
+  EXPECT_THROW_MSG(list.SetChecked(2, true), rtl::EListError, "List index out of bounds (2)");
+  list.SetItemIndex(7);
+  EXPECT_EQ(list.ItemIndex(), -1);
+}
+
+TEST_F(ControlsClassesTest, EditMemoAndRichEditKeepTextLinesAndCaretInStep) {
+  TEdit edit(nullptr);
+  int changes = 0;
+  edit.OnChange = [&](components::TObject*) { ++changes; };
+  edit.SetText("C:\\forms\\*.dfm");
+  edit.SetText("C:\\forms\\*.dfm");
+  EXPECT_EQ(changes, 1);
+
+  TRichEdit rich(nullptr);
+  std::vector<int> caretLines;
+  rich.OnSelectionChange = [&](components::TObject*) { caretLines.push_back(rich.CaretLine()); };
+  rich.SetText("Flat = True\r\nCtl3D = False\r\nEnd");
+  EXPECT_EQ(rich.Lines()->Count(), 3);
+  EXPECT_EQ(rich.Lines()->Strings(1), "Ctl3D = False");
+  rich.Lines()->Add("Last");
+  EXPECT_EQ(rich.Text(), "Flat = True\r\nCtl3D = False\r\nEnd\r\nLast");
+  // A break counts one position in a rich edit: line 1 starts at 12, line 3 at 30; 99 is
+  // past the end. Moving to 0, where the caret already is, reports nothing.
+  for (int pos : {0, 11, 12, 26, 30, 99}) rich.SetSelStart(pos);
+  EXPECT_EQ(caretLines, (std::vector<int>{0, 1, 2, 3, 3}));
+  EXPECT_EQ(rich.SelStart(), 34);
+  TMemo memo(nullptr);
+  memo.Lines()->Add("ab");
+  memo.Lines()->Add("cd");
+  EXPECT_EQ(memo.LineFromChar(3), 0);  // CR LF counts two in a memo
+  EXPECT_EQ(memo.LineFromChar(4), 1);
+}
+
+TEST_F(ControlsClassesTest, AnAutoSizedLabelFollowsItsCaption) {
+  TLabel label(nullptr);
+  label.SetBounds(251, 44, 30, 13);
+  label.SetAlignment(taRightJustify);
+  label.SetCaption("12 lines");  // 8 characters of 6 pixels; the right edge stays at 281
+  EXPECT_EQ(label.Width(), 48);
+  EXPECT_EQ(label.Left(), 233);
+  TProgressBar bar(nullptr);
+  bar.SetPosition(150);
+  EXPECT_EQ(bar.Position(), 100);
+  bar.SetMax(50);
+  EXPECT_EQ(bar.Position(), 50);
+}
