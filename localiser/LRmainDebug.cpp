@@ -6,14 +6,29 @@
 // then the origin lines "-ParentObject:>", "-ClassObject:>", "-PropertyName:>",
 // "-ObjectName:>", "-Items:>"; then an empty line.
 
+#include <memory>
+
 #include "localiser/LRmainComponent.h"
+#include "localiser/LRmainDebugDialog.h"
 #include "localiser/LRmainLog.h"
 #include "localiser/LRmainSession.h"
 #include "localiser/LRmainText.h"
+#include "platform/controls/Forms.h"
 #include "platform/rtl/Program.h"
 #include "platform/rtl/SysUtils.h"
 
 using components::TComponent;
+
+namespace {
+
+// Lower case of the letters A to Z only.
+std::string LowerAZ(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
 
 std::vector<std::string> TLingora::ReportOrigin(TComponent* Owner, TComponent* Component,
                                                 const std::string& PropName, int ItemIndex) const {
@@ -61,8 +76,47 @@ TLanguageItem* TLingora::ReportWord(TComponent* Owner, TComponent* Component, co
   return result;
 }
 
-TLanguageItem* TLingora::AskWord(TComponent*, TComponent*, const TLanguageWord&, const std::string&, int,
-                                 TLanguageList*) {
-  // The debug dialog comes with the control classes; until then no text is asked for.
-  return nullptr;
+TLanguageItem* TLingora::AskWord(TComponent* Owner, TComponent* Component, const TLanguageWord& Words,
+                                 const std::string& PropName, int ItemIndex, TLanguageList* Langs) {
+  TLanguageItem* result = nullptr;
+  const int columns = Langs ? Langs->Count() : 0;
+  auto dialog = std::make_unique<TfrmDebugWordLR>(controls::Application);
+  dialog->SetCaption("Debug:" + (Component ? Component->ClassName() : std::string()) + "(" +
+                     (Component ? Component->Name() : std::string()) + ")" + "." + PropName);
+  dialog->SetClientWidth(610);
+  dialog->SetClientHeight((columns >= 8 ? 328 : columns * 40 + 8) + dialog->bbnOk->Height());
+  dialog->DialogWords.Reset(columns);
+  for (int i = 0; i < columns && i < Words.Count(); ++i) dialog->DialogWords.SetStrings(i, Words.Strings(i));
+  dialog->DialogLanguages = Langs;
+
+  const int answer = dialog->ShowModal();
+  if (answer == controls::mrOk) {
+    if (TItemSession* own = OwnDictionary()) {
+      own->AddEntry(dialog->DialogWords);  // in memory only; the file stays as it is
+      for (int i = 0; i < columns; ++i) {
+        if (Langs->Language(i)->Name == FMainLanguage->Name) {
+          result = FindItem(Owner, Component, FFileName, dialog->DialogWords.Strings(i), "", -1);
+          break;
+        }
+      }
+    }
+  }
+
+  // Every answer is logged, also when the log mode is off.
+  std::vector<std::string> lines;
+  for (int i = 0; i < columns; ++i)
+    lines.push_back(Langs->Language(i)->Tag + ">" + EncodeLineBreaks(dialog->DialogWords.Strings(i)));
+  for (std::string& line : ReportOrigin(Owner, Component, PropName, ItemIndex))
+    lines.push_back(std::move(line));
+  lines.emplace_back();
+  WriteDebugLog(lines);
+
+  if (answer == controls::mrAll) {
+    // This window's dialogs end here, and no localiser created from now on opens one.
+    DebugDialog = false;
+    for (int i = 1; i <= rtl::ParamCount(); ++i)
+      if (rtl::UpperCase(rtl::ParamStr(i)) == DebugDialogSwitch)
+        DebugDialogSwitch = LowerAZ(DebugDialogSwitch);
+  }
+  return result;
 }

@@ -4,6 +4,7 @@
 
 #include "localiser/LRmainClasses.h"
 #include "localiser/LRmainComponent.h"
+#include "localiser/LRmainDebugDialog.h"
 #include "localiser/LRmainLog.h"
 #include "localiser/LRmainSession.h"
 
@@ -98,6 +99,7 @@ void StartLocalisationUnit() {
   RegisterDefaultClasses();
   // Window form files create their localiser by class name.
   components::RegisterClass(TLingora::StaticClass());
+  RegisterLocaliserForms();
 }
 
 void ExitLocalisationUnit() {
