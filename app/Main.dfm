@@ -96,8 +96,6 @@ object frmConverter: TfrmConverter
     OnClickCheck = chklbxDeleteClickCheck
     ItemHeight = 13
     TabOrder = 5
-    OnDblClick = chklbxDeleteDblClick
-    OnKeyDown = chklbxDeleteKeyDown
   end
   object bbnAdd: TBitBtn
     Left = 270
@@ -106,7 +104,6 @@ object frmConverter: TfrmConverter
     Height = 25
     Caption = '&Add...'
     TabOrder = 6
-    OnClick = bbnAddClick
   end
   object bbnEdit: TBitBtn
     Left = 270
@@ -115,7 +112,6 @@ object frmConverter: TfrmConverter
     Height = 25
     Caption = '&Edit...'
     TabOrder = 7
-    OnClick = bbnAddClick
   end
   object bbnDelete: TBitBtn
     Left = 270
@@ -168,7 +164,6 @@ object frmConverter: TfrmConverter
       Caption = '&Help'
       object mmiAbout: TMenuItem
         Caption = '&About'
-        OnClick = mmiAboutClick
       end
     end
   end

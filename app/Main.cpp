@@ -1,0 +1,242 @@
+#include "app/Main.h"
+
+#include "app/BatchRun.h"
+#include "app/CharLo.h"
+#include "app/FindFiles.h"
+#include "app/FormFiles.h"
+#include "app/Settings.h"
+#include "platform/components/ClassBuilder.h"
+#include "platform/controls/Backend.h"
+#include "platform/rtl/Program.h"
+
+using components::TClassBuilder;
+using components::TObject;
+using namespace controls;
+
+TfrmConverter* frmConverter = nullptr;
+std::string ConfigFileName = kConfigFileName;
+const char* const kBrowseTitle = "Select directory for change property";
+
+namespace {
+
+constexpr const char* kDefaultMask = "*.dfm";
+constexpr const char* kBrowsedMask = "*.DFM";
+
+}  // namespace
+
+TClass TfrmConverter::StaticClass() {
+  using T = TfrmConverter;
+  static const components::TClassInfo info = TClassBuilder<T>("TfrmConverter", TForm::StaticClass())
+                                                 .Field("lblDir", &T::lblDir)
+                                                 .Field("Bevel2", &T::Bevel2)
+                                                 .Field("Bevel1", &T::Bevel1)
+                                                 .Field("edtDir", &T::edtDir)
+                                                 .Field("bbnBrowse", &T::bbnBrowse)
+                                                 .Field("cbxBackup", &T::cbxBackup)
+                                                 .Field("cbxFolder", &T::cbxFolder)
+                                                 .Field("bbnStart", &T::bbnStart)
+                                                 .Field("chklbxDelete", &T::chklbxDelete)
+                                                 .Field("bbnAdd", &T::bbnAdd)
+                                                 .Field("bbnEdit", &T::bbnEdit)
+                                                 .Field("bbnDelete", &T::bbnDelete)
+                                                 .Field("progressBar", &T::progressBar)
+                                                 .Field("MainMenu1", &T::MainMenu1)
+                                                 .Field("mmiFile", &T::mmiFile)
+                                                 .Field("mmiChangedirectory", &T::mmiChangedirectory)
+                                                 .Field("N2", &T::N2)
+                                                 .Field("mmiBegin", &T::mmiBegin)
+                                                 .Field("N1", &T::N1)
+                                                 .Field("mmiExit", &T::mmiExit)
+                                                 .Field("mmiLanguage", &T::mmiLanguage)
+                                                 .Field("mmiHelp", &T::mmiHelp)
+                                                 .Field("mmiAbout", &T::mmiAbout)
+                                                 .Method("FormCreate", &T::FormCreate)
+                                                 .Method("FormShow", &T::FormShow)
+                                                 .Method("FormCloseQuery", &T::FormCloseQuery)
+                                                 .Method("FormDestroy", &T::FormDestroy)
+                                                 .Method("edtDirChange", &T::edtDirChange)
+                                                 .Method("cbxBackupClick", &T::cbxBackupClick)
+                                                 .Method("cbxFolderClick", &T::cbxFolderClick)
+                                                 .Method("bbnBrowseClick", &T::bbnBrowseClick)
+                                                 .Method("bbnStartClick", &T::bbnStartClick)
+                                                 .Method("mmiExitClick", &T::mmiExitClick)
+                                                 .Method("bbnDeleteClick", &T::bbnDeleteClick)
+                                                 .Method("chklbxDeleteClickCheck", &T::chklbxDeleteClickCheck)
+                                                 .Build();
+  return &info;
+}
+
+TfrmConverter::TfrmConverter(components::TComponent* AOwner) : TForm(AOwner) {
+  InitForm();
+}
+
+TfrmConverter::~TfrmConverter() = default;
+
+void TfrmConverter::FormCreate(TObject*) {
+  // Where an installed program may not write beside itself, the per-user file is used.
+  ConfigFileName = DefaultConfigFileName();
+  FFoundFiles = std::make_unique<rtl::TStringList>();
+  // Without a dictionary the Language menu stays hidden, as the definition has it.
+}
+
+void TfrmConverter::FormShow(TObject*) {
+  ReadSettings();
+  if (edtDir->Text().empty()) edtDir->SetText(rtl::ExecutableFolder() + kDefaultMask);
+  if (CharactersList->Count() == 0) {
+    AddDefaultRules();
+    WriteSettings();
+    ReadSettings();
+  }
+  FillRuleList();
+  // Every start begins with backups on; checking the box runs cbxBackupClick.
+  cbxBackup->SetChecked(true);
+  cbxBackupClick(cbxBackup);
+  FSubdirectories = false;
+  edtDirChange(edtDir);
+}
+
+void TfrmConverter::FormCloseQuery(TObject*, bool& CanClose) {
+  CanClose = true;
+  try {
+    WriteSettings();
+    FCloseRefused = false;
+  } catch (const std::exception& e) {
+    // A settings file that cannot be written must not keep the window open for ever: the
+    // user is told once, and the next close goes ahead without the rules.
+    if (FCloseRefused) return;
+    FCloseRefused = true;
+    CanClose = false;
+    Application->MessageBox(
+        std::string(e.what()) +
+            "\r\nThe rules were not saved. Close the window again to quit without saving them.",
+        "Error", mtError, TMsgDlgButtons{mbOK});
+  }
+}
+
+void TfrmConverter::FormDestroy(TObject*) {
+  FFoundFiles.reset();
+}
+
+void TfrmConverter::edtDirChange(TObject*) {
+  SplitDirectoryField(edtDir->Text(), FDirectory, FMask);
+}
+
+void TfrmConverter::cbxBackupClick(TObject*) {
+  FBackup = cbxBackup->Checked();
+}
+
+void TfrmConverter::cbxFolderClick(TObject*) {
+  FSubdirectories = cbxFolder->Checked();
+}
+
+void TfrmConverter::bbnBrowseClick(TObject*) {
+  const std::string path = BrowseForFolder(this, kBrowseTitle);
+  edtDir->SetText(path.empty() ? FDirectory + FMask : path + "/" + kBrowsedMask);
+}
+
+void TfrmConverter::mmiExitClick(TObject*) {
+  Close();
+}
+
+void TfrmConverter::bbnStartClick(TObject*) {
+  Screen->SetCursor(crHourGlass);
+  try {
+    FFoundFiles->Clear();
+    FindFiles(FDirectory);
+    std::vector<std::string> files;
+    files.reserve(static_cast<size_t>(FFoundFiles->Count()));
+    for (int i = 0; i < FFoundFiles->Count(); ++i) files.push_back(FFoundFiles->Strings(i));
+    BatchOptions options;
+    options.backup = FBackup;
+    options.jobs = 1;
+    BatchCallbacks callbacks;
+    const int found = static_cast<int>(files.size());
+    // The position is set as each file starts, so it reaches 100 as the last one starts.
+    callbacks.fileStarting = [&](int k) { progressBar->SetPosition(ProgressPosition(k, found)); };
+    const BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
+    Application->MessageBox(FormatSummary(kSummaryTemplate, counts), "Information", mtInformation,
+                            TMsgDlgButtons{mbOK});
+    progressBar->SetPosition(0);
+  } catch (...) {
+    Screen->SetCursor(crDefault);
+    throw;
+  }
+  Screen->SetCursor(crDefault);
+}
+
+void TfrmConverter::bbnDeleteClick(TObject*) {
+  const int idx = chklbxDelete->ItemIndex();
+  TCharacterItem* rule = CharactersList->Items(idx);
+  // Erased at once; a refused erasure leaves the rule and its row as they were.
+  EraseRuleLines(ConfigFileName, *rule, idx);
+  chklbxDelete->Items()->Delete(idx);
+  std::unique_ptr<TCharacterItem> removed = CharactersList->Delete(idx);
+  removed.reset();
+  if (chklbxDelete->Count() > 0) {
+    chklbxDelete->SetItemIndex(0);
+  } else {
+    bbnEdit->SetEnabled(false);
+    bbnDelete->SetEnabled(false);
+  }
+}
+
+void TfrmConverter::chklbxDeleteClickCheck(TObject*) {
+  TCharacterItem* rule = CharactersList->Items(chklbxDelete->ItemIndex());
+  rule->Checked = !rule->Checked;
+}
+
+void TfrmConverter::FillRuleList() {
+  chklbxDelete->Items()->Clear();
+  for (int i = 0; i < CharactersList->Count(); ++i) {
+    const TCharacterItem* rule = CharactersList->Items(i);
+    chklbxDelete->Items()->Add(rule->Title);
+    chklbxDelete->SetChecked(i, rule->Checked);
+  }
+  chklbxDelete->SetItemIndex(0);
+  const bool any = chklbxDelete->Count() > 0;
+  bbnEdit->SetEnabled(any);
+  bbnDelete->SetEnabled(any);
+  bbnAdd->SetEnabled(true);
+}
+
+void TfrmConverter::AddDefaultRules() {
+  AppendDefaultRules(*CharactersList);
+}
+
+void TfrmConverter::LoadFile(const std::string& fileName, std::vector<std::string>& lines) {
+  lines = LoadFormFile(fileName, FBackup);
+}
+
+void TfrmConverter::SaveFile(const std::vector<std::string>& lines, const std::string& fileName) {
+  SaveFormFile(lines, fileName);
+}
+
+bool TfrmConverter::ConvertFile(const std::string& fileName) {
+  return ConvertFormFile(fileName, *CharactersList, FBackup);
+}
+
+void TfrmConverter::FindFiles(const std::string& dir) {
+  std::vector<std::string> found;
+  FindFormFiles(dir, FMask, FSubdirectories, found);
+  for (const auto& f : found) FFoundFiles->Add(f);
+}
+
+void TfrmConverter::ReadSettings() {
+  const StoredSettings stored = ReadConfig(ConfigFileName, *CharactersList);
+  // Setting the text runs edtDirChange.
+  edtDir->SetText(stored.directory);
+}
+
+void TfrmConverter::WriteSettings() {
+  std::optional<int> language;
+  if (FLanguageItem) language = FLanguageItem->MenuIndex();
+  WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
+}
+
+std::string BrowseForFolder(TCustomForm* owner, const std::string& title) {
+  try {
+    return CurrentBackend().ChooseFolder(owner, title);
+  } catch (...) {
+    return {};
+  }
+}

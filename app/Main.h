@@ -1,0 +1,100 @@
+#pragma once
+// The main window: the directory field, the two options, the Convert command, the rule
+// list and the progress bar. Its definition is the form file Main.dfm beside this unit.
+// Every step that touches files delegates to the engine (FormFiles, FindFiles, BatchRun,
+// Settings), which formwright-cli calls as well.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/Buttons.h"
+#include "platform/controls/CheckLst.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/rtl/Classes.h"
+
+class TfrmConverter : public controls::TForm {
+  FW_CLASS(TfrmConverter)
+ public:
+  explicit TfrmConverter(components::TComponent* AOwner);
+  ~TfrmConverter() override;
+
+  // The window's components, set by the form reader.
+  controls::TLabel* lblDir = nullptr;
+  controls::TBevel* Bevel2 = nullptr;
+  controls::TBevel* Bevel1 = nullptr;
+  controls::TEdit* edtDir = nullptr;
+  controls::TBitBtn* bbnBrowse = nullptr;
+  controls::TCheckBox* cbxBackup = nullptr;
+  controls::TCheckBox* cbxFolder = nullptr;
+  controls::TBitBtn* bbnStart = nullptr;
+  controls::TCheckListBox* chklbxDelete = nullptr;
+  controls::TBitBtn* bbnAdd = nullptr;
+  controls::TBitBtn* bbnEdit = nullptr;
+  controls::TBitBtn* bbnDelete = nullptr;
+  controls::TProgressBar* progressBar = nullptr;
+  controls::TMainMenu* MainMenu1 = nullptr;
+  controls::TMenuItem* mmiFile = nullptr;
+  controls::TMenuItem* mmiChangedirectory = nullptr;
+  controls::TMenuItem* N2 = nullptr;
+  controls::TMenuItem* mmiBegin = nullptr;
+  controls::TMenuItem* N1 = nullptr;
+  controls::TMenuItem* mmiExit = nullptr;
+  controls::TMenuItem* mmiLanguage = nullptr;
+  controls::TMenuItem* mmiHelp = nullptr;
+  controls::TMenuItem* mmiAbout = nullptr;
+
+  // Handlers bound by the form file.
+  void FormCreate(components::TObject* Sender);
+  void FormShow(components::TObject* Sender);
+  void FormCloseQuery(components::TObject* Sender, bool& CanClose);
+  void FormDestroy(components::TObject* Sender);
+  void edtDirChange(components::TObject* Sender);
+  void cbxBackupClick(components::TObject* Sender);
+  void cbxFolderClick(components::TObject* Sender);
+  void bbnBrowseClick(components::TObject* Sender);
+  void bbnStartClick(components::TObject* Sender);
+  void mmiExitClick(components::TObject* Sender);
+  void bbnDeleteClick(components::TObject* Sender);
+  void chklbxDeleteClickCheck(components::TObject* Sender);
+
+  // The rule list on the window.
+  void FillRuleList();
+  void AddDefaultRules();
+  // One file and the run.
+  void LoadFile(const std::string& fileName, std::vector<std::string>& lines);
+  void SaveFile(const std::vector<std::string>& lines, const std::string& fileName);
+  bool ConvertFile(const std::string& fileName);
+  void FindFiles(const std::string& dir);
+  // The settings file.
+  void ReadSettings();
+  void WriteSettings();
+
+  bool FBackup = false;
+  bool FSubdirectories = false;
+  std::string FDirectory;
+  std::string FMask;
+  std::unique_ptr<rtl::TStringList> FFoundFiles;
+  // The Language menu item chosen last (not owned); none until a language is chosen.
+  controls::TMenuItem* FLanguageItem = nullptr;
+
+ private:
+  // A close refused because the settings could not be written; the next close goes ahead.
+  bool FCloseRefused = false;
+};
+
+// The one main window, created by the entry point.
+extern TfrmConverter* frmConverter;
+// The settings file's full name; "Convert.cfg" until FormCreate puts its folder in front.
+extern std::string ConfigFileName;
+
+// The title of the folder chooser and the messages of the window.
+extern const char* const kBrowseTitle;
+
+// A folder picked by the user through the backend's folder chooser, or an empty text when
+// the user cancels or anything fails.
+std::string BrowseForFolder(controls::TCustomForm* owner, const std::string& title);

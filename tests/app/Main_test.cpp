@@ -1,0 +1,244 @@
+#include "app/Main.h"
+
+#include <filesystem>
+
+#include "app/CharLo.h"
+#include "app/Convert.h"
+#include "app/Settings.h"
+#include "platform/controls/Backend.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Program.h"
+#include "platform/streaming/ObjectText.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace controls;
+
+std::string Form(const std::string& name) {
+  return streaming::TextToResource(
+      "object " + name + ": T" + name +
+      "\r\n  Flat = True\r\n  Font.Charset = DEFAULT_CHARSET\r\n  Tag = 1\r\nend\r\n");
+}
+
+// The progress bar's positions as the backend sees them.
+class RecordingBackend : public THeadlessBackend {
+ public:
+  std::vector<int> positions;
+  std::unique_ptr<TPeer> CreatePeer(TControl& control) override {
+    if (control.Name() == "progressBar") return std::make_unique<TPeer>();
+    return nullptr;
+  }
+  void PropertyChanged(TControl& control, std::string_view property) override {
+    if (property == "Position") positions.push_back(static_cast<TProgressBar&>(control).Position());
+  }
+};
+
+// A start of the program in a folder of its own: the executable's folder and the per-user
+// folder are inside the test's temporary folder.
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rtl::OverrideExecutableFolder(t.file("exe"));
+    rtl::OverrideUserConfigFolder(t.file("user"));
+    fs::create_directories(t.path() / "exe");
+    auto recording = std::make_unique<RecordingBackend>();
+    backend = recording.get();
+    SetBackend(std::move(recording));
+    StartConverterUnits();
+  }
+  void TearDown() override {
+    StopConverterUnits();
+    rtl::ClearProgramOverrides();
+  }
+  TfrmConverter* Start() {
+    frmConverter = Application->CreateForm<TfrmConverter>();
+    frmConverter->Show();
+    return frmConverter;
+  }
+  std::vector<std::string> Rows(TfrmConverter* w) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < w->chklbxDelete->Count(); ++i)
+      rows.push_back(w->chklbxDelete->Items()->Strings(i) + (w->chklbxDelete->Checked(i) ? " [x]" : " [ ]"));
+    return rows;
+  }
+  fwtest::TempDir t;
+  RecordingBackend* backend = nullptr;
+};
+
+TEST_F(MainWindow, FirstStartWithoutSettings) {
+  TfrmConverter* w = Start();
+  EXPECT_EQ(Rows(w),
+            (std::vector<std::string>{"Delete property Flat [x]", "Delete property CharSet [x]",
+                                      "Delete property HotTrack [x]", "Delete property OldCreateOrder [x]"}));
+  EXPECT_EQ(w->chklbxDelete->ItemIndex(), 0);
+  EXPECT_TRUE(w->bbnEdit->Enabled() && w->bbnDelete->Enabled() && w->bbnAdd->Enabled());
+  EXPECT_EQ(w->edtDir->Text(), t.file("exe/*.dfm"));
+  EXPECT_EQ(w->FDirectory, t.file("exe/"));
+  EXPECT_EQ(w->FMask, "*.dfm");
+  EXPECT_TRUE(w->cbxBackup->Checked() && w->FBackup);
+  EXPECT_FALSE(w->cbxFolder->Checked() || w->FSubdirectories);
+  EXPECT_FALSE(w->mmiLanguage->Visible());
+  EXPECT_EQ(ConfigFileName, t.file("exe/Convert.cfg"));
+  TCharactersList stored;
+  ReadConfig(ConfigFileName, stored);
+  EXPECT_EQ(stored.Count(), 4);
+  EXPECT_EQ(w->Caption(), "Formwright");
+  EXPECT_EQ(w->ClientWidth(), 353);
+  EXPECT_EQ(w->ClientHeight(), 243);
+  EXPECT_EQ(w->bbnStart->TabOrder(), 4);
+  EXPECT_EQ(w->bbnStart->Caption(), "&Convert");
+}
+
+TEST_F(MainWindow, RunOfThreeFilesWithOneBad) {
+  TfrmConverter* w = Start();
+  t.write("forms/A.dfm", Form("A"));
+  t.write("forms/B.dfm", "not a form");
+  t.write("forms/sub/C.DFM", Form("C"));
+  w->edtDir->SetText(t.file("forms/*.dfm"));
+  w->cbxFolder->SetChecked(true);
+  backend->positions.clear();
+  THeadlessBackend::Press(*w->bbnStart);
+  ASSERT_EQ(backend->MessageBoxes.size(), 1u);
+  EXPECT_EQ(backend->MessageBoxes[0].Text,
+            "Converted complete. Find files: 2\r\n Convert files: 2\r\n Error files: 1");
+  EXPECT_EQ(backend->MessageBoxes[0].Type, mtInformation);
+  EXPECT_EQ(backend->MessageBoxes[0].Buttons, TMsgDlgButtons{mbOK});
+  EXPECT_EQ(backend->positions, (std::vector<int>{33, 66, 100, 0}));
+  // Subdirectories first.
+  ASSERT_EQ(w->FFoundFiles->Count(), 3);
+  EXPECT_EQ(w->FFoundFiles->Strings(0), t.file("forms/sub/C.DFM"));
+  EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(t.file("forms/A.dfm"))),
+            "object A: TA\r\n  Tag = 1\r\nend\r\n");
+  EXPECT_TRUE(fs::exists(t.path() / "forms" / "sub" / "C.~df"));
+  EXPECT_EQ(backend->Cursors, (std::vector<TCursor>{crHourGlass, crDefault}));
+}
+
+TEST_F(MainWindow, FolderChooser) {
+  TfrmConverter* w = Start();
+  struct Case {
+    const char* answer;
+    std::string field;
+  } cases[] = {
+      {"/home/u/forms", "/home/u/forms/*.DFM"},
+      {"", "/home/u/forms/*.DFM"},  // cancelled: unchanged
+      {"/", "//*.DFM"},             // a root already ends with the separator
+  };
+  for (const auto& c : cases) {
+    backend->QueueFolder(c.answer);
+    w->bbnBrowseClick(w->bbnBrowse);
+    EXPECT_EQ(w->edtDir->Text(), c.field) << c.answer;
+  }
+  EXPECT_EQ(w->FDirectory, "//");
+  EXPECT_EQ(w->FMask, "*.DFM");
+  ASSERT_EQ(backend->FolderRequests.size(), 3u);
+  EXPECT_EQ(backend->FolderRequests[0].Title, "Select directory for change property");
+  EXPECT_EQ(backend->FolderRequests[0].Owner, w);
+}
+
+TEST_F(MainWindow, ClosingStoresTheSettingsAndTheNextStartReadsThem) {
+  TfrmConverter* w = Start();
+  w->edtDir->SetText("/some/where/*.dfm");
+  CharactersList->Items(1)->Checked = false;
+  w->Close();
+  EXPECT_FALSE(w->Visible());
+  TCharactersList stored;
+  const StoredSettings s = ReadConfig(ConfigFileName, stored);
+  EXPECT_EQ(s.directory, "/some/where/*.dfm");
+  EXPECT_FALSE(stored.Items(1)->Checked);
+}
+
+TEST_F(MainWindow, UnwritableSettingsRefuseTheFirstCloseOnly) {
+  TfrmConverter* w = Start();
+  // The settings file's name is taken by a folder: no write can succeed, for root neither.
+  fs::remove(ConfigFileName);
+  fs::create_directory(ConfigFileName);
+  w->Close();
+  EXPECT_TRUE(w->Visible());
+  ASSERT_EQ(backend->MessageBoxes.size(), 1u);
+  EXPECT_EQ(backend->MessageBoxes[0].Text, "Unable to write to " + ConfigFileName +
+                                               "\r\nThe rules were not saved. Close the window again to quit "
+                                               "without saving them.");
+  EXPECT_EQ(backend->MessageBoxes[0].Type, mtError);
+  w->Close();
+  EXPECT_FALSE(w->Visible());
+  EXPECT_EQ(backend->MessageBoxes.size(), 1u);
+}
+
+TEST_F(MainWindow, EmptyRuleListAndDirectoryField) {
+  TfrmConverter* w = Start();
+  CharactersList->Clear();
+  w->chklbxDelete->SetItemIndex(2);
+  w->FillRuleList();
+  EXPECT_EQ(w->chklbxDelete->Count(), 0);
+  EXPECT_EQ(w->chklbxDelete->ItemIndex(), -1);
+  EXPECT_FALSE(w->bbnEdit->Enabled() || w->bbnDelete->Enabled());
+  EXPECT_TRUE(w->bbnAdd->Enabled());
+  w->edtDir->SetText("*.dfm");
+  EXPECT_EQ(w->FDirectory, "");
+  EXPECT_EQ(w->FMask, "*.dfm");
+  w->edtDir->SetText("");
+  THeadlessBackend::Press(*w->bbnStart);
+  EXPECT_EQ(backend->MessageBoxes.back().Text,
+            "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 0");
+}
+
+TEST_F(MainWindow, TickingAndDeletingRules) {
+  TfrmConverter* w = Start();
+  w->chklbxDelete->ClickCheck(2);  // the user clicks the tick of the third row
+  EXPECT_EQ(w->chklbxDelete->ItemIndex(), 2);
+  EXPECT_FALSE(CharactersList->Items(2)->Checked);
+  EXPECT_TRUE(CharactersList->Items(1)->Checked);
+
+  // A rule with lines: its section goes from the settings file at once.
+  CharactersList->Items(1)->Action = false;
+  CharactersList->Items(1)->Lines = {"RUSSIAN_CHARSET"};
+  w->WriteSettings();
+  ASSERT_NE(fwtest::readFile(ConfigFileName).find("[CHARSET =]"), std::string::npos);
+  w->chklbxDelete->SetItemIndex(1);
+  w->bbnDeleteClick(w->bbnDelete);
+  EXPECT_EQ(fwtest::readFile(ConfigFileName).find("[CHARSET =]"), std::string::npos);
+  EXPECT_EQ(Rows(w), (std::vector<std::string>{"Delete property Flat [x]", "Delete property HotTrack [ ]",
+                                               "Delete property OldCreateOrder [x]"}));
+  EXPECT_EQ(CharactersList->Count(), 3);
+  EXPECT_EQ(w->chklbxDelete->ItemIndex(), 0);
+
+  for (int i = 0; i < 3; ++i) w->bbnDeleteClick(w->bbnDelete);
+  EXPECT_EQ(CharactersList->Count(), 0);
+  EXPECT_FALSE(w->bbnEdit->Enabled() || w->bbnDelete->Enabled());
+  EXPECT_THROW_MSG(w->bbnDeleteClick(w->bbnDelete), rtl::EListError, "List index out of bounds (-1)");
+  EXPECT_THROW_MSG(w->chklbxDeleteClickCheck(w->chklbxDelete), rtl::EListError,
+                   "List index out of bounds (-1)");
+}
+
+// The whole program on the headless backend: start-up, the window shown, closed, the
+// units finalised; the settings were written on the first start and again at closing.
+TEST(Convert, ProgramRunsAndEndsInOrder) {
+  fwtest::TempDir t;
+  rtl::OverrideExecutableFolder(t.file("exe"));
+  rtl::OverrideUserConfigFolder(t.file("user"));
+  fs::create_directories(t.path() / "exe");
+  auto backend = std::make_unique<THeadlessBackend>();
+  std::vector<std::string> seen;
+  backend->SetMainLoopHandler([&](TCustomForm& form) {
+    seen.push_back(form.Name() + (form.Visible() ? " shown" : " hidden"));
+    seen.push_back(std::to_string(CharactersList->Count()) + " rules");
+    auto& w = static_cast<TfrmConverter&>(form);
+    w.edtDir->SetText(t.file("forms/*.dfm"));
+    w.mmiExit->Click();
+  });
+  SetBackend(std::move(backend));
+  char name[] = "formwright";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(ConverterMain(1, argv), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"frmConverter shown", "4 rules"}));
+  EXPECT_EQ(CharactersList, nullptr);
+  EXPECT_EQ(frmConverter, nullptr);
+  TCharactersList stored;
+  EXPECT_EQ(ReadConfig(t.file("exe/Convert.cfg"), stored).directory, t.file("forms/*.dfm"));
+  EXPECT_EQ(stored.Count(), 4);
+  rtl::ClearProgramOverrides();
+}
+
+}  // namespace
