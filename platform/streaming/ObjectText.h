@@ -14,6 +14,9 @@
 //
 // Errors are rtl::EReadError: binary errors name the byte offset, text errors the line and
 // the token. Nothing reaches the output stream unless the whole conversion succeeded.
+// ObjectBinaryToText on streams reads one object from the input's position and leaves the
+// input just after it; ResourceToText and the string overloads refuse bytes after the root
+// object, which a rewrite would otherwise drop.
 //
 // Form file: FF, 0A 00, the root class name upper-cased and 00, 30 10, the uint32 size of the
 // stream, then the stream. Reading checks only FF and the type and skips to the end of the
