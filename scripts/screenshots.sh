@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Starts formwright under a virtual X display on a scratch copy of the example forms and
+# takes PNG screenshots of the main window, the rule editor and the summary box of a run.
+# Usage: scripts/screenshots.sh [output-folder]   (default docs/screenshots)
+# Needs xvfb, xauth, imagemagick and xdotool (apt-get install xvfb xauth imagemagick xdotool);
+# the tests do not.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-docs/screenshots}
+for tool in Xvfb xdotool /usr/bin/import; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: apt-get install xvfb xauth imagemagick xdotool" >&2; exit 1; }
+done
+
+build=${FORMWRIGHT_BUILD:-build-release}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_TESTS=OFF >/dev/null
+cmake --build "$build" --target formwright >/dev/null
+
+# A scratch installation: the program, its dictionary and its settings side by side, so the
+# user's own settings are never read or changed.
+scratch=$(mktemp -d /tmp/formwright-shots.XXXXXX)
+trap 'kill "${app_pid:-}" "${x_pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+cp "$build/platform/qt/formwright" "$scratch/"
+[ -f app/Convert.lgf ] && cp app/Convert.lgf "$scratch/"
+cp -R examples/forms "$scratch/forms"
+{ cat examples/Convert.cfg; printf '\n[Directory]\nDir=%s/forms/*.DFM\n' "$scratch"; } > "$scratch/Convert.cfg"
+export XDG_CONFIG_HOME="$scratch/config"
+
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+x_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+# Some background instead of X's black, so the windows stand out.
+xsetroot -solid '#5a7a9a' 2>/dev/null || true
+
+"$scratch/formwright" &
+app_pid=$!
+
+wait_window() { # name -> window id
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "window '$1' did not appear" >&2
+  return 1
+}
+# The first visible window of the program that is none of the given ones (its title may
+# be the program's too, as a plain message box's is).
+wait_new_window() { # known ids...
+  local id
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null); do
+      [[ " $* " == *" $id "* ]] || { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  echo "no new window appeared" >&2
+  return 1
+}
+shot() { # window id, file
+  sleep 0.5
+  /usr/bin/import -window "$1" "$2"
+  echo "wrote $2"
+}
+
+mkdir -p "$out"
+main=$(wait_window Formwright)
+shot "$main" "$out/main-window.png"
+
+# The rule editor: Add (its accelerator is Alt+A).
+xdotool windowfocus --sync "$main" key alt+a
+editor=$(wait_new_window "$main")
+shot "$editor" "$out/rule-editor.png"
+xdotool windowfocus --sync "$editor" key Escape
+sleep 0.5
+
+# A run: Convert (Alt+C), then the summary box.
+xdotool windowfocus --sync "$main" key alt+c
+summary=$(wait_new_window "$main" "$editor")
+shot "$summary" "$out/summary.png"
+xdotool windowfocus --sync "$summary" key Return
+sleep 0.3
