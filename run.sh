@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release configuration, converts a scratch copy of
 # the bundled example forms and shows what happened to one of them.
+# ./run.sh --gui opens the desktop program on such a scratch copy instead (needs a display).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -8,6 +9,23 @@ formwright_install_deps
 
 build=build-release
 jobs=$(nproc 2>/dev/null || echo 2)
+
+if [ "${1:-}" = "--gui" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_TESTS=OFF >/dev/null
+  cmake --build "$build" -j "$jobs" --target formwright
+  scratch=$PWD/scratch/gui-$(date +%Y%m%d-%H%M%S)
+  mkdir -p "$scratch/config/formwright"
+  cp -R examples/forms "$scratch/"
+  # Settings of its own (the per-user file comes first), with the field on the scratch forms.
+  { cat examples/Convert.cfg; printf '\n[Directory]\nDir=%s/forms/*.DFM\n' "$scratch"; } \
+    > "$scratch/config/formwright/Convert.cfg"
+  if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: built $build/platform/qt/formwright; run it where a desktop is." >&2
+    exit 0
+  fi
+  echo "Forms to play with: $scratch/forms (tick Include subdirectories for the nested ones)."
+  XDG_CONFIG_HOME="$scratch/config" exec "$build/platform/qt/formwright"
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target formwright-cli
 cli="$build/cli/formwright-cli"
