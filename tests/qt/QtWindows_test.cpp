@@ -1,0 +1,109 @@
+// The program's own windows on real widgets: their definitions build widgets with the
+// designed bounds and captions, and the user's actions run their handlers.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "localiser/LRmainDebugDialog.h"
+#include "localiser/LRmainModel.h"
+#include "localiser/LRmainRegistry.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/QtPeer.h"
+#include "tests/qt/QtTestApp.h"
+
+namespace {
+
+QWidget* WidgetOrThrow(const controls::TControl* c) {
+  qtbackend::QtPeer* peer = qtbackend::QtPeer::Of(c);
+  QWidget* w = peer ? peer->Widget() : nullptr;
+  if (!w) throw std::runtime_error("no widget for " + (c ? c->Name() : std::string("nothing")));
+  return w;
+}
+
+class QtWindows : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { qttest::EnsureApplication(); }
+  void SetUp() override {
+    qtbackend::InstallQtBackend();
+    StartLocalisationUnit();
+    controls::InitControls();
+  }
+  void TearDown() override {
+    controls::DoneControls();
+    ExitLocalisationUnit();
+  }
+};
+
+TEST_F(QtWindows, DebugDialogShowsOneRowPerColumnAndKeepsWhatIsTyped) {
+  TLanguageList languages;
+  for (const char* name : {"English", "French", "German"}) {
+    auto lang = std::make_unique<TLanguage>();
+    lang->Name = name;
+    lang->Caption = std::string(name) + " words";
+    languages.AddLanguage(std::move(lang));
+  }
+  auto* dialog = new TfrmDebugWordLR(controls::Application);
+  dialog->DialogLanguages = &languages;
+  dialog->DialogWords.Reset(3);
+  dialog->DialogWords.Put(0, "Missing");
+  dialog->SetClientHeight(3 * 40 + 8 + dialog->bbnOk->Height());
+
+  std::vector<std::string> seen;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = WidgetOrThrow(dialog);
+    if (QApplication::activeModalWidget() != window) {
+      ADD_FAILURE() << "the dialog is not modal";
+      dialog->SetModalResult(controls::mrAbort);
+      return;
+    }
+    // The rows were made in FormShow, after the window was shown: each has its widgets.
+    for (int row = 0; row < 3; ++row) {
+      const std::string n = std::to_string(row);
+      auto* label = dynamic_cast<QLabel*>(
+          WidgetOrThrow(dynamic_cast<controls::TControl*>(dialog->FindComponent("lbl" + n))));
+      auto* edit = dynamic_cast<QLineEdit*>(
+          WidgetOrThrow(dynamic_cast<controls::TControl*>(dialog->FindComponent("edt" + n))));
+      if (!label || !edit) {
+        ADD_FAILURE() << "row " << row << " has no label or edit field";
+        continue;
+      }
+      const QRect panel =
+          WidgetOrThrow(dynamic_cast<controls::TControl*>(dialog->FindComponent("pnl" + n)))->geometry();
+      seen.push_back(label->text().toStdString() + "|" + edit->text().toStdString() + "|" +
+                     std::to_string(panel.top()) + "|" + std::to_string(edit->isVisible()));
+    }
+    EXPECT_FALSE(WidgetOrThrow(dialog->bbnOk)->isEnabled());
+    auto* german = dynamic_cast<QLineEdit*>(
+        WidgetOrThrow(dynamic_cast<controls::TControl*>(dialog->FindComponent("edt2"))));
+    if (!german) return;
+    // The user clicks into the row (its OnEnter makes it the active row), then types.
+    QApplication::setActiveWindow(window);
+    QTest::mouseClick(german, Qt::LeftButton);
+    QTest::keyClicks(german, "Fehlt");
+    EXPECT_TRUE(WidgetOrThrow(dialog->bbnOk)->isEnabled());
+    QTest::keyClick(german, Qt::Key_Return);  // the default button
+    if (dialog->ModalResult() == controls::mrNone) {
+      ADD_FAILURE() << "Return did not press OK";
+      dialog->SetModalResult(controls::mrAbort);
+    }
+  });
+  EXPECT_EQ(dialog->ShowModal(), controls::mrOk);
+  EXPECT_EQ(seen, (std::vector<std::string>{"English words|Missing|0|1", "French words||40|1",
+                                            "German words||80|1"}));
+  EXPECT_EQ(dialog->DialogWords.Strings(2), "Fehlt");
+  components::Free(dialog);
+}
+
+}  // namespace
