@@ -249,9 +249,18 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
                       : -1;
     }
 
-    // Entries.
+    // Entries. Every entry holds one position per column, while a row in the stream may
+    // hold fewer: a writer stores each position in at least two bytes, so a table needing
+    // far more positions than the stream has bytes is damage (or an attempt to exhaust
+    // memory with a small file) and is refused before it is built.
+    const std::uint64_t positionLimit =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(r.Remaining(), 0)) + (std::uint64_t(1) << 20);
     r.ReadListBegin();
     while (!r.EndOfList()) {
+      if (r.Remaining() >= 0 &&
+          (static_cast<std::uint64_t>(FEntries.size()) + 1) * static_cast<std::uint64_t>(FLanguageCount) >
+              positionLimit)
+        r.Error(r.Position(), "the entry table needs more positions than the stream can hold");
       auto entry = std::make_unique<TLanguageItem>();
       entry->Dictionary = this;
       entry->InitPositions(FLanguageCount);

@@ -79,6 +79,7 @@ void TItemSession::ImportText(const std::string& FileName) {
     if (!rtl::ReadFileBytes(FileName, bytes))
       throw rtl::EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
     const std::vector<std::string> lines = SplitLines(bytes);
+    const int columnsBefore = FLanguageCount;
     const std::size_t n = lines.size();
     std::vector<std::vector<std::string>> blocks;
     std::size_t i = 0;
@@ -125,6 +126,16 @@ void TItemSession::ImportText(const std::string& FileName) {
       blocks.push_back(std::move(texts));
       ++i;
     }
+    // Every entry gets a text per column, and the entries already there a place in each new
+    // column. A file of a few bytes per line could ask for entries times columns far beyond
+    // what it holds (each new Tag makes a column, each block an entry); a table that large
+    // cannot come from an export of that size.
+    const std::uint64_t cells =
+        static_cast<std::uint64_t>(blocks.size()) * static_cast<std::uint64_t>(FLanguageCount) +
+        static_cast<std::uint64_t>(EntryCount()) * static_cast<std::uint64_t>(FLanguageCount - columnsBefore);
+    if (cells > 16 * static_cast<std::uint64_t>(bytes.size()) + (std::uint64_t(1) << 20))
+      throw ELangException("The text file \"" + FileName +
+                           "\" holds more columns and entries than its size allows");
     // Columns made by later blocks are empty in the earlier ones.
     for (auto& block : blocks) block.resize(static_cast<std::size_t>(FLanguageCount));
     AddEntries(blocks);

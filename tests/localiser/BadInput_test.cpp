@@ -1,0 +1,218 @@
+// The dictionary readers and the text import on damaged or hostile input: each failure
+// is the platform's error with its message, the dictionary is left a whole table (its
+// columns, no half-linked entry), and no file is written or changed.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "localiser/LRmainSession.h"
+#include "localiser/LRmainStorage.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Program.h"
+#include "platform/streaming/Streams.h"
+#include "tests/localiser/DictionaryCheck.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+struct Reader {
+  const char* name;
+  std::function<void(TItemSession&, streaming::TStream&)> read;
+  bool readsPictures;
+};
+
+const Reader kReaders[] = {
+    {"LoadFromStream", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStream(s); }, false},
+    {"LoadFromStreamFull", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamFull(s); }, true},
+    {"LoadFromStreamByIndexes",
+     [](TItemSession& d, streaming::TStream& s) {
+       d.LoadFromStreamByIndexes(s, 2, {1, 0});
+     },
+     false},
+    {"LoadFromStreamByNames",
+     [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamByNames(s, 1, {"German"}); }, false},
+};
+
+class DictionaryBadInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rtl::OverrideProgramArguments({});
+    rtl::OverrideExecutableFolder(dir.file(""));
+    SetDictionaryErrorBox([this](const std::string& m) { shown.push_back(m); });
+  }
+  void TearDown() override {
+    SetDictionaryErrorBox(nullptr);
+    rtl::ClearProgramOverrides();
+  }
+  // English and German with two entries, as a stream.
+  static std::string Example() {
+    TItemSession d;
+    auto en = fwtest::MakeLanguage("English");
+    auto de = fwtest::MakeLanguage("German", "Deutsch");
+    d.AddLanguage(en);
+    d.AddLanguage(de);
+    fwtest::Add(d, {"Open", "Offnen"});
+    fwtest::Add(d, {"Save", "Speichern"});
+    streaming::TMemoryStream s;
+    d.SaveToStream(s);
+    return s.Bytes();
+  }
+  std::size_t FilesInDir() const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+  }
+  fwtest::TempDir dir;
+  Strings shown;
+};
+
+// Every reader fails on every cut before its last section with the stream's read error at
+// the cut, keeps no entry and leaves a whole table; the pictures section is read by the
+// full reader only, which still fails on a cut before its list begins (keeping the table).
+TEST_F(DictionaryBadInput, StreamTruncatedAtEveryByte) {
+  const std::string full = Example();
+  const std::size_t pictures = full.rfind(std::string("\x01\x06\x01Y", 4));
+  ASSERT_NE(pictures, std::string::npos);
+  for (const Reader& reader : kReaders) {
+    for (std::size_t n = 0; n < full.size(); ++n) {
+      SCOPED_TRACE(std::string(reader.name) + " on " + std::to_string(n) + " bytes");
+      TItemSession d;
+      streaming::TMemoryStream s(full.substr(0, n));
+      const bool mustFail = n < pictures || (reader.readsPictures && n == pictures);
+      if (mustFail) {
+        EXPECT_THROW_MSG(reader.read(d, s), rtl::EReadError,
+                         "Stream read error at byte " + std::to_string(n) + ": unexpected end of stream");
+        // A cut at the pictures section keeps the table read before it.
+        EXPECT_EQ(d.EntryCount(), n < pictures ? 0 : 2);
+      } else {
+        reader.read(d, s);
+        EXPECT_EQ(d.EntryCount(), 2);
+      }
+      EXPECT_EQ(fwtest::CheckInvariants(d), "");
+    }
+  }
+}
+
+TEST_F(DictionaryBadInput, WrongTagsHugeLengthsAndOversizedTables) {
+  const std::string ok = Example();
+  const std::string magic = ok.substr(0, 10);
+  std::string manyRows = magic + "\x01";
+  for (int c = 0; c < 2000; ++c) {
+    const std::string name = "C" + std::to_string(c);
+    manyRows += std::string("\x06") + static_cast<char>(name.size()) + name +
+                std::string("\x06\x00\x06\x00\x02\x00\x09\x08\x02\x00\x08", 11);
+  }
+  manyRows += std::string("\x00\x01", 2);
+  for (int e = 0; e < 600; ++e) manyRows += std::string("\x01\x00", 2);
+  const struct {
+    const char* what;
+    std::string stream;
+    const char* errorClass;
+    std::string message;
+    bool selectiveToo = true;  // the selective readers keep few columns and never build a large table
+  } cases[] = {
+      {"empty stream", "", "EReadError", "Stream read error at byte 0: unexpected end of stream"},
+      {"other magic", "\x06\x08LRstreaX" + ok.substr(10), "ELangException",
+       "Format  is not a dictinary format"},
+      {"wide magic", std::string("\x12\x08\x00\x00\x00L\0R\0s\0t\0r\0e\0a\0m\0", 21), "EReadError",
+       "Stream read error at byte 0: expected an 8-bit string, found WString"},
+      {"integer where a list begins", magic + "\x02\x01", "EReadError",
+       "Stream read error at byte 10: expected List, found Int8"},
+      {"unknown tag", magic + "\x01\x16", "EReadError",
+       "Stream read error at byte 11: unknown value tag 0x16"},
+      {"column name of 4 GB", magic + "\x01\x0C\xFF\xFF\xFF\xFF", "EReadError",
+       "Stream read error at byte 11: length 4294967295 runs past the end of the stream"},
+      {"2000 columns and 600 rows in 30 kB", manyRows, "EReadError",
+       "Stream read error at byte " + std::to_string(manyRows.size() - 2 * 76) +
+           ": the entry table needs more positions than the stream can hold",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Reader& reader : kReaders) {
+      if (!c.selectiveToo && !std::string(reader.name).starts_with("LoadFromStream")) continue;
+      if (!c.selectiveToo && std::string(reader.name).find("By") != std::string::npos) continue;
+      SCOPED_TRACE(reader.name);
+      TItemSession d;
+      streaming::TMemoryStream s(c.stream);
+      try {
+        reader.read(d, s);
+        ADD_FAILURE() << "no error";
+      } catch (const ELangException& e) {
+        EXPECT_EQ(std::string(c.errorClass), "ELangException");
+        EXPECT_EQ(e.what(), c.message);
+      } catch (const rtl::EReadError& e) {
+        EXPECT_EQ(std::string(c.errorClass), "EReadError");
+        EXPECT_EQ(e.what(), c.message);
+      }
+      EXPECT_EQ(d.EntryCount(), 0);
+      EXPECT_EQ(fwtest::CheckInvariants(d), "");
+    }
+  }
+}
+
+// A picture record nested without end costs the full reader only the pictures.
+TEST_F(DictionaryBadInput, DeepNestingInThePicturesSection) {
+  const std::string ok = Example();
+  const std::size_t pictures = ok.rfind(std::string("\x01\x06\x01Y", 4));
+  const std::string deep = ok.substr(0, pictures) + std::string("\x01\x06\x01YTPF0\x06TImage\x00\x01P", 17) +
+                           std::string(100000, '\x01');
+  TItemSession d;
+  streaming::TMemoryStream s(deep);
+  d.LoadFromStreamFull(s);
+  EXPECT_EQ(d.EntryCount(), 2);
+  EXPECT_EQ(fwtest::Words(d, 1), (Strings{"Offnen", "Speichern"}));
+}
+
+// Files: empty, a folder, unreadable. Loading by name fails with the by-name message or
+// finds nothing; the import shows the open error; neither writes or changes a file.
+TEST_F(DictionaryBadInput, EmptyFolderAndUnreadableFiles) {
+  const std::string empty = dir.write("Empty.lgf", "");
+  const std::string folder = dir.file("Folder.lgf");
+  fs::create_directory(folder);
+  TItemSession d;
+  EXPECT_THROW_MSG(d.LoadFromFile(empty), ELangException, "Format " + empty + " is not a dictinary format");
+  EXPECT_FALSE(d.LoadFromFileFull(folder));  // no dictionary file of that name
+  d.ImportText(folder);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "Cannot open file \"" + folder + "\". Is a directory");
+  EXPECT_EQ(d.StorageError(), shown[0]);
+  d.ImportText(empty);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(d.StorageError(), "");
+  EXPECT_EQ(d.EntryCount(), 0);
+  EXPECT_EQ(fwtest::readFile(empty), "");
+  EXPECT_EQ(FilesInDir(), 2u);          // nothing written beside them, no backup
+  if (fwtest::runningAsRoot()) return;  // root reads every file
+  const std::string locked = dir.write("Locked.lgf", Example());
+  ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
+  EXPECT_THROW_MSG(d.LoadFromFile(locked), ELangException, "Format " + locked + " is not a dictinary format");
+  d.ImportText(locked);
+  EXPECT_EQ(shown.back(), "Cannot open file \"" + locked + "\". Permission denied");
+  EXPECT_EQ(FilesInDir(), 3u);
+}
+
+// A text file whose every line names a new column and whose every block is an entry asks
+// for columns times entries far beyond its size; the import refuses it and adds nothing.
+TEST_F(DictionaryBadInput, ImportOfATableLargerThanItsFileAllows) {
+  std::string text;
+  for (int c = 0; c < 3000; ++c) text += "-C" + std::to_string(c) + ":>x\r\n";
+  text += "\r\n";
+  for (int e = 0; e < 3000; ++e) text += "-C0:>w" + std::to_string(e) + "\r\n\r\n";
+  const std::string path = dir.write("Wide.txt", text);
+  TItemSession d;
+  d.ImportText(path);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "The text file \"" + path + "\" holds more columns and entries than its size allows");
+  EXPECT_EQ(d.EntryCount(), 0);
+  EXPECT_EQ(fwtest::CheckInvariants(d), "");
+  EXPECT_EQ(fwtest::readFile(path), text);
+}
+
+}  // namespace
