@@ -83,7 +83,9 @@ std::shared_ptr<WorkbookData> ReadCsv(const std::string& path, const ReadLimits&
     throw rtl::EOleError("Workbook \"" + path + "\": " + what);
   };
   std::ifstream file(path, std::ios::binary);
-  if (!file) fail("the file cannot be opened");
+  // A folder opens as a stream on Linux and reads as nothing: it is no workbook either.
+  std::error_code ignored;
+  if (!file || std::filesystem::is_directory(path, ignored)) fail("the file cannot be opened");
   std::string data;
   char buffer[65536];
   while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
