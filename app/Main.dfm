@@ -167,4 +167,30 @@ object frmConverter: TfrmConverter
       end
     end
   end
+  object LR: TLingora
+    LangMainName = 'English'
+    LangMainNumber = -1
+    AllFind = False
+    ListComponents.OneComponent = (
+      'bbnAdd'
+      'bbnBrowse'
+      'bbnDelete'
+      'bbnEdit'
+      'bbnStart'
+      'cbxBackup'
+      'cbxFolder'
+      'lblDir'
+      'MainMenu1'
+      'mmiAbout'
+      'mmiBegin'
+      'mmiChangedirectory'
+      'mmiExit'
+      'mmiFile'
+      'mmiHelp'
+      'mmiLanguage'
+      'progressBar')
+    TranslateForm = True
+    Left = 268
+    Top = 190
+  end
 end
