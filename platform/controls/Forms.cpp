@@ -3,6 +3,7 @@
 #include "platform/components/ClassBuilder.h"
 #include "platform/components/FormResources.h"
 #include "platform/controls/Menus.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Program.h"
 
@@ -92,6 +93,7 @@ TClass TCustomForm::StaticClass() {
           .Property("ParentFont", &TCustomForm::ParentFont, &TCustomForm::SetParentFont)
           .Default(0)
           .Property("HelpFile", &TCustomForm::HelpFile, &TCustomForm::SetHelpFile)
+          .Property("Icon", &TCustomForm::Icon, &TCustomForm::SetIcon)
           .Property("KeyPreview", &TCustomForm::KeyPreview, &TCustomForm::SetKeyPreview)
           .Default(0)
           .Property("Menu", &TCustomForm::Menu, &TCustomForm::SetMenu)
@@ -232,6 +234,25 @@ bool TCustomForm::CloseQuery() {
   bool canClose = true;
   OnCloseQuery(this, canClose);
   return canClose;
+}
+
+bool TCustomForm::DialogKey(Word key) {
+  if (key != VK_RETURN && key != VK_ESCAPE) return false;
+  // The first button of the form's tree that answers the key.
+  std::function<TButton*(TWinControl*)> find = [&](TWinControl* parent) -> TButton* {
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      TControl* c = parent->Controls(i);
+      if (!c->Visible() || !c->Enabled()) continue;
+      if (auto* b = dynamic_cast<TButton*>(c); b && (key == VK_RETURN ? b->Default() : b->Cancel())) return b;
+      if (auto* w = dynamic_cast<TWinControl*>(c))
+        if (TButton* b = find(w)) return b;
+    }
+    return nullptr;
+  };
+  TButton* button = find(this);
+  if (!button) return false;
+  button->Click();
+  return true;
 }
 
 void TCustomForm::CloseModal() {

@@ -102,6 +102,8 @@ class TCustomForm : public TScrollingWinControl {
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* v);
   TCanvas* Canvas() { return &canvas_; }
+  TIcon* Icon() const { return icon_.get(); }
+  void SetIcon(const TIcon* v) { icon_->Assign(v); }
   const std::string& HelpFile() const { return helpFile_; }
   void SetHelpFile(const std::string& v) { helpFile_ = v; }
   bool KeyPreview() const { return keyPreview_; }
@@ -125,6 +127,9 @@ class TCustomForm : public TScrollingWinControl {
   void Close();
   // OnCloseQuery; true when the form may close.
   virtual bool CloseQuery();
+  // The dialog keys: Return presses the enabled, visible default button and Escape the
+  // cancel button (as the user would). True when a button took the key.
+  bool DialogKey(Word key);
   void SetVisible(bool v) override;
   // Runs OnDestroy (once) while the form is still whole.
   void BeforeDestruction() override;
@@ -157,6 +162,7 @@ class TCustomForm : public TScrollingWinControl {
   TPosition position_ = poDesigned;
   TMainMenu* menu_ = nullptr;
   TCanvas canvas_;
+  std::unique_ptr<TIcon> icon_ = std::make_unique<TIcon>();
   std::string helpFile_;
   bool keyPreview_ = false;
   bool scaled_ = true;

@@ -9,6 +9,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/streaming/ObjectText.h"
 #include "tests/platform/controls/ControlsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -234,4 +235,35 @@ TEST_F(FormsTest, TheMainFormRunsUntilItCloses) {
   EXPECT_FALSE(form->Visible());
   EXPECT_EQ(form->events,
             (std::vector<std::string>{"FormCreate", "FormShow", "mmiExitClick", "FormCloseQuery"}));
+}
+
+TEST_F(FormsTest, ReturnAndEscapePressTheDefaultAndCancelButtons) {
+  TfrmSample* form = Application->CreateForm<TfrmSample>();
+  auto* cancel = new TButton(form);
+  cancel->SetParent(form->grbAction);  // found inside a group box too
+  cancel->SetCancel(true);
+  cancel->SetModalResult(mrCancel);
+  headless().QueueModal([&](TCustomForm& f) { EXPECT_TRUE(f.DialogKey(VK_RETURN)); });
+  EXPECT_EQ(form->ShowModal(), mrOk);
+  headless().QueueModal([&](TCustomForm& f) {
+    form->bbnOk->SetEnabled(false);
+    EXPECT_FALSE(f.DialogKey(VK_SPACE));
+    EXPECT_TRUE(f.DialogKey(VK_ESCAPE));
+  });
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  EXPECT_FALSE(form->DialogKey(VK_RETURN));  // the default button is disabled
+}
+
+TEST_F(FormsTest, AFormFileMayBeTextABareStreamOrABinaryFormFile) {
+  const std::string text =
+      "object Form1: TForm\r\n  Caption = 'Hello'\r\n  object Edit1: TEdit\r\n    Text = 'x'\r\n"
+      "  end\r\nend\r\n";
+  const std::string inputs[] = {text, streaming::ObjectTextToBinary(text), streaming::TextToResource(text)};
+  for (const auto& input : inputs) {
+    TForm form(nullptr);
+    components::ReadFormFile(input, form);
+    EXPECT_EQ(form.Caption(), "Hello");
+    ASSERT_NE(form.FindComponent("Edit1"), nullptr);
+    EXPECT_EQ(static_cast<TEdit*>(form.FindComponent("Edit1"))->Text(), "x");
+  }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/components/FormReader.h"
 #include "platform/components/FormWriter.h"
+#include "platform/controls/Buttons.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/Streams.h"
@@ -190,6 +191,31 @@ TEST_F(GraphicsTest, APictureCopyIsIndependentAndBadImagesAreRefused) {
   // A bitmap count running past the data is an error, not a short read.
   streaming::TMemoryStream s(bytesOf({0x10, 0x00, 0x00, 0x00, 'B', 'M'}));
   EXPECT_THROW_MSG(bitmap.ReadData(s), rtl::EReadError, "Bitmap image is not valid");
+}
+
+TEST_F(GraphicsTest, GlyphsAndFormIconsTravelAsTheirGraphicsData) {
+  TForm form(nullptr);
+  form.SetName("Form1");
+  form.Icon()->LoadFromBytes(makeIcon16());
+  auto* button = new TBitBtn(&form);
+  button->SetName("bbnOk");
+  button->SetParent(&form);
+  button->Glyph()->LoadFromBytes(makeBmp(2, 2));
+  std::string stream = components::WriteComponentToBytes(form);
+  std::string glyph =
+      "\x0A"
+      "Glyph.Data\x0A";
+  EXPECT_NE(stream.find(glyph), std::string::npos);
+  EXPECT_NE(stream.find("\x09"
+                        "Icon.Data\x0A"),
+            std::string::npos);
+
+  TForm back(nullptr);
+  components::ReadComponentFromBytes(stream, back);
+  auto* backButton = dynamic_cast<TBitBtn*>(back.FindComponent("bbnOk"));
+  ASSERT_NE(backButton, nullptr);
+  EXPECT_EQ(backButton->Glyph()->Bytes(), makeBmp(2, 2));
+  EXPECT_EQ(back.Icon()->Bytes(), makeIcon16());
 }
 
 TEST_F(GraphicsTest, AnImageSizedToItsPictureFollowsIt) {

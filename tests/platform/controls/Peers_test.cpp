@@ -13,17 +13,19 @@ namespace {
 std::vector<std::string>* gPeerLog = nullptr;
 
 class TRecordingPeer : public TPeer {
-public:
-  explicit TRecordingPeer(std::string name) : name_(std::move(name)) { gPeerLog->push_back("create " + name_); }
+ public:
+  explicit TRecordingPeer(std::string name) : name_(std::move(name)) {
+    gPeerLog->push_back("create " + name_);
+  }
   ~TRecordingPeer() override { gPeerLog->push_back("destroy " + name_); }
 
-private:
+ private:
   std::string name_;
 };
 
 // A backend with peers, as a window system would have: it records what the controls tell it.
 class TRecordingBackend : public THeadlessBackend {
-public:
+ public:
   std::unique_ptr<TPeer> CreatePeer(TControl& control) override {
     return std::make_unique<TRecordingPeer>(control.Name());
   }
@@ -33,7 +35,7 @@ public:
 };
 
 class PeersTest : public ControlsTest {
-protected:
+ protected:
   void SetUp() override {
     ControlsTest::SetUp();
     gPeerLog = &log;
@@ -62,7 +64,8 @@ TEST_F(PeersTest, ShownControlsGetPeersThatHearOfEveryChangeAndGoChildrenFirst) 
 
   form->Show();
   // Parents first; the window is told it is visible once its whole tree has peers.
-  EXPECT_EQ(log, (std::vector<std::string>{"create Form1", "create Panel1", "create Edit1", "Form1.Visible"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"create Form1", "create Panel1", "create Edit1", "Form1.Visible"}));
   log.clear();
   edit->SetText("after");
   edit->SetEnabled(false);
