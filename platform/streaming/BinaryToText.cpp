@@ -104,13 +104,18 @@ class BinaryToText {
       unsigned c = static_cast<std::make_unsigned_t<C>>(s[i]);
       if (c >= 32 && c <= 126 && c != '\'') {
         std::size_t j = i;
-        out_ += '\'';
-        for (; j < n; ++j) {
+        while (j < n) {
           unsigned d = static_cast<std::make_unsigned_t<C>>(s[j]);
           if (d < 32 || d > 126 || d == '\'') break;
-          out_ += static_cast<char>(d);
+          ++j;
         }
-        out_ += '\'';
+        // The run as one piece: every character in it is printable ASCII.
+        std::size_t old = out_.size();
+        out_.resize(old + (j - i) + 2);
+        char* o = out_.data() + old;
+        *o++ = '\'';
+        for (std::size_t k = i; k < j; ++k) *o++ = static_cast<char>(s[k]);
+        *o = '\'';
         i = j;
       } else {
         out_ += '#';

@@ -217,46 +217,68 @@ void TextLexer::LexNumber() {
   }
 }
 
+void TextLexer::Put(std::uint32_t c) {
+  if (c > 255 && !wide_) {
+    // From here on the string is wide: carry over what was collected as bytes.
+    wide_ = true;
+    chars_.assign(reinterpret_cast<const unsigned char*>(bytes_.data()),
+                  reinterpret_cast<const unsigned char*>(bytes_.data()) + bytes_.size());
+  }
+  if (wide_)
+    chars_.push_back(static_cast<char16_t>(c));
+  else
+    bytes_.push_back(static_cast<char>(c));
+}
+
 void TextLexer::LexString() {
+  bytes_.clear();
   chars_.clear();
   wide_ = false;
   std::size_t p = pos_;
+  const std::size_t n = text_.size();
   kind_ = Kind::String;
   for (;;) {
-    if (p < text_.size() && text_[p] == '\'') {
+    if (p < n && text_[p] == '\'') {
       ++p;
       for (;;) {
-        if (p >= text_.size() || text_[p] == '\r' || text_[p] == '\n') {
+        // A run of plain characters at once.
+        std::size_t run = p;
+        while (run < n && text_[run] != '\'' && text_[run] != '\r' && text_[run] != '\n') ++run;
+        if (run > p) {
+          if (wide_) {
+            for (std::size_t i = p; i < run; ++i) chars_.push_back(static_cast<unsigned char>(text_[i]));
+          } else {
+            bytes_.append(text_.data() + p, run - p);
+          }
+          p = run;
+        }
+        if (p >= n || text_[p] != '\'') {
           end_ = p;
           Error("unterminated string");
         }
-        if (text_[p] == '\'') {
-          if (p + 1 < text_.size() && text_[p + 1] == '\'') {
-            chars_.push_back(u'\'');
-            p += 2;
-            continue;
-          }
-          ++p;
-          break;
+        if (p + 1 < n && text_[p + 1] == '\'') {
+          Put('\'');
+          p += 2;
+          continue;
         }
-        chars_.push_back(static_cast<unsigned char>(text_[p++]));
+        ++p;
+        break;
       }
-    } else if (p < text_.size() && text_[p] == '#') {
+    } else if (p < n && text_[p] == '#') {
       std::size_t d = ++p;
       std::uint32_t v = 0;
-      if (p < text_.size() && text_[p] == '$') {
+      if (p < n && text_[p] == '$') {
         d = ++p;
-        while (p < text_.size() && hexValue(text_[p]) >= 0 && v <= 0xFFFF)
+        while (p < n && hexValue(text_[p]) >= 0 && v <= 0xFFFF)
           v = v << 4 | static_cast<unsigned>(hexValue(text_[p++]));
       } else {
-        while (p < text_.size() && isDigit(text_[p]) && v <= 0xFFFF)
+        while (p < n && isDigit(text_[p]) && v <= 0xFFFF)
           v = v * 10 + static_cast<unsigned>(text_[p++] - '0');
       }
       end_ = p;
       if (p == d) Error("expected a character code after #");
       if (v > 0xFFFF) Error("character code out of range in " + Describe());
-      if (v > 255) wide_ = true;
-      chars_.push_back(static_cast<char16_t>(v));
+      Put(v);
     } else {
       break;
     }

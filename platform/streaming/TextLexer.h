@@ -39,9 +39,16 @@ class TextLexer {
   // For floats: the number without its suffix, and the suffix ('\0', 's', 'c' or 'd').
   std::string_view number() const { return text_.substr(start_, numberEnd_ - start_); }
   char suffix() const { return suffix_; }
-  // For strings: the characters, and whether any lies above 255.
-  const std::u16string& chars() const { return chars_; }
+  // For strings: whether any character lies above 255; the characters as bytes when none
+  // does, else as UTF-16 units.
   bool wide() const { return wide_; }
+  const std::string& bytes() const { return bytes_; }
+  const std::u16string& chars() const { return chars_; }
+  // Swaps the string's buffers with the caller's, so that it keeps them past Next.
+  void TakeString(std::string& bytes, std::u16string& chars) {
+    bytes.swap(bytes_);
+    chars.swap(chars_);
+  }
 
   // Reads the hexadecimal digits after a "{" up to the "}" (which it consumes) and returns
   // the bytes; then moves to the next token.
@@ -58,6 +65,7 @@ class TextLexer {
   void SkipBlanks(std::size_t& pos, int& line) const;
   void LexNumber();
   void LexString();
+  void Put(std::uint32_t c);
 
   std::string_view text_;
   std::size_t pos_ = 0;  // where the next token's search starts
@@ -68,6 +76,7 @@ class TextLexer {
   int line_ = 1;
   std::int64_t integer_ = 0;
   char suffix_ = '\0';
+  std::string bytes_;
   std::u16string chars_;
   bool wide_ = false;
 };

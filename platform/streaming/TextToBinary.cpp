@@ -199,23 +199,34 @@ class TextToBinary {
   }
 
   void String() {
-    std::u16string chars = lex_.chars();
     bool wide = lex_.wide();
+    std::string& bytes = bytes_;
+    std::u16string& chars = chars_;
+    lex_.TakeString(bytes, chars);
     lex_.Next();
     while (lex_.Is('+')) {
       lex_.Next();
       if (lex_.kind() != Kind::String) lex_.Expected("a string after '+'");
-      chars += lex_.chars();
-      wide = wide || lex_.wide();
+      if (lex_.wide() && !wide) {
+        wide = true;
+        chars.assign(reinterpret_cast<const unsigned char*>(bytes.data()),
+                     reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size());
+      }
+      if (wide) {
+        if (lex_.wide())
+          chars += lex_.chars();
+        else
+          chars.append(reinterpret_cast<const unsigned char*>(lex_.bytes().data()),
+                       reinterpret_cast<const unsigned char*>(lex_.bytes().data()) + lex_.bytes().size());
+      } else {
+        bytes += lex_.bytes();
+      }
       lex_.Next();
     }
-    if (wide) {
+    if (wide)
       w_.WriteWideString(chars);
-    } else {
-      std::string bytes(chars.size(), '\0');
-      for (std::size_t i = 0; i < chars.size(); ++i) bytes[i] = static_cast<char>(chars[i]);
+    else
       w_.WriteString(bytes);
-    }
   }
 
   void Collection() {
@@ -239,6 +250,9 @@ class TextToBinary {
   TextLexer& lex_;
   TWriter& w_;
   int depth_ = 0;
+  // The string being joined; swapped with the lexer's buffers so that no copy is made.
+  std::string bytes_;
+  std::u16string chars_;
 };
 
 std::string readAll(TStream& input) {
