@@ -224,8 +224,13 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
         kept = cursor < wanted.size() && wanted[cursor] == k;
         if (kept) ++cursor;
       }
-      // A name that repeats another (letter case aside) is refused and kept nowhere.
-      TLanguage* added = kept ? AddLanguage(lang) : nullptr;
+      TLanguage* added = nullptr;
+      if (kept) {
+        const std::string name = lang->Name;
+        added = AddLanguage(lang);
+        // Columns are found by name, letter case aside: two of one name cannot both be.
+        if (!added) throw rtl::EReadError("Column name " + name + " repeats another");
+      }
       stored.push_back(added ? added->Index : -1);
     }
     r.ReadListEnd();

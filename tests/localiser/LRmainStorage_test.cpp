@@ -283,6 +283,14 @@ TEST_F(Storage, DamagedStreamsNeverLeaveABrokenTable) {
       EXPECT_EQ(x.GetLanguageCount(), 2);  // the columns stay
     }
   }
+  // Two columns of one name, letter case aside.
+  std::string twins = good;
+  twins.replace(twins.find(Str("German")), Str("German").size(), Str("ENGLISH"));
+  TItemSession t;
+  streaming::TMemoryStream ts(twins);
+  EXPECT_THROW_MSG(t.LoadFromStream(ts), rtl::EReadError, "Column name ENGLISH repeats another");
+  EXPECT_EQ(t.GetLanguageCount(), 1);
+  EXPECT_EQ(CheckInvariants(t), "");
   // Words out of order: swap the stored order of English's two words.
   std::string unsorted = good;
   const std::size_t close = unsorted.find(Str("Close")), open = unsorted.find(Str("Open"));
