@@ -178,6 +178,15 @@ TEST_F(Lookup, DebugModeLogsAMissingWordOncePerRun) {
   EXPECT_THROW_MSG(designer.LanguageChanged(0), rtl::EAbstractError, "Abstract Error");
 }
 
+TEST_F(Lookup, TheLogGoesToThePerUserFolderWhenTheExecutablesCannotBeWritten) {
+  Start({"-LRDEBUG"});
+  rtl::OverrideExecutableFolder(dir.file("no-such-folder"));
+  TStatusTranslate status;
+  Translate("Missing", status, *en, *fr);
+  EXPECT_EQ(DebugLogFileName(), dir.file("user/LRDebug.log"));
+  EXPECT_EQ(fwtest::readFile(dir.file("user/LRDebug.log")).substr(0, 20), "-English:>Missing\r\n-");
+}
+
 TEST_F(Lookup, ALogThatCannotBeOpenedFailsTheTranslation) {
   Start({"-LRDEBUG"});
   std::filesystem::create_directories(dir.path() / "bin" / "LRDebug.log");

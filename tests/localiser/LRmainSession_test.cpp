@@ -339,6 +339,77 @@ TEST_F(ThreeColumns, ClearingKeepsModifiedAsItWas) {
   EXPECT_EQ(CheckInvariants(d), "");
 }
 
+TEST_F(ThreeColumns, ModifiedFollowsEveryChangeAndOnlyChanges) {
+  std::string text;
+  TLanguage copy;
+  copy.Assign(*en);
+  TLanguageWord report;
+  TStatusTranslate status;
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"AddEntry",
+       [&] {
+         Add(d, {"New", "", ""});
+       }},
+      {"DeleteEntry", [&] { d.DeleteEntry(0); }},
+      {"DeleteEntryAt", [&] { d.DeleteEntryAt(0, copy); }},
+      {"DeleteWord", [&] { d.DeleteWord("nothing", *en); }},
+      {"ReplaceEntry",
+       [&] {
+         d.ReplaceEntry(0, *Texts({"R", "", ""}));
+       }},
+      {"ReplaceEntryAt",
+       [&] {
+         d.ReplaceEntryAt(0, *en, *Texts({"S", "", ""}));
+       }},
+      {"ReplaceWord",
+       [&] {
+         d.ReplaceWord("Open", *en, *Texts({"T", "", ""}));
+       }},
+      {"SetRemarks",
+       [&] {
+         d.SetRemarks(0, *Texts({"", "", "r"}));
+       }},
+      {"DeleteRemarks", [&] { d.DeleteRemarks(0); }},
+      {"DeleteRemarksAt", [&] { d.DeleteRemarksAt(0, *en); }},
+      {"ExchangeLanguages", [&] { d.ExchangeLanguages(0, 1); }},
+      {"InsertTextAt", [&] { InsertTextAt(d, 1, 1, "x"); }},
+      {"RemoveTextAt", [&] { RemoveTextAt(d, 0, 2); }},
+  };
+  const std::pair<const char*, std::function<void()>> reads[] = {
+      {"GetWordOf", [&] { d.GetWordOf(0, *en, text); }},
+      {"GetEntryText", [&] { d.GetEntryText(0, *de, text); }},
+      {"WordCount", [&] { d.WordCount(*en); }},
+      {"FindEntry", [&] { d.FindEntry("Open", *en); }},
+      {"WordPosition", [&] { d.WordPosition("Open", *en); }},
+      {"Search", [&] { d.Search("o", true, true, *en, *en); }},
+      {"TranslateWord", [&] { d.TranslateWord(nullptr, nullptr, "Open", status, *en, *de, text); }},
+      {"ReportDuplicates", [&] { d.ReportDuplicates(report); }},
+      {"AddEntry of nothing",
+       [&] {
+         Add(d, {"", "", ""});
+       }},
+      {"ExchangeLanguages of one", [&] { d.ExchangeLanguages(1, 1); }},
+      {"InsertTextAt over a text", [&] { InsertTextAt(d, 0, 0, "y"); }},
+      {"RemoveTextAt of nothing", [&] { RemoveTextAt(d, 0, 2); }},
+  };
+  for (const auto& [name, change] : changes) {
+    d.ClearEntries();
+    Add(d, {"Open", "Offnen", "verb"});
+    Add(d, {"Close", "", ""});
+    d.Modified = false;
+    change();
+    EXPECT_TRUE(d.Modified) << name;
+    EXPECT_EQ(CheckInvariants(d), "") << name;
+  }
+  for (const auto& [name, read] : reads) {
+    d.ClearEntries();
+    Add(d, {"Open", "Offnen", ""});
+    d.Modified = false;
+    read();
+    EXPECT_FALSE(d.Modified) << name;
+  }
+}
+
 // Long random sequences of every changing operation; after each step the table must
 // still keep all its invariants, and the entries must still hold what they were given.
 TEST_F(SessionTest, RandomOperationSequencesKeepEveryInvariant) {
