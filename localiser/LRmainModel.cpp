@@ -3,13 +3,30 @@
 #include <utility>
 
 #include "localiser/LRmainSession.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/rtl/SysUtils.h"
 
 // ---- TLanguage ----
 
-TLanguage::TLanguage() = default;
+TLanguage::TLanguage() : Image(std::make_unique<controls::TImage>(nullptr)) {
+  Image->SetHeight(32);
+  Image->SetWidth(32);
+  Image->Picture()->Bitmap();
+  Image->SetTransparent(false);
+}
 
 TLanguage::~TLanguage() = default;
+
+controls::TImage* TLanguage::GetImage() const {
+  return Image.get();
+}
+
+void TLanguage::SetImage(const controls::TImage* Source) {
+  if (Source == nullptr || Source == Image.get()) return;
+  Image->Picture()->Assign(Source->Picture());
+  if (Image->Height() > 32) Image->SetHeight(32);
+  if (Image->Width() > 32) Image->SetWidth(32);
+}
 
 void TLanguage::Assign(const TLanguage& source) {
   if (&source == this) return;
@@ -20,7 +37,7 @@ void TLanguage::Assign(const TLanguage& source) {
   IsRemark = source.IsRemark;
   Index = source.Index;
   Ordinal = source.Ordinal;
-  PictureRecord = source.PictureRecord;
+  Image->Picture()->Assign(source.Image->Picture());
 }
 
 // ---- TLanguageList ----

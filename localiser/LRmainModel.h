@@ -28,6 +28,9 @@
 #include "platform/rtl/Exceptions.h"
 
 class TItemSession;
+namespace controls {
+class TImage;
+}
 
 // Outcome of a word translation; 0 and 2 both count as translated.
 enum TStatusTranslate : std::uint8_t { stTranslated = 0, stNotTranslated = 1, stOtherDictionary = 2 };
@@ -51,19 +54,21 @@ class TLanguage : public rtl::TObject {
   std::string Tag;      // line tag of the text exchange format and the debug log
   std::string Caption;  // display name
   int Index = 0;        // position in the column list
-  // TODO(controls): Image, the column's 32x32 picture holder, once platform/controls lands.
-  // Until then the column keeps its picture as the record the dictionary stream stores for
-  // it (a TImage written as a root component), so that reading and saving a dictionary
-  // loses no picture; empty means the picture was never set.
-  std::string PictureRecord;
+  // The column's 32 x 32 picture (a flag), owned; never null. A new column has an empty
+  // bitmap at 32 x 32 without transparency.
+  std::unique_ptr<controls::TImage> Image;
   bool Numbered = false;
   bool IsRemark = false;
   int Ordinal = 0;  // number among the numbered columns of the same kind; -1 when not numbered
   int Width = 140;  // stored with the column, not interpreted
   bool UserFlag = false;
 
-  // Copies everything but Width and UserFlag (the picture included), so that a copy can stand for the column
-  // in every dictionary operation (Name and Index travel with it).
+  virtual controls::TImage* GetImage() const;
+  // A copy of the source's picture, bounded to 32 x 32 (height first); nothing when the
+  // source is the column's own picture holder.
+  virtual void SetImage(const controls::TImage* Source);
+  // Copies everything but Width and UserFlag (the picture included), so that a copy can
+  // stand for the column in every dictionary operation (Name and Index travel with it).
   virtual void Assign(const TLanguage& source);
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/controls/ExtCtrls.h"
 #include "platform/rtl/Program.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -174,7 +175,6 @@ void TItemSession::UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues) {
   // Taken by value first: NewValues may be the column itself.
   const std::string name = NewValues.Name, tag = NewValues.Tag, caption = NewValues.Caption;
   const bool numbered = NewValues.Numbered, isRemark = NewValues.IsRemark, userFlag = NewValues.UserFlag;
-  const std::string picture = NewValues.PictureRecord;
   FLanguages->SetStrings(row, name);
   own->Name = name;
   own->Tag = tag;
@@ -182,9 +182,9 @@ void TItemSession::UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues) {
   own->Numbered = numbered;
   own->IsRemark = isRemark;
   own->UserFlag = userFlag;
-  own->PictureRecord = picture;
   NumberLanguages(*FLanguages);
   RenumberLanguages(*FLanguages);
+  if (&NewValues != own) own->Image->Picture()->Assign(NewValues.Image->Picture());  // no size bound here
   Modified = true;
 }
 

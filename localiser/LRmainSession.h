@@ -14,6 +14,7 @@
 
 #include "localiser/LRmainModel.h"
 #include "localiser/LRmainPositions.h"
+#include "localiser/LRmainStorage.h"
 #include "platform/rtl/Classes.h"
 
 namespace streaming {
@@ -139,7 +140,7 @@ class TItemSession : public rtl::TObject {
   bool OpenFile(const std::string& FileName, const std::function<void(streaming::TStream&)>& read);
   void SaveFile(const std::string& FileName, bool wide);
   void WriteExport(const std::string& FileName, const std::vector<std::string>& lines);
-  void ShowStorageError(const std::string& message);
+  void ShowStorageError(const std::string& message, TDictionaryErrorStyle style);
   std::string FStorageError;
 
   // Declared first so that it outlives the entries that point into it.

@@ -9,6 +9,10 @@
 #include <utility>
 
 #include "localiser/LRmainSession.h"
+#include "platform/components/FormReader.h"
+#include "platform/components/FormWriter.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/Writer.h"
@@ -20,57 +24,6 @@ constexpr const char* kMagic = "LRstream";
 TDictionaryErrorBox& ErrorBox() {
   static TDictionaryErrorBox box;
   return box;
-}
-
-// TODO(controls): once the platform's TImage lands, write the column's Image through
-// components::WriteComponent and read the record back into it. Until then a column keeps
-// the record it was read with; one that never had a picture gets this one.
-void WritePictureRecord(streaming::TWriter& w, const TLanguage& lang) {
-  if (!lang.PictureRecord.empty()) {
-    w.Write(lang.PictureRecord.data(), lang.PictureRecord.size());
-    return;
-  }
-  w.WriteSignature();
-  w.WriteStr("TImage");
-  w.WriteStr("");
-  for (auto [name, value] :
-       {std::pair<const char*, int>{"Left", 0}, {"Top", 0}, {"Width", 32}, {"Height", 32}}) {
-    w.WriteStr(name);
-    w.WriteInteger(value);
-  }
-  w.WriteStr("Picture.Data");
-  w.WriteBinary(std::string("\x07TBitmap\0\0\0\0", 12));
-  w.WriteListEnd();  // properties
-  w.WriteListEnd();  // children
-}
-
-// Reads one picture record and drops it (see WritePictureRecord).
-void SkipPictureRecord(streaming::TReader& r) {
-  r.ReadSignature();
-  r.ReadStr();  // class name, not checked
-  r.ReadStr();  // object name
-  while (!r.EndOfList()) {
-    r.ReadStr();
-    r.SkipValue();
-  }
-  r.ReadListEnd();
-  while (!r.EndOfList()) r.SkipValue();
-  r.ReadListEnd();
-}
-
-// Reads one picture record and returns its bytes as stored.
-std::string ReadPictureRecord(streaming::TReader& r) {
-  const std::int64_t start = r.Position();
-  SkipPictureRecord(r);
-  const std::int64_t end = r.Position();
-  // The reader buffers ahead: take the bytes from the stream and put it back where it was.
-  streaming::TStream& s = r.Stream();
-  const std::int64_t ahead = s.Position();
-  std::string bytes(static_cast<std::size_t>(end - start), '\0');
-  s.SetPosition(start);
-  s.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  s.SetPosition(ahead);
-  return bytes;
 }
 
 // Words come back through DecodeLineBreaks, which can change them (a run of line breaks
@@ -103,16 +56,23 @@ void SetDictionaryErrorBox(TDictionaryErrorBox box) {
   ErrorBox() = std::move(box);
 }
 
-void ShowDictionaryError(const std::string& message) {
-  if (ErrorBox())
+void ShowDictionaryError(const std::string& message, TDictionaryErrorStyle style) {
+  if (ErrorBox()) {
     ErrorBox()(message);
-  else
+  } else if (controls::Application != nullptr) {
+    if (style == TDictionaryErrorStyle::ErrorBox)
+      controls::Application->ShowException(rtl::Exception(message));
+    else
+      controls::Application->MessageBox(message, controls::Application->Title(), controls::mtError,
+                                        {controls::mbOK});
+  } else {
     std::cerr << message << '\n';
+  }
 }
 
-void TItemSession::ShowStorageError(const std::string& message) {
+void TItemSession::ShowStorageError(const std::string& message, TDictionaryErrorStyle style) {
   FStorageError = message;
-  ShowDictionaryError(message);
+  ShowDictionaryError(message, style);
 }
 
 // ---- writing ----
@@ -173,13 +133,13 @@ void TItemSession::WriteStream(streaming::TStream& Stream, bool wide) {
         str("N");
       } else {
         str("Y");
-        WritePictureRecord(w, *FLanguages->Language(c));
+        components::WriteComponent(w, *FLanguages->Language(c)->Image);
       }
     }
     w.WriteListEnd();
     w.FlushBuffer();
   } catch (const std::exception& e) {
-    ShowStorageError(e.what());
+    ShowStorageError(e.what(), TDictionaryErrorStyle::ErrorBox);
   }
 }
 
@@ -326,7 +286,8 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
   r.ReadListBegin();
   try {
     for (int c = 0; c < FLanguageCount; ++c)
-      if (r.ReadString() == "Y") FLanguages->Language(c)->PictureRecord = ReadPictureRecord(r);
+      // Class and object name of the record are not checked; its properties go to the image.
+      if (r.ReadString() == "Y") components::ReadComponent(r, *FLanguages->Language(c)->Image);
     r.ReadListEnd();
   } catch (const std::exception&) {
     // A damaged pictures section costs only the pictures.

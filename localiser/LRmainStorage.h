@@ -19,11 +19,16 @@
 #include <functional>
 #include <string>
 
-// How storage errors reach the user: the application's error box. The window layer
-// installs its own; until one is installed messages go to standard error.
+// How storage errors reach the user. The stream writers use the application's standard
+// error box; the text exchange a message dialog with the Error icon and an OK button.
+// Without an installed handler they go there through the window layer's Application (the
+// headless backend records them), or to standard error when there is no Application.
+// A handler installed here (tests, the command line) receives every message instead.
+enum class TDictionaryErrorStyle { ErrorBox, MessageDialog };
 using TDictionaryErrorBox = std::function<void(const std::string& message)>;
 void SetDictionaryErrorBox(TDictionaryErrorBox box);
-void ShowDictionaryError(const std::string& message);
+void ShowDictionaryError(const std::string& message,
+                         TDictionaryErrorStyle style = TDictionaryErrorStyle::ErrorBox);
 
 // Looks for an existing file for the name: the name itself when it has a folder part, then
 // its file-name part in the executable's folder, then in the current folder. On success

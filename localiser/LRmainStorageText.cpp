@@ -42,7 +42,7 @@ void TItemSession::ExportText(const std::string& FileName) {
     }
     WriteExport(FileName, lines);
   } catch (const std::exception& e) {
-    ShowStorageError(e.what());
+    ShowStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
   }
 }
 
@@ -64,7 +64,7 @@ void TItemSession::ExportTextByLanguage(const std::string& FileName, const TLang
     }
     WriteExport(FileName, lines);
   } catch (const std::exception& e) {
-    ShowStorageError(e.what());
+    ShowStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
   }
 }
 
@@ -140,6 +140,6 @@ void TItemSession::ImportText(const std::string& FileName) {
     for (auto& block : blocks) block.resize(static_cast<std::size_t>(FLanguageCount));
     AddEntries(blocks);
   } catch (const std::exception& e) {
-    ShowStorageError(e.what());
+    ShowStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
   }
 }

@@ -30,6 +30,14 @@ TLanguageItem* Add(TItemSession& d, std::initializer_list<std::string> texts) {
   return d.AddEntry(*Texts(texts));
 }
 
+std::string TinyBitmap() {
+  std::string b = std::string("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0", 14);
+  b += std::string("\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0", 24);
+  b += std::string(16, '\0');
+  b += std::string("\x10\x20\x30\0", 4);
+  return b;
+}
+
 std::vector<std::string> Words(TItemSession& d, int column) {
   std::vector<std::string> out;
   TOneLangList* list = d.WordList(column);

@@ -19,6 +19,9 @@ TLanguage* AddColumn(TItemSession& d, const std::string& name, bool isRemark = f
 std::unique_ptr<TLanguageWord> Texts(std::initializer_list<std::string> texts);
 TLanguageItem* Add(TItemSession& d, std::initializer_list<std::string> texts);
 
+// A 1 x 1 BMP file image of 24 bits.
+std::string TinyBitmap();
+
 // Words of a column's word list in order.
 std::vector<std::string> Words(TItemSession& d, int column);
 // Texts of an entry, one per column ("" where it has none).

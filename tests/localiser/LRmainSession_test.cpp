@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Graphics.h"
 #include "platform/rtl/Program.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
@@ -242,8 +244,10 @@ TEST_F(ThreeColumns, UpdateLanguageRenamesAndRenumbers) {
   values.Width = 5;
   values.Index = 9;
   values.Ordinal = 9;
+  values.GetImage()->Picture()->Bitmap()->LoadFromBytes(fwtest::TinyBitmap());
   d.Modified = false;
   d.UpdateLanguage(*de, values);
+  EXPECT_EQ(de->GetImage()->Picture()->Bitmap()->Bytes(), fwtest::TinyBitmap());
   EXPECT_TRUE(d.Modified);
   EXPECT_EQ(d.GetLanguages()->Strings(1), "Deutsch");
   EXPECT_TRUE(d.GetLanguages()->Exists("deutsch"));

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "localiser/LRmainSession.h"
+#include "platform/controls/Backend.h"
+#include "platform/controls/ExtCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Graphics.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/Streams.h"
 #include "tests/localiser/DictionaryCheck.h"
@@ -316,28 +320,37 @@ TEST_F(Storage, ADamagedPictureSectionCostsOnlyThePictures) {
 TEST_F(Storage, PicturesTravelWithTheFullReaderOnly) {
   TItemSession d;
   Example(d);
-  std::string bytes = Save(d);
-  // Give German a picture of its own: a 16 x 16 image with a few bitmap bytes.
-  const std::string own = std::string("TPF0\x06TImage\x00\x05Width\x02\x10", 20) +
-                          std::string(
-                              "\x0CPicture.Data\x0A\x10\x00\x00\x00\x07TBitmap\x04\x00\x00\x00"
-                              "BM!!",
-                              34) +
-                          std::string(2, '\0');
-  const std::size_t second = bytes.rfind(kPicture);
-  bytes.replace(second, kPicture.size(), own);
+  TLanguage* de = d.GetLanguages()->Language(1);
+  EXPECT_EQ(de->GetImage()->Width(), 32);
+  EXPECT_EQ(de->GetImage()->Height(), 32);
+  EXPECT_FALSE(de->GetImage()->Transparent());
+  ASSERT_NE(dynamic_cast<controls::TBitmap*>(de->GetImage()->Picture()->Graphic()), nullptr);
+  EXPECT_TRUE(de->GetImage()->Picture()->Graphic()->Empty());
+
+  controls::TImage flag(nullptr);
+  flag.Picture()->Bitmap()->LoadFromBytes(fwtest::TinyBitmap());
+  de->GetImage()->SetBounds(0, 0, 50, 40);
+  de->SetImage(&flag);
+  EXPECT_EQ(de->GetImage()->Width(), 32);
+  EXPECT_EQ(de->GetImage()->Height(), 32);
+  de->SetImage(de->GetImage());  // its own holder: nothing
+  EXPECT_EQ(de->GetImage()->Picture()->Bitmap()->Bytes(), fwtest::TinyBitmap());
+
+  const std::string bytes = Save(d);
+  EXPECT_NE(bytes.find(std::string("\x07TBitmap\x3A\0\0\0", 12) + fwtest::TinyBitmap()), std::string::npos);
   TItemSession full;
   streaming::TMemoryStream s(bytes);
   full.LoadFromStreamFull(s);
-  EXPECT_EQ(full.GetLanguages()->Language(1)->PictureRecord, own);
+  EXPECT_EQ(full.GetLanguages()->Language(1)->GetImage()->Picture()->Bitmap()->Bytes(), fwtest::TinyBitmap());
+  EXPECT_TRUE(full.GetLanguages()->Language(0)->GetImage()->Picture()->Bitmap()->Bytes().empty());
   EXPECT_EQ(Save(full), bytes);
   TLanguage copy;
   copy.Assign(*full.GetLanguages()->Language(1));
-  EXPECT_EQ(copy.PictureRecord, own);
+  EXPECT_EQ(copy.GetImage()->Picture()->Bitmap()->Bytes(), fwtest::TinyBitmap());
   TItemSession plain;
   streaming::TMemoryStream again(bytes);
   plain.LoadFromStream(again);
-  EXPECT_EQ(Save(plain), Save(d));
+  EXPECT_TRUE(plain.GetLanguages()->Language(1)->GetImage()->Picture()->Bitmap()->Bytes().empty());
 }
 
 // A stream that refuses to take more than a few bytes.
@@ -360,6 +373,31 @@ TEST_F(Storage, AWriterShowsItsErrorAndSaysSo) {
   streaming::TMemoryStream fine;
   d.SaveToStream(fine);
   EXPECT_EQ(d.StorageError(), "");
+}
+
+TEST(StorageErrors, ReachTheApplicationsBoxesWithoutAHandler) {
+  rtl::OverrideProgramArguments({});
+  controls::InitControls();
+  auto* backend = dynamic_cast<controls::THeadlessBackend*>(&controls::CurrentBackend());
+  ASSERT_NE(backend, nullptr);
+  controls::Application->SetTitle("Formwright");
+  TItemSession d;
+  Mixed(d);
+  FullDisk full;
+  d.SaveToStream(full);
+  ASSERT_EQ(backend->ExceptionReports.size(), 1u);
+  EXPECT_EQ(backend->ExceptionReports[0].Message, d.StorageError() + ".");
+  EXPECT_EQ(backend->ExceptionReports[0].Title, "Formwright");
+  fwtest::TempDir dir;
+  const std::string missing = dir.file("missing.txt");
+  d.ImportText(missing);
+  ASSERT_EQ(backend->MessageBoxes.size(), 1u);
+  EXPECT_EQ(backend->MessageBoxes[0].Text, "Cannot open file \"" + missing + "\". No such file or directory");
+  EXPECT_EQ(backend->MessageBoxes[0].Caption, "Formwright");
+  EXPECT_EQ(backend->MessageBoxes[0].Type, controls::mtError);
+  EXPECT_EQ(backend->MessageBoxes[0].Buttons, controls::TMsgDlgButtons{controls::mbOK});
+  controls::DoneControls();
+  rtl::ClearProgramOverrides();
 }
 
 }  // namespace
