@@ -98,6 +98,18 @@ class TBackend {
   virtual TSize MeasureText(const TFont& font, std::string_view text, int width, TTextFlags flags) = 0;
   virtual TSize ScreenSize() = 0;
   virtual void SetCursor(TCursor cursor) = 0;
+  // The system's message-box font into font; false (font untouched) when the system
+  // reports none, as the headless backend does.
+  virtual bool MessageBoxFont(TFont& font) {
+    (void)font;
+    return false;
+  }
+  // The file image (.ico) of a standard system icon: 32513 stop sign, 32514 question mark,
+  // 32515 exclamation, 32516 information. Empty when the backend has none (headless).
+  virtual std::string StandardIcon(int id) {
+    (void)id;
+    return {};
+  }
 };
 
 // The backend in use; InitControls installs the headless one unless another was set.
