@@ -43,3 +43,17 @@ function(fw_test target)
   target_link_libraries(${target} PRIVATE formwright_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
 endfunction()
+
+# fw_install_program(<target>)
+# Installs a program into lib/formwright, where its dictionary and settings live beside the
+# real executable, and links it from bin.
+include(GNUInstallDirs)
+set(FORMWRIGHT_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/formwright)
+function(fw_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${FORMWRIGHT_PROGRAM_DIR})
+  set(bindir "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+  install(CODE "
+    file(MAKE_DIRECTORY \"${bindir}\")
+    file(CREATE_LINK \"../${FORMWRIGHT_PROGRAM_DIR}/${target}\" \"${bindir}/${target}\" SYMBOLIC)
+    message(STATUS \"Installing: ${bindir}/${target} -> ../${FORMWRIGHT_PROGRAM_DIR}/${target}\")")
+endfunction()

@@ -2,6 +2,7 @@
 # Starts formwright under a virtual X display on a scratch copy of the example forms and
 # takes PNG screenshots of the main window, the rule editor and the summary box of a run.
 # Usage: scripts/screenshots.sh [output-folder]   (default docs/screenshots)
+# Needs a display of its own only: it starts Xvfb on a free number.
 # Needs xvfb, xauth, imagemagick and xdotool (apt-get install xvfb xauth imagemagick xdotool);
 # the tests do not.
 set -euo pipefail
@@ -11,9 +12,11 @@ for tool in Xvfb xdotool /usr/bin/import; do
   command -v "$tool" >/dev/null || { echo "missing $tool: apt-get install xvfb xauth imagemagick xdotool" >&2; exit 1; }
 done
 
+# FORMWRIGHT_BUILD names a configured build folder to use instead of a release build of its own.
 build=${FORMWRIGHT_BUILD:-build-release}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$build" --target formwright >/dev/null
+[ -n "${FORMWRIGHT_BUILD:-}" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_TESTS=OFF >/dev/null
+cmake --build "$build" --target formwright | grep -v '^\[' || true
+[ -x "$build/platform/qt/formwright" ] || { echo "no formwright in $build" >&2; exit 1; }
 
 # A scratch installation: the program, its dictionary and its settings side by side, so the
 # user's own settings are never read or changed.
@@ -71,10 +74,14 @@ shot "$main" "$out/main-window.png"
 
 # The rule editor: Add (its accelerator is Alt+A).
 xdotool windowfocus --sync "$main" key alt+a
-editor=$(wait_new_window "$main")
-shot "$editor" "$out/rule-editor.png"
-xdotool windowfocus --sync "$editor" key Escape
-sleep 0.5
+if editor=$(wait_new_window "$main"); then
+  shot "$editor" "$out/rule-editor.png"
+  xdotool windowfocus --sync "$editor" key Escape
+  sleep 0.5
+else
+  echo "no rule editor: this build's Add does not open one" >&2
+  editor=none
+fi
 
 # A run: Convert (Alt+C), then the summary box.
 xdotool windowfocus --sync "$main" key alt+c

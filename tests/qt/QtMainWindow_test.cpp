@@ -1,0 +1,155 @@
+// The main window on real widgets: its definition builds the widgets with the designed
+// bounds and captions, and clicking Convert runs the batch and shows the summary box.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Convert.h"
+#include "app/Main.h"
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/QtPeer.h"
+#include "platform/qt/QtWidgets.h"
+#include "platform/rtl/Program.h"
+#include "platform/streaming/ObjectText.h"
+#include "tests/qt/QtTestApp.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QWidget* WidgetOrThrow(const controls::TControl* c) {
+  qtbackend::QtPeer* peer = qtbackend::QtPeer::Of(c);
+  QWidget* w = peer ? peer->Widget() : nullptr;
+  if (!w) throw std::runtime_error("no widget for " + (c ? c->Name() : std::string("nothing")));
+  return w;
+}
+
+std::string Geometry(const QWidget* w) {
+  const QRect r = w->geometry();
+  return std::to_string(r.left()) + "," + std::to_string(r.top()) + "," + std::to_string(r.width()) + "," +
+         std::to_string(r.height());
+}
+
+class QtMainWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { qttest::EnsureApplication(); }
+  void SetUp() override {
+    rtl::OverrideExecutableFolder(t.file("exe"));
+    rtl::OverrideUserConfigFolder(t.file("user"));
+    fs::create_directories(t.path() / "exe");
+    qtbackend::InstallQtBackend();
+    StartConverterUnits();
+    frmConverter = controls::Application->CreateForm<TfrmConverter>();
+    frmConverter->Show();
+    w = frmConverter;
+  }
+  void TearDown() override {
+    StopConverterUnits();
+    rtl::ClearProgramOverrides();
+  }
+  fwtest::TempDir t;
+  TfrmConverter* w = nullptr;
+};
+
+TEST_F(QtMainWindow, WidgetsHaveTheDesignedBoundsAndCaptions) {
+  QWidget* window = WidgetOrThrow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Formwright"));
+  QMenuBar* bar = window->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(window->size(), QSize(353, 243 + bar->height()));
+  std::vector<std::string> menus;
+  for (QAction* a : bar->actions())
+    if (a->isVisible()) menus.push_back(a->text().toStdString());
+  EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Help"}));  // Language stays hidden
+
+  struct Case {
+    const controls::TControl* control;
+    const char* bounds;
+    const char* caption;
+  };
+  const Case cases[] = {{w->lblDir, nullptr, "Directory for convert files form:"},
+                        {w->edtDir, "5,21,260,21", nullptr},
+                        {w->bbnBrowse, "270,18,80,25", "&Browse..."},
+                        {w->cbxBackup, "5,48,260,17", "Create backup files"},
+                        {w->cbxFolder, "5,64,260,17", "Include subdirectories"},
+                        {w->bbnStart, "270,53,80,25", "&Convert"},
+                        {w->chklbxDelete, "5,90,260,128", nullptr},
+                        {w->bbnAdd, "270,90,80,25", "&Add..."},
+                        {w->bbnEdit, "270,120,80,25", "&Edit..."},
+                        {w->bbnDelete, "270,150,80,25", "&Delete"},
+                        {w->progressBar, "0,226,353,17", nullptr}};
+  for (const Case& c : cases) {
+    QWidget* widget = WidgetOrThrow(c.control);
+    if (c.bounds) {
+      EXPECT_EQ(Geometry(widget), c.bounds) << c.control->Name();
+    }
+    QString text;
+    if (auto* b = dynamic_cast<QAbstractButton*>(widget)) text = b->text();
+    if (auto* l = dynamic_cast<QLabel*>(widget)) text = l->text();
+    if (c.caption) {
+      EXPECT_EQ(text.toStdString(), c.caption) << c.control->Name();
+    }
+  }
+  // The label's caption fits the width it was designed with.
+  EXPECT_LE(WidgetOrThrow(w->lblDir)->sizeHint().width(), 143 + 2);
+  auto* field = dynamic_cast<QLineEdit*>(WidgetOrThrow(w->edtDir));
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text().toStdString(), t.file("exe/*.dfm"));
+  EXPECT_TRUE(dynamic_cast<QCheckBox*>(WidgetOrThrow(w->cbxBackup))->isChecked());
+  auto* rules = dynamic_cast<qtbackend::CheckListWidget*>(WidgetOrThrow(w->chklbxDelete));
+  ASSERT_NE(rules, nullptr);
+  std::vector<std::string> rows;
+  for (int i = 0; i < rules->count(); ++i)
+    rows.push_back(rules->item(i)->text().toStdString() + (rules->IsChecked(i) ? " [x]" : " [ ]"));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"Delete property Flat [x]", "Delete property CharSet [x]",
+                                      "Delete property HotTrack [x]", "Delete property OldCreateOrder [x]"}));
+}
+
+TEST_F(QtMainWindow, ConvertRunsTheBatchAndShowsTheSummary) {
+  const std::string form = streaming::TextToResource(
+      "object Main: TMain\r\n  Flat = True\r\n  Font.Charset = DEFAULT_CHARSET\r\n  Tag = 1\r\nend\r\n");
+  t.write("forms/Main.dfm", form);
+  t.write("forms/Other.dfm", form);
+  auto* field = dynamic_cast<QLineEdit*>(WidgetOrThrow(w->edtDir));
+  ASSERT_NE(field, nullptr);
+  field->selectAll();
+  QTest::keyClicks(field, QString::fromStdString(t.file("forms/*.dfm")));
+  EXPECT_EQ(w->FMask, "*.dfm");  // the user's typing reached edtDirChange
+
+  std::string summary;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      ADD_FAILURE() << "no summary box";
+      return;
+    }
+    summary = box->text().toStdString();
+    box->accept();
+  });
+  QTest::mouseClick(WidgetOrThrow(w->bbnStart), Qt::LeftButton);
+  EXPECT_NE(summary.find("Find files: 2"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Convert files: 2"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Error files: 0"), std::string::npos) << summary;
+  EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(t.file("forms/Main.dfm"))),
+            "object Main: TMain\r\n  Tag = 1\r\nend\r\n");
+  EXPECT_TRUE(fs::exists(t.file("forms/Main.~df")));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass is gone
+}
+
+}  // namespace
