@@ -96,6 +96,32 @@ TEST_F(LingoraTest, SameOrEmptyFileNameChangesNothing) {
   EXPECT_EQ(DictionaryRegistry->DictionaryAt(0), &d);
 }
 
+TEST_F(LingoraTest, MainAndPreviousLanguageAreReplacedByCopies) {
+  TItemSession& d = RegisterDictionary("dict.lgf", ThreeLanguages(), SampleRows());
+  TLanguage* french = d.GetLanguages()->Language(1);
+  TLanguage* german = d.GetLanguages()->Language(2);
+  TTestWindow window(nullptr);
+  auto* lr = new TLingora(&window);
+  lr->SetFileName("dict.lgf");
+  lr->SetLanguageByName("French");
+  // At run time only the main language changes: texts shown stay translatable from where
+  // they are.
+  lr->SetMainLanguage(german);
+  EXPECT_EQ(lr->MainLanguage()->Name, "German");
+  EXPECT_NE(lr->MainLanguage(), german);
+  EXPECT_EQ(lr->CurrentLanguage()->Name, "French");
+  EXPECT_EQ(lr->PreviousLanguage()->Name, "English");
+  lr->SetPreviousLanguage(german);
+  EXPECT_EQ(lr->PreviousLanguage()->Name, "German");
+  // While designing, the window shows the main language: all three follow.
+  window.SetDesigning(true);
+  lr->SetMainLanguage(french);
+  EXPECT_EQ(lr->CurrentLanguage()->Name, "French");
+  EXPECT_EQ(lr->PreviousLanguage()->Name, "French");
+  lr->SetMainLanguage(lr->MainLanguage());  // its own object: nothing
+  EXPECT_EQ(lr->MainLanguage()->Name, "French");
+}
+
 TEST_F(LingoraTest, DesigningLoadsNothing) {
   TTestWindow window(nullptr);
   auto* lr = new TLingora(&window);

@@ -67,6 +67,8 @@ class DebugDialogTest : public LocaliserTest {
       }
       okEnabled.push_back(dialog.bbnOk->Enabled());
       lefts = {dialog.bbnOk->Left(), dialog.bbnCancel->Left(), dialog.bbnIgnoreAll->Left()};
+      scrollBox = {dialog.scrDebug->Left(), dialog.scrDebug->Top(), dialog.scrDebug->Width(),
+                   dialog.scrDebug->Height(), dialog.ClientHeight() - dialog.bbnCancel->Top()};
       dialog.SetModalResult(button);
     });
   }
@@ -77,6 +79,7 @@ class DebugDialogTest : public LocaliserTest {
   std::vector<int> heights;
   std::vector<bool> okEnabled;
   std::vector<int> lefts;
+  std::vector<int> scrollBox;  // left, top, width, height, and the client height above the buttons' tops
 };
 
 // n columns named L0, L1, ... with tags T0, T1, ...
@@ -182,6 +185,8 @@ TEST_F(DebugDialogTest, ClientHeightFollowsTheColumnsUpToEight) {
   }
   EXPECT_EQ(heights, (std::vector<int>{3 * 40 + 8, 328}));
   EXPECT_EQ(lefts, (std::vector<int>{185, 266, 347}));
+  // Client height 355 (12 columns): the buttons 4 above the bottom, the scroll box 4 above them.
+  EXPECT_EQ(scrollBox, (std::vector<int>{0, 0, 610, 355 - 27 - 4 - 4, 27 + 4}));
 }
 
 TEST_F(DebugDialogTest, TypingIntoRow25Of30) {
