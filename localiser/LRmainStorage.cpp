@@ -33,19 +33,31 @@ TDictionaryErrorBox& ErrorBox() {
 // Both stay empty when the list reads back in order.
 void StoredOrder(const TOneLangList& list, std::vector<int>& order, std::vector<int>& rank) {
   const int n = list.Count();
-  std::vector<std::string> back(static_cast<std::size_t>(n));
+  // Most words come back as they are: no line break, no marker byte, at most 254 bytes.
+  // Only the others are put through the round trip.
+  auto survives = [](const std::string& w) {
+    return w.size() <= 254 && w.find_first_of("\r\n\xB6") == std::string::npos;
+  };
+  std::vector<std::string> changed(static_cast<std::size_t>(n));
+  std::vector<bool> isChanged(static_cast<std::size_t>(n), false);
+  auto back = [&](int p) -> std::string_view {
+    const auto i = static_cast<std::size_t>(p);
+    return isChanged[i] ? std::string_view(changed[i]) : std::string_view(list.Word(p));
+  };
   bool inOrder = true;
   for (int p = 0; p < n; ++p) {
-    back[static_cast<std::size_t>(p)] = DecodeLineBreaks(EncodeLineBreaks(list.Word(p)));
-    if (p > 0 && CompareWords(back[static_cast<std::size_t>(p) - 1], back[static_cast<std::size_t>(p)]) > 0)
-      inOrder = false;
+    const std::string& w = list.Word(p);
+    if (!survives(w)) {
+      changed[static_cast<std::size_t>(p)] = DecodeLineBreaks(EncodeLineBreaks(w));
+      isChanged[static_cast<std::size_t>(p)] = true;
+    }
+    if (p > 0 && CompareWords(back(p - 1), back(p)) > 0) inOrder = false;
   }
   if (inOrder) return;
   order.resize(static_cast<std::size_t>(n));
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return CompareWords(back[static_cast<std::size_t>(a)], back[static_cast<std::size_t>(b)]) < 0;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return CompareWords(back(a), back(b)) < 0; });
   rank.resize(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) rank[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])] = k;
 }
@@ -123,7 +135,11 @@ void TItemSession::WriteStream(streaming::TStream& Stream, bool wide) {
       w.WriteListBegin();
       for (int k = 0; k < list.Count(); ++k) {
         const int p = o.empty() ? k : o[static_cast<std::size_t>(k)];
-        str(wide ? list.Word(p) : EncodeLineBreaks(list.Word(p)));
+        const std::string& word = list.Word(p);
+        if (wide || word.find_first_of("\r\n") == std::string::npos)
+          str(word);
+        else
+          str(EncodeLineBreaks(word));
       }
       w.WriteListEnd();
     }
