@@ -1,6 +1,6 @@
 # fw_embed_forms(<target> FUNCTION <qualified C++ name> FILES <form files>...)
 #
-# Embeds form files (text or binary, paths relative to the calling folder) into <target> as
+# Embeds text form files (paths relative to the calling folder) into <target> as
 # byte arrays, generated at build time, and defines the function that registers them with
 # components::RegisterFormResources, each under the class name of its root object (read from
 # the file's "object Name: TClass" line). The program calls the function once at start-up.

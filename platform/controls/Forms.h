@@ -11,7 +11,8 @@
 //
 // Window events, in order: OnCreate (end of InitForm), OnResize and OnShow (when the form
 // is shown), OnCloseQuery (when it is about to close: Close, or a modal result set while
-// it is modal), OnClose, OnDestroy (before destruction).
+// it is modal), OnClose, OnDestroy (before destruction). OnResize also follows every change
+// of the form's size outside loading.
 //
 // The frame a form adds to its client area (Width = ClientWidth + 2 * 3, Height =
 // ClientHeight + 22, + 19 with a main menu; no frame for bsNone) is a fixed metric of this
