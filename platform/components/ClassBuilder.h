@@ -21,6 +21,7 @@
 // create it by name once it is registered.
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -197,7 +198,12 @@ class TClassBuilder {
       p.GetOrd = [get](const TObject& o) -> int64_t { return std::invoke(get, self(o)) ? 1 : 0; };
       if constexpr (writable) p.SetOrd = [set](TObject& o, int64_t v) { std::invoke(set, self(o), v != 0); };
     } else if constexpr (kind == TPropKind::Integer || kind == TPropKind::Enumeration) {
-      if constexpr (kind == TPropKind::Enumeration) p.Identifiers = detail::IdentifiersOf<V>();
+      if constexpr (kind == TPropKind::Enumeration) {
+        p.Identifiers = detail::IdentifiersOf<V>();
+      } else if constexpr (sizeof(V) < sizeof(int64_t) || std::is_signed_v<V>) {
+        p.MinValue = static_cast<int64_t>(std::numeric_limits<V>::min());
+        p.MaxValue = static_cast<int64_t>(std::numeric_limits<V>::max());
+      }
       p.GetOrd = [get](const TObject& o) -> int64_t {
         return static_cast<int64_t>(std::invoke(get, self(o)));
       };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/Streams.h"
 
@@ -125,6 +126,8 @@ class TComponentReader : public TFiler {
   }
 
   void readChild(TComponent& parent) {
+    if (++depth_ > streaming::kMaxNesting)
+      fail("Error reading " + parent.Name() + ": components nested too deeply");
     Header h = readHeader();
     TComponent* child = nullptr;
     if (h.flags & 1) {  // inherited: the component exists already
@@ -142,6 +145,7 @@ class TComponentReader : public TFiler {
     }
     child->SetParentComponent(&parent);
     readData(*child);
+    --depth_;
   }
 
   std::string where(const TComponent& c, const std::string& prop) const {
@@ -215,7 +219,9 @@ class TComponentReader : public TFiler {
     switch (p.Kind) {
       case TPropKind::Integer:
         if (isInt()) {
-          p.SetOrd(obj, reader_.ReadInt64());
+          int64_t v = reader_.ReadInt64();
+          if (v < p.MinValue || v > p.MaxValue) fail(invalidValue());
+          p.SetOrd(obj, v);
         } else if (t == streaming::vaIdent) {
           auto v = p.IdentToOrd(reader_.ReadIdent());
           if (!v) fail(invalidValue());
@@ -307,6 +313,7 @@ class TComponentReader : public TFiler {
   std::string where_;
   std::string target_;
   bool found_ = false;
+  int depth_ = 0;
 };
 
 void ReadComponent(streaming::TReader& reader, TComponent& root) {

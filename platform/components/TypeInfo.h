@@ -9,6 +9,7 @@
 // TClassBuilder (ClassBuilder.h); nothing here runs before main.
 
 #include <any>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,7 +59,9 @@ struct TPropInfo {
   std::vector<std::string> Identifiers;                    // Enumeration and Set: names by ordinal
   std::vector<std::pair<std::string, int64_t>> Constants;  // Integer: named values
   std::optional<int64_t> Default;                          // an ordinal equal to it is not stored
-  bool Stored = true;                                      // false: never written (Name)
+  int64_t MinValue = INT64_MIN;                            // Integer: the range of the C++ type behind it
+  int64_t MaxValue = INT64_MAX;
+  bool Stored = true;  // false: never written (Name)
 
   // Accessors; only those of the kind's family are set, and a setter is empty for a read-only
   // property. Ordinals (Integer, Boolean, Enumeration, Set) travel as int64_t.

@@ -351,6 +351,12 @@ TEST_F(FormStreamTest, ReadErrorsNameTheUnknownClassPropertyMethodOrComponent) {
          w.WriteIdent("sdLeft");
        },
        "Error reading Form1.Side: Invalid property value"},
+      {"integer beyond its type",
+       [](W& w) {
+         w.WriteStr("Width");
+         w.WriteInteger(int64_t{1} << 40);
+       },
+       "Error reading Form1.Width: Invalid property value"},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.what);
@@ -390,4 +396,23 @@ TEST_F(FormStreamTest, AComponentStoredInsideAnotherStreamLeavesTheReaderAfterIt
   ReadComponent(r, back);
   EXPECT_EQ(back.Width, 5);
   EXPECT_EQ(r.ReadString(), "after");
+}
+
+TEST_F(FormStreamTest, NestingBeyondTheBoundIsAReadErrorNotACrash) {
+  streaming::TMemoryStream s;
+  {
+    streaming::TWriter w(s);
+    w.WriteSignature();
+    w.WriteStr("TDemoForm");
+    w.WriteStr("Form1");
+    w.WriteListEnd();
+    for (int i = 0; i < 600; ++i) {
+      w.WriteStr("TNode");
+      w.WriteStr("N" + std::to_string(i));
+      w.WriteListEnd();
+    }
+  }
+  TDemoForm form(nullptr);
+  EXPECT_THROW_MSG(ReadComponentFromBytes(s.Bytes(), form), rtl::EReadError,
+                   "Error reading N499: components nested too deeply");
 }
