@@ -122,13 +122,12 @@ class TLingora : public components::TComponent, private TDictionaryListener {
   // Convenience for code that ignores the outcome: the text in the current language.
   std::string TranslateString(const std::string& Word);
 
-  // ---- state (read by the application and the tests) ----
+  // ---- readers of the state ----
   const std::string& FileName() const { return FFileName; }
   const std::string& LangMainName() const { return FLangMainName; }
   int LangMainNumber() const { return FLangMainNumber; }
   bool AllFind() const { return FAllFind; }
   TCustomDesignerLR* DesignerLR() const { return FDesignerLR; }
-  bool TranslateForm = true;
   TLanguage* MainLanguage() const { return FMainLanguage.get(); }
   TLanguage* CurrentLanguage() const { return FCurrentLanguage.get(); }
   TLanguage* PreviousLanguage() const { return FPreviousLanguage.get(); }
@@ -137,14 +136,6 @@ class TLingora : public components::TComponent, private TDictionaryListener {
   bool CapturePending() const { return FCapturePending; }
   int StatisticsIndex() const { return FStatisticsIndex; }
   const rtl::TStringList& NotTranslateList() const { return *FNotTranslateList; }
-
-  bool DebugLog = false;
-  bool DebugDialog = false;
-
-  TLangEventAfter OnLangChangeAfter;
-  TLangEventBefore OnLangChangeBefore;
-  TWordEventAfter OnWordTranslateAfter;
-  TWordEventBefore OnWordTranslateBefore;
 
  private:
   void DictionaryReleasing(TItemSession* Dictionary) override;
@@ -159,9 +150,17 @@ class TLingora : public components::TComponent, private TDictionaryListener {
   std::vector<std::string> ReportOrigin(components::TComponent* Owner, components::TComponent* Component,
                                         const std::string& PropName, int ItemIndex) const;
 
+  // ---- fields, in their fixed order; the switches and events are open to the program ----
   // Statistics are not offered: StatisticsMode stays false (see ARCHITECTURE.md).
   bool FStatisticsMode = false;
   int FStatisticsIndex = -1;
+
+ public:
+  bool DebugLog = false;     // from the program arguments
+  bool DebugDialog = false;  // from the program arguments; cleared by "I&gn. all"
+  bool TranslateForm = true;
+
+ private:
   std::string FFileName;
   std::string FLangMainName;
   int FLangMainNumber = -1;
@@ -175,4 +174,10 @@ class TLingora : public components::TComponent, private TDictionaryListener {
   std::unique_ptr<rtl::TStringList> FNotTranslateList;
   bool FCapturePending = true;
   TCustomDesignerLR* FDesignerLR = nullptr;
+
+ public:
+  TLangEventAfter OnLangChangeAfter;
+  TLangEventBefore OnLangChangeBefore;
+  TWordEventAfter OnWordTranslateAfter;
+  TWordEventBefore OnWordTranslateBefore;
 };
