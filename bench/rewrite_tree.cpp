@@ -1,0 +1,36 @@
+// The floor of a safe rewrite, for bench/convert.sh: every form file under a folder read and
+// written back unchanged the way the converter writes (a temporary file beside it, flushed
+// in batches of 64, renamed over the file), without converting anything.
+//   rewrite_tree FOLDER
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/FindFiles.h"
+#include "app/StagedFile.h"
+#include "platform/rtl/Files.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: rewrite_tree FOLDER\n");
+    return 2;
+  }
+  std::vector<std::string> files;
+  FindFormFiles(std::string(argv[1]) + "/", "*.dfm", true, files);
+  std::vector<std::unique_ptr<TStagedFile>> batch;
+  auto commit = [&] {
+    for (auto& f : batch) f->Flush();
+    for (auto& f : batch) f->Commit();
+    batch.clear();
+  };
+  for (const auto& file : files) {
+    std::string bytes;
+    if (!rtl::ReadFileBytes(file, bytes)) return 1;
+    batch.push_back(std::make_unique<TStagedFile>(file, bytes));
+    if (batch.size() == 64) commit();
+  }
+  commit();
+  return 0;
+}
