@@ -1,14 +1,17 @@
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QStyle>
 
 #include "platform/controls/Forms.h"
 #include "platform/qt/QtDialogs.h"
@@ -41,14 +44,6 @@ QFont FontOf(const controls::TFont& font) {
   spec.underline = font.Style().Contains(controls::fsUnderline);
   spec.strikeOut = font.Style().Contains(controls::fsStrikeOut);
   return MapFont(spec);
-}
-
-// Line ends of every kind become Qt's one.
-QString LinesForQt(std::string_view text) {
-  QString s = ToQt(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return s;
 }
 
 // What a modal form's closing does once its ModalResult is set: OnCloseQuery may refuse (the
@@ -103,7 +98,8 @@ void QtBackend::RunModal(controls::TCustomForm& form) {
     CloseModalForm(form);
     if (form.ModalResult() != controls::mrNone) break;
   }
-  if (window) window->setWindowModality(Qt::NonModal);
+  // The window stays modal until the form hides it: Qt must see a modal window hidden
+  // before its modality changes, or it keeps it in its list of modal windows.
 }
 
 void QtBackend::RunMainLoop(controls::TCustomForm& mainForm) {
@@ -205,6 +201,46 @@ controls::TSize QtBackend::ScreenSize() {
 
 void QtBackend::SetCursor(controls::TCursor cursor) {
   SetBusyCursor(cursor == controls::crHourGlass || cursor == controls::crAppStart);
+}
+
+bool QtBackend::MessageBoxFont(controls::TFont& font) {
+  const QFont f = QApplication::font("QMessageBox");
+  const QFontInfo info(f);
+  font.SetName(FromQt(info.family()));
+  // The form files' heights are pixels: a negative height is the character height.
+  font.SetHeight(-info.pixelSize());
+  controls::TFontStyles style;
+  if (info.bold()) style.Include(controls::fsBold);
+  if (info.italic()) style.Include(controls::fsItalic);
+  font.SetStyle(style);
+  return true;
+}
+
+std::string QtBackend::StandardIcon(int id) {
+  QStyle::StandardPixmap which;
+  switch (id) {
+    case 32513:
+      which = QStyle::SP_MessageBoxCritical;
+      break;
+    case 32514:
+      which = QStyle::SP_MessageBoxQuestion;
+      break;
+    case 32515:
+      which = QStyle::SP_MessageBoxWarning;
+      break;
+    case 32516:
+      which = QStyle::SP_MessageBoxInformation;
+      break;
+    default:
+      return {};
+  }
+  const QImage image = QApplication::style()->standardIcon(which).pixmap(32, 32).toImage();
+  if (image.isNull()) return {};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.scaled(32, 32).save(&buffer, "ICO")) return {};
+  return bytes.toStdString();
 }
 
 void InstallQtBackend() {

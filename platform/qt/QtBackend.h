@@ -35,6 +35,8 @@ class QtBackend : public controls::TBackend {
                               controls::TTextFlags flags) override;
   controls::TSize ScreenSize() override;
   void SetCursor(controls::TCursor cursor) override;
+  bool MessageBoxFont(controls::TFont& font) override;
+  std::string StandardIcon(int id) override;
 
   // The peer maker of a class; a control gets the one of its nearest registered class.
   void RegisterPeer(const std::string& className, PeerFactory factory);

@@ -200,12 +200,14 @@ void QtFormPeer::Apply(std::string_view property) {
     if (form_.Visible()) {
       ApplyTabOrder();
       ApplyGeometry();
-      window->setWindowModality(form_.Modal() ? Qt::ApplicationModal : Qt::NonModal);
+      if (!window->isVisible())
+        window->setWindowModality(form_.Modal() ? Qt::ApplicationModal : Qt::NonModal);
       window->show();
       window->raise();
       window->activateWindow();
     } else {
       window->hide();
+      window->setWindowModality(Qt::NonModal);
     }
   } else if (property == "Font") {
     QtPeer::Apply(property);

@@ -30,7 +30,7 @@ using namespace controls;
 
 QString CaptionWithoutAccel(const std::string& caption) {
   QString out;
-  const QString s = ToQt(caption);
+  const QString s = LinesForQt(caption);
   for (qsizetype i = 0; i < s.size(); ++i) {
     if (s[i] == QLatin1Char('&')) {
       if (i + 1 < s.size() && s[i + 1] == QLatin1Char('&')) {

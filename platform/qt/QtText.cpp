@@ -16,6 +16,13 @@ std::string FromQt(const QString& text) {
       std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
 }
 
+QString LinesForQt(std::string_view ansi) {
+  QString s = ToQt(ansi);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return s;
+}
+
 QString PathToQt(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }

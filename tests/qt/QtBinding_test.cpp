@@ -221,7 +221,7 @@ TEST_F(QtBinding, MenuItemsAddedLaterAppearAndRadioItemsReachTheirHandler) {
   EXPECT_TRUE(language->Items(1)->Checked());
 }
 
-TEST_F(QtBinding, RichEditReportsTheCaretLineAndProgressAndMeasureUseRealWidgets) {
+TEST_F(QtBinding, RichEditCaretLineProgressAndTheSystemsMetricsFontAndIcons) {
   auto* memo = Make<TRichEdit>(form, form, "memValue", 23, 57, 260, 46);
   memo->Lines()->Add("one");
   memo->Lines()->Add("two");
@@ -242,6 +242,18 @@ TEST_F(QtBinding, RichEditReportsTheCaretLineAndProgressAndMeasureUseRealWidgets
 
   bar->SetPosition(66);
   EXPECT_EQ(WidgetOf<QProgressBar>(bar)->value(), 66);
+
+  // The system's message-box font and standard icons, as the message dialog asks for them.
+  TFont boxFont;
+  ASSERT_TRUE(CurrentBackend().MessageBoxFont(boxFont));
+  EXPECT_FALSE(boxFont.Name().empty());
+  EXPECT_LT(boxFont.Height(), 0);
+  for (int id : {32513, 32514, 32515, 32516}) {
+    TIcon icon;
+    icon.LoadFromBytes(CurrentBackend().StandardIcon(id));  // raises for bytes that are no icon
+    EXPECT_EQ(icon.Width(), 32) << id;
+  }
+  EXPECT_EQ(CurrentBackend().StandardIcon(1), "");
 
   TFont font;
   const TSize size = CurrentBackend().MeasureText(font, "Directory for convert files form:", 0, {});

@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -134,13 +134,24 @@ TEST_F(QtMainWindow, ConvertRunsTheBatchAndShowsTheSummary) {
 
   std::string summary;
   QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) {
+    // The summary box (a plain message box, or the program's own message window): its texts,
+    // then Return on its default button.
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || box == WidgetOrThrow(w)) {
       ADD_FAILURE() << "no summary box";
       return;
     }
-    summary = box->text().toStdString();
-    box->accept();
+    for (const QLabel* label : box->findChildren<QLabel*>()) summary += label->text().toStdString() + "|";
+    QTest::keyClick(box, Qt::Key_Return);
+    // Should Return have missed, the box is closed after a turn of the loop, so that the
+    // test fails instead of waiting for ever.
+    QTimer::singleShot(0, [guard = QPointer<QWidget>(box)] {
+      QWidget* still = guard.data();
+      if (still && still->isVisible()) {
+        ADD_FAILURE() << "Return did not close the summary box";
+        still->close();
+      }
+    });
   });
   QTest::mouseClick(WidgetOrThrow(w->bbnStart), Qt::LeftButton);
   EXPECT_NE(summary.find("Find files: 2"), std::string::npos) << summary;

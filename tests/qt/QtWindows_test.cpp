@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -15,8 +16,10 @@
 #include <string>
 
 #include "localiser/LRmainDebugDialog.h"
+#include "localiser/LRmainMessage.h"
 #include "localiser/LRmainModel.h"
 #include "localiser/LRmainRegistry.h"
+#include "localiser/LRmsg.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/qt/QtBackend.h"
@@ -104,6 +107,41 @@ TEST_F(QtWindows, DebugDialogShowsOneRowPerColumnAndKeepsWhatIsTyped) {
                                             "German words||80|1"}));
   EXPECT_EQ(dialog->DialogWords.Strings(2), "Fehlt");
   components::Free(dialog);
+}
+
+TEST_F(QtWindows, MessageDialogShowsIconTextAndButtonsAndReturnPressesOk) {
+  LRmsg::StartMessageDialogUnit();
+  const std::string text = "Converted complete. Find files: 3\r\n Convert files: 2\r\n Error files: 1";
+  std::string seen;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) {
+      ADD_FAILURE() << "no message window";
+      return;
+    }
+    seen = box->windowTitle().toStdString();
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+      if (!label->pixmap().isNull()) seen += "|icon " + std::to_string(label->pixmap().width());
+      if (!label->text().isEmpty()) seen += "|" + label->text().toStdString();
+    }
+    for (const QPushButton* b : box->findChildren<QPushButton*>())
+      seen += "|button " + b->text().toStdString();
+    QTest::keyClick(box, Qt::Key_Return);
+    // Should Return have missed, the box is closed after a turn of the loop, so that the
+    // test fails instead of waiting for ever.
+    QTimer::singleShot(0, [guard = QPointer<QWidget>(box)] {
+      QWidget* still = guard.data();
+      if (still && still->isVisible()) {
+        ADD_FAILURE() << "Return did not close the box";
+        still->close();
+      }
+    });
+  });
+  EXPECT_EQ(::LRMessageDlg(nullptr, text, controls::mtInformation, {controls::mbOK}, 0), controls::mrOk);
+  EXPECT_EQ(
+      seen,
+      "Information|icon 32|Converted complete. Find files: 3\n Convert files: 2\n Error files: 1|button OK");
+  LRmsg::ExitMessageDialogUnit();
 }
 
 }  // namespace
