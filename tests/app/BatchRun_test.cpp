@@ -57,7 +57,8 @@ TEST(BatchRun, UntickedRulesCountAsHandledNotConverted) {
   EXPECT_EQ(ProgressPosition(0, 0), 0);
 }
 
-// A tree with good forms, bad ones, and names that are other files' backup names.
+// A tree with good forms, bad ones, names that are other files' backup names, and forms
+// that share a backup name.
 void MakeTree(const fs::path& root) {
   for (int d = 0; d < 4; ++d)
     for (int i = 0; i < 12; ++i) {
@@ -66,6 +67,8 @@ void MakeTree(const fs::path& root) {
       fs::create_directories(dir);
       fwtest::writeFile(dir / (name + ".dfm"), i % 5 == 4 ? "broken" : Form(name, i % 7 == 6));
       if (i % 3 == 0) fwtest::writeFile(dir / (name + ".~df"), Form("Old" + name));
+      // Another form with the same backup name: whichever comes later in the list owns it.
+      if (i % 4 == 1) fwtest::writeFile(dir / (name + ".DFM"), Form("Upper" + name));
     }
 }
 
