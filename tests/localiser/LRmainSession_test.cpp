@@ -89,6 +89,11 @@ TEST_F(ThreeColumns, RepeatedWordTakesTheFirstPlaceAndIsFoundFirst) {
   EXPECT_EQ(d.FindEntry("ok", *en), nullptr);
   EXPECT_EQ(d.WordPosition("Cancel", *en), -1);
   EXPECT_EQ(second->Dictionary, &d);
+  // An entry of the dictionary keeps one position per column.
+  EXPECT_THROW_MSG(second->InitPositions(1), ELangException,
+                   "An entry of a dictionary has one position per column.\r\nThis is 1");
+  second->InitPositions(0);
+  EXPECT_EQ(second->PositionCount(), 3);
   EXPECT_EQ(CheckInvariants(d), "");
 }
 
