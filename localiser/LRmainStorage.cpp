@@ -235,7 +235,7 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
     // far more positions than the stream has bytes is damage (or an attempt to exhaust
     // memory with a small file) and is refused before it is built.
     const std::uint64_t positionLimit =
-        static_cast<std::uint64_t>(std::max<std::int64_t>(r.Remaining(), 0)) + (std::uint64_t(1) << 20);
+        static_cast<std::uint64_t>(std::max<std::int64_t>(r.Remaining(), 0)) + (std::uint64_t(1) << 16);
     r.ReadListBegin();
     while (!r.EndOfList()) {
       if (r.Remaining() >= 0 &&

@@ -133,7 +133,7 @@ void TItemSession::ImportText(const std::string& FileName) {
     const std::uint64_t cells =
         static_cast<std::uint64_t>(blocks.size()) * static_cast<std::uint64_t>(FLanguageCount) +
         static_cast<std::uint64_t>(EntryCount()) * static_cast<std::uint64_t>(FLanguageCount - columnsBefore);
-    if (cells > 16 * static_cast<std::uint64_t>(bytes.size()) + (std::uint64_t(1) << 20))
+    if (cells > 16 * static_cast<std::uint64_t>(bytes.size()) + (std::uint64_t(1) << 16))
       throw ELangException("The text file \"" + FileName +
                            "\" holds more columns and entries than its size allows");
     // Columns made by later blocks are empty in the earlier ones.

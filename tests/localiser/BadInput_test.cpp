@@ -103,13 +103,13 @@ TEST_F(DictionaryBadInput, WrongTagsHugeLengthsAndOversizedTables) {
   const std::string ok = Example();
   const std::string magic = ok.substr(0, 10);
   std::string manyRows = magic + "\x01";
-  for (int c = 0; c < 2000; ++c) {
+  for (int c = 0; c < 600; ++c) {
     const std::string name = "C" + std::to_string(c);
     manyRows += std::string("\x06") + static_cast<char>(name.size()) + name +
                 std::string("\x06\x00\x06\x00\x02\x00\x09\x08\x02\x00\x08", 11);
   }
   manyRows += std::string("\x00\x01", 2);
-  for (int e = 0; e < 600; ++e) manyRows += std::string("\x01\x00", 2);
+  for (int e = 0; e < 200; ++e) manyRows += std::string("\x01\x00", 2);
   const struct {
     const char* what;
     std::string stream;
@@ -128,8 +128,9 @@ TEST_F(DictionaryBadInput, WrongTagsHugeLengthsAndOversizedTables) {
        "Stream read error at byte 11: unknown value tag 0x16"},
       {"column name of 4 GB", magic + "\x01\x0C\xFF\xFF\xFF\xFF", "EReadError",
        "Stream read error at byte 11: length 4294967295 runs past the end of the stream"},
-      {"2000 columns and 600 rows in 30 kB", manyRows, "EReadError",
-       "Stream read error at byte " + std::to_string(manyRows.size() - 2 * 76) +
+      // Rows of 600 positions beyond the 401 bytes left plus 65536: row 109 is refused.
+      {"600 columns and 200 rows in 9 kB", manyRows, "EReadError",
+       "Stream read error at byte " + std::to_string(manyRows.size() - 2 * (200 - 109)) +
            ": the entry table needs more positions than the stream can hold",
        false},
   };
@@ -202,9 +203,9 @@ TEST_F(DictionaryBadInput, EmptyFolderAndUnreadableFiles) {
 // for columns times entries far beyond its size; the import refuses it and adds nothing.
 TEST_F(DictionaryBadInput, ImportOfATableLargerThanItsFileAllows) {
   std::string text;
-  for (int c = 0; c < 3000; ++c) text += "-C" + std::to_string(c) + ":>x\r\n";
+  for (int c = 0; c < 500; ++c) text += "-C" + std::to_string(c) + ":>x\r\n";
   text += "\r\n";
-  for (int e = 0; e < 3000; ++e) text += "-C0:>w" + std::to_string(e) + "\r\n\r\n";
+  for (int e = 0; e < 500; ++e) text += "-C0:>w" + std::to_string(e) + "\r\n\r\n";
   const std::string path = dir.write("Wide.txt", text);
   TItemSession d;
   d.ImportText(path);
