@@ -1,10 +1,16 @@
 #include "app/Main.h"
 
+#include "app/About.h"
 #include "app/BatchRun.h"
 #include "app/CharLo.h"
 #include "app/FindFiles.h"
 #include "app/FormFiles.h"
+#include "app/InterfaceDictionary.h"
+#include "app/Options.h"
 #include "app/Settings.h"
+#include "localiser/LRmainMessage.h"
+#include "localiser/LRmainSession.h"
+#include "localiser/LRmainStorage.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/controls/Backend.h"
 #include "platform/rtl/Program.h"
@@ -50,6 +56,7 @@ TClass TfrmConverter::StaticClass() {
                                                  .Field("mmiLanguage", &T::mmiLanguage)
                                                  .Field("mmiHelp", &T::mmiHelp)
                                                  .Field("mmiAbout", &T::mmiAbout)
+                                                 .Field("LR", &T::LR)
                                                  .Method("FormCreate", &T::FormCreate)
                                                  .Method("FormShow", &T::FormShow)
                                                  .Method("FormCloseQuery", &T::FormCloseQuery)
@@ -62,6 +69,11 @@ TClass TfrmConverter::StaticClass() {
                                                  .Method("mmiExitClick", &T::mmiExitClick)
                                                  .Method("bbnDeleteClick", &T::bbnDeleteClick)
                                                  .Method("chklbxDeleteClickCheck", &T::chklbxDeleteClickCheck)
+                                                 .Method("bbnAddClick", &T::bbnAddClick)
+                                                 .Method("chklbxDeleteKeyDown", &T::chklbxDeleteKeyDown)
+                                                 .Method("chklbxDeleteDblClick", &T::chklbxDeleteDblClick)
+                                                 .Method("mmiAboutClick", &T::mmiAboutClick)
+                                                 .Method("LanguageClick", &T::LanguageClick)
                                                  .Build();
   return &info;
 }
@@ -76,7 +88,7 @@ void TfrmConverter::FormCreate(TObject*) {
   // Where an installed program may not write beside itself, the per-user file is used.
   ConfigFileName = DefaultConfigFileName();
   FFoundFiles = std::make_unique<rtl::TStringList>();
-  // Without a dictionary the Language menu stays hidden, as the definition has it.
+  LoadLanguages();
 }
 
 void TfrmConverter::FormShow(TObject*) {
@@ -130,7 +142,7 @@ void TfrmConverter::cbxFolderClick(TObject*) {
 }
 
 void TfrmConverter::bbnBrowseClick(TObject*) {
-  const std::string path = BrowseForFolder(this, kBrowseTitle);
+  const std::string path = BrowseForFolder(this, LR->TranslateString(kBrowseTitle));
   edtDir->SetText(path.empty() ? FDirectory + FMask : path + "/" + kBrowsedMask);
 }
 
@@ -154,8 +166,8 @@ void TfrmConverter::bbnStartClick(TObject*) {
     // The position is set as each file starts, so it reaches 100 as the last one starts.
     callbacks.fileStarting = [&](int k) { progressBar->SetPosition(ProgressPosition(k, found)); };
     const BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
-    Application->MessageBox(FormatSummary(kSummaryTemplate, counts), "Information", mtInformation,
-                            TMsgDlgButtons{mbOK});
+    const std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
+    LRMessageDlg(LR, summary, mtInformation, {mbOK}, 0);
     progressBar->SetPosition(0);
   } catch (...) {
     Screen->SetCursor(crDefault);
@@ -225,12 +237,129 @@ void TfrmConverter::ReadSettings() {
   const StoredSettings stored = ReadConfig(ConfigFileName, *CharactersList);
   // Setting the text runs edtDirChange.
   edtDir->SetText(stored.directory);
+  if (mmiLanguage->Visible()) {
+    try {
+      LanguageClick(mmiLanguage->Items(stored.language));
+    } catch (const std::exception&) {
+      // A position outside the menu or a language the localiser refuses: the first one.
+      LanguageClick(mmiLanguage->Items(0));
+    }
+  }
 }
 
 void TfrmConverter::WriteSettings() {
   std::optional<int> language;
   if (FLanguageItem) language = FLanguageItem->MenuIndex();
   WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
+}
+
+void TfrmConverter::bbnAddClick(TObject* Sender) {
+  // The sender is always one of the two buttons.
+  const auto* button = dynamic_cast<components::TComponent*>(Sender);
+  const bool adding = button && button->Name() == "bbnAdd";
+  components::TOwnedPtr<TfrmOptions> frmOptions(new TfrmOptions(nullptr));
+  ShareLocaliser(*frmOptions->LR);
+  if (adding) {
+    frmOptions->cbxSimple->SetChecked(true);
+    frmOptions->rbnDelete->SetChecked(true);
+    frmOptions->memValue->Lines()->Clear();
+    frmOptions->SetCaption(frmOptions->LR->TranslateString("Add new item"));
+    if (frmOptions->ShowModal() == mrOk && frmOptions->Complete()) {
+      auto rule = std::make_unique<TCharacterItem>();
+      frmOptions->StoreRule(*rule);
+      rule->Checked = true;
+      CharactersList->Add(std::move(rule));
+    }
+  } else {
+    frmOptions->SetCaption(frmOptions->LR->TranslateString("Edit item"));
+    const int idx = chklbxDelete->ItemIndex();
+    TCharacterItem* rule = CharactersList->Items(idx);
+    // Erased before the dialog opens, whatever the user does in it; closing writes it back.
+    EraseRuleLines(ConfigFileName, *rule, idx);
+    frmOptions->ShowRule(*rule);
+    if (frmOptions->ShowModal() == mrOk && frmOptions->Complete()) frmOptions->StoreRule(*rule);
+  }
+  FillRuleList();
+}
+
+void TfrmConverter::chklbxDeleteKeyDown(TObject* Sender, Word& Key, TShiftState) {
+  switch (Key) {
+    case VK_INSERT:
+      bbnAddClick(bbnAdd);
+      break;
+    case VK_RETURN:
+      bbnAddClick(bbnEdit);
+      break;
+    case VK_DELETE:
+      bbnDeleteClick(Sender);
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmConverter::chklbxDeleteDblClick(TObject*) {
+  bbnAddClick(bbnEdit);
+}
+
+void TfrmConverter::mmiAboutClick(TObject*) {
+  components::TOwnedPtr<TfrmAboutConverter> about(new TfrmAboutConverter(this));
+  ShareLocaliser(*about->LR);
+  about->ShowModal();
+}
+
+void TfrmConverter::ShareLocaliser(TLingora& dialogLocaliser) {
+  // A dictionary that failed to load stays registered under its name; a dialog that named
+  // it would fail to open, so dialogs share the dictionary only when it loaded.
+  if (!FDictionaryLoaded) return;
+  dialogLocaliser.SetFileName(LR->FileName());
+  if (!LR->CurrentLangName().empty()) dialogLocaliser.SetLanguageByName(LR->CurrentLangName());
+}
+
+void TfrmConverter::LanguageClick(TObject* Sender) {
+  auto* item = dynamic_cast<TMenuItem*>(Sender);
+  if (!item) return;
+  FLanguageItem = item;
+  LR->SetLanguageByIndex(mmiLanguage->IndexOf(item));
+  item->SetChecked(true);
+}
+
+void TfrmConverter::LoadLanguages() {
+  try {
+    std::string name = rtl::ExecutableFolder() + kInterfaceDictionaryName;
+    if (!ResolveFileName(name)) {
+      mmiLanguage->SetVisible(false);
+      return;
+    }
+    try {
+      LR->SetFileName(name);
+    } catch (...) {
+      // Let the broken dictionary go: the window and its messages stay untranslated.
+      LR->SetFileName("");
+      throw;
+    }
+    FDictionaryLoaded = true;
+    const int position = DictionaryRegistry->IndexOf(name);
+    if (position == -1) return;
+    mmiLanguage->SetVisible(true);
+    TLanguageList* languages = DictionaryRegistry->DictionaryAt(position)->GetLanguages();
+    for (int i = 0; i < languages->Count(); ++i) {
+      const TLanguage* language = languages->Language(i);
+      auto* item = new TMenuItem(this);
+      item->SetName("mmi" + language->Name);
+      item->SetCaption(language->Caption);
+      item->OnClick.Bind("LanguageClick", [this](TObject* s) { LanguageClick(s); });
+      item->SetRadioItem(true);
+      mmiLanguage->Add(item);
+      if (language->Name == "English") LanguageClick(item);
+    }
+  } catch (const rtl::Exception& e) {
+    // Untranslated when the dictionary is not usable, so the box cannot fail on it too.
+    LRMessageDlg(FDictionaryLoaded ? LR : nullptr, e.what(), mtError, {mbOK}, 0);
+  }
+  // A menu whose first language failed holds nothing to choose: it goes, so the start
+  // does not fail on restoring a language.
+  if (mmiLanguage->Visible() && mmiLanguage->Count() == 0) mmiLanguage->SetVisible(false);
 }
 
 std::string BrowseForFolder(TCustomForm* owner, const std::string& title) {

@@ -96,6 +96,8 @@ object frmConverter: TfrmConverter
     OnClickCheck = chklbxDeleteClickCheck
     ItemHeight = 13
     TabOrder = 5
+    OnDblClick = chklbxDeleteDblClick
+    OnKeyDown = chklbxDeleteKeyDown
   end
   object bbnAdd: TBitBtn
     Left = 270
@@ -104,6 +106,7 @@ object frmConverter: TfrmConverter
     Height = 25
     Caption = '&Add...'
     TabOrder = 6
+    OnClick = bbnAddClick
   end
   object bbnEdit: TBitBtn
     Left = 270
@@ -112,6 +115,7 @@ object frmConverter: TfrmConverter
     Height = 25
     Caption = '&Edit...'
     TabOrder = 7
+    OnClick = bbnAddClick
   end
   object bbnDelete: TBitBtn
     Left = 270
@@ -164,6 +168,7 @@ object frmConverter: TfrmConverter
       Caption = '&Help'
       object mmiAbout: TMenuItem
         Caption = '&About'
+        OnClick = mmiAboutClick
       end
     end
   end

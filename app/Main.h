@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "localiser/LRmainComponent.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/CheckLst.h"
 #include "platform/controls/ComCtrls.h"
@@ -47,6 +48,7 @@ class TfrmConverter : public controls::TForm {
   controls::TMenuItem* mmiLanguage = nullptr;
   controls::TMenuItem* mmiHelp = nullptr;
   controls::TMenuItem* mmiAbout = nullptr;
+  TLingora* LR = nullptr;
 
   // Handlers bound by the form file.
   void FormCreate(components::TObject* Sender);
@@ -61,6 +63,21 @@ class TfrmConverter : public controls::TForm {
   void mmiExitClick(components::TObject* Sender);
   void bbnDeleteClick(components::TObject* Sender);
   void chklbxDeleteClickCheck(components::TObject* Sender);
+  // Add (sender bbnAdd) or Edit (sender bbnEdit) through the rule editor.
+  void bbnAddClick(components::TObject* Sender);
+  // Insert adds, Return edits, Delete deletes; the key still reaches the list box.
+  void chklbxDeleteKeyDown(components::TObject* Sender, controls::Word& Key, controls::TShiftState Shift);
+  void chklbxDeleteDblClick(components::TObject* Sender);
+  void mmiAboutClick(components::TObject* Sender);
+  // The click of every Language menu item: applies the language at the item's position.
+  void LanguageClick(components::TObject* Sender);
+
+  // Loads "Convert.lgf" and builds the Language menu (a step of FormCreate). Errors are
+  // shown in the message dialog and start-up goes on; a dictionary that fails to load is
+  // let go, so the program runs untranslated.
+  void LoadLanguages();
+  // A dialog's localiser gets this window's dictionary and language, when it has one.
+  void ShareLocaliser(TLingora& dialogLocaliser);
 
   // The rule list on the window.
   void FillRuleList();
@@ -81,6 +98,8 @@ class TfrmConverter : public controls::TForm {
   std::unique_ptr<rtl::TStringList> FFoundFiles;
   // The Language menu item chosen last (not owned); none until a language is chosen.
   controls::TMenuItem* FLanguageItem = nullptr;
+  // The dictionary of LR loaded without error (dialogs share it only then).
+  bool FDictionaryLoaded = false;
 
  private:
   // A close refused because the settings could not be written; the next close goes ahead.

@@ -5,6 +5,7 @@
 #include "app/CharLo.h"
 #include "app/Convert.h"
 #include "app/Settings.h"
+#include "localiser/LRmsg.h"
 #include "platform/controls/Backend.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Program.h"
@@ -63,6 +64,24 @@ class MainWindow : public ::testing::Test {
       rows.push_back(w->chklbxDelete->Items()->Strings(i) + (w->chklbxDelete->Checked(i) ? " [x]" : " [ ]"));
     return rows;
   }
+  // The translated message box the next ShowModal shows, as the user saw it.
+  struct Box {
+    std::string title, text;
+    int icon = 0;
+    std::vector<std::string> buttons;
+  };
+  std::shared_ptr<Box> QueueBox() {
+    auto box = std::make_shared<Box>();
+    backend->QueueModal([box](TCustomForm& f) {
+      auto& m = dynamic_cast<LRmsg::TMessageForm&>(f);
+      box->title = m.Caption();
+      box->icon = m.IconId();
+      if (auto* l = dynamic_cast<TLabel*>(m.FindComponent("Message"))) box->text = l->Caption();
+      for (int i = 0; i < m.ControlCount(); ++i)
+        if (auto* b = dynamic_cast<TButton*>(m.Controls(i))) box->buttons.push_back(b->Caption());
+    });
+    return box;
+  }
   fwtest::TempDir t;
   RecordingBackend* backend = nullptr;
 };
@@ -99,12 +118,13 @@ TEST_F(MainWindow, RunOfThreeFilesWithOneBad) {
   w->edtDir->SetText(t.file("forms/*.dfm"));
   w->cbxFolder->SetChecked(true);
   backend->positions.clear();
+  auto box = QueueBox();
   THeadlessBackend::Press(*w->bbnStart);
-  ASSERT_EQ(backend->MessageBoxes.size(), 1u);
-  EXPECT_EQ(backend->MessageBoxes[0].Text,
-            "Converted complete. Find files: 2\r\n Convert files: 2\r\n Error files: 1");
-  EXPECT_EQ(backend->MessageBoxes[0].Type, mtInformation);
-  EXPECT_EQ(backend->MessageBoxes[0].Buttons, TMsgDlgButtons{mbOK});
+  EXPECT_EQ(box->text, "Converted complete. Find files: 2\r\n Convert files: 2\r\n Error files: 1");
+  EXPECT_EQ(box->title, "Information");
+  EXPECT_EQ(box->icon, 32516);
+  EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+  EXPECT_TRUE(backend->MessageBoxes.empty());
   EXPECT_EQ(backend->positions, (std::vector<int>{33, 66, 100, 0}));
   // Subdirectories first.
   ASSERT_EQ(w->FFoundFiles->Count(), 3);
@@ -179,9 +199,9 @@ TEST_F(MainWindow, EmptyRuleListAndDirectoryField) {
   EXPECT_EQ(w->FDirectory, "");
   EXPECT_EQ(w->FMask, "*.dfm");
   w->edtDir->SetText("");
+  auto box = QueueBox();
   THeadlessBackend::Press(*w->bbnStart);
-  EXPECT_EQ(backend->MessageBoxes.back().Text,
-            "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 0");
+  EXPECT_EQ(box->text, "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 0");
 }
 
 TEST_F(MainWindow, TickingAndDeletingRules) {

@@ -1,0 +1,108 @@
+#include "app/Options.h"
+
+#include "app/Settings.h"
+#include "localiser/LRmainMessage.h"
+#include "localiser/LRmainText.h"
+#include "platform/components/ClassBuilder.h"
+#include "platform/rtl/SysUtils.h"
+
+using components::TClassBuilder;
+using components::TObject;
+using namespace controls;
+
+const char* const kTitleBarMessage = "The title must not contain the character \"|\".";
+const char* const kPatternMessage =
+    "The settings file cannot keep this property name. It must not be the name of one of the file's own "
+    "sections, begin with \"~Lines \", hold \"]\" or a line break, or begin or end with white space.";
+
+components::TClass TfrmOptions::StaticClass() {
+  using T = TfrmOptions;
+  static const components::TClassInfo info = TClassBuilder<T>("TfrmOptions", TForm::StaticClass())
+                                                 .Field("lblTitle", &T::lblTitle)
+                                                 .Field("edtTitle", &T::edtTitle)
+                                                 .Field("lblProperty", &T::lblProperty)
+                                                 .Field("edtProperty", &T::edtProperty)
+                                                 .Field("cbxSimple", &T::cbxSimple)
+                                                 .Field("grbAction", &T::grbAction)
+                                                 .Field("rbnDelete", &T::rbnDelete)
+                                                 .Field("rbnReplace", &T::rbnReplace)
+                                                 .Field("lblLines", &T::lblLines)
+                                                 .Field("memValue", &T::memValue)
+                                                 .Field("bbnOk", &T::bbnOk)
+                                                 .Field("bbnCancel", &T::bbnCancel)
+                                                 .Field("LR", &T::LR)
+                                                 .Method("edtPropertyChange", &T::edtPropertyChange)
+                                                 .Method("rbnReplaceClick", &T::rbnReplaceClick)
+                                                 .Method("FormShow", &T::FormShow)
+                                                 .Method("memValueChange", &T::memValueChange)
+                                                 .Method("FormCloseQuery", &T::FormCloseQuery)
+                                                 .Build();
+  return &info;
+}
+
+TfrmOptions::TfrmOptions(components::TComponent* AOwner) : TForm(AOwner) {
+  InitForm();
+  // Refusing a rule the settings file cannot keep is ours, not the definition's.
+  OnCloseQuery.Bind("FormCloseQuery", [this](TObject* s, bool& c) { FormCloseQuery(s, c); });
+}
+
+bool TfrmOptions::Complete() const {
+  return !TrimBlanks(edtProperty->Text()).empty() && !TrimBlanks(edtTitle->Text()).empty();
+}
+
+void TfrmOptions::edtPropertyChange(TObject*) {
+  // The reader sets the fields before the button exists.
+  if (bbnOk && edtProperty && edtTitle) bbnOk->SetEnabled(Complete());
+}
+
+void TfrmOptions::rbnReplaceClick(TObject*) {
+  if (!memValue || !rbnReplace) return;
+  const bool replace = rbnReplace->Checked();
+  memValue->SetEnabled(replace);
+  memValue->SetColor(replace ? clWindow : clBtnFace);
+}
+
+void TfrmOptions::FormShow(TObject* Sender) {
+  edtPropertyChange(Sender);
+  rbnReplaceClick(Sender);
+  lblLines->SetCaption("1" + LR->TranslateString(" lines"));
+}
+
+void TfrmOptions::memValueChange(TObject*) {
+  if (!memValue || !lblLines || !LR) return;
+  lblLines->SetCaption(rtl::IntToStr(1 + memValue->CaretLine()) + LR->TranslateString(" lines"));
+}
+
+std::string RuleRefusal(const std::string& title, const std::string& pattern) {
+  if (TrimBlanks(title).find('|') != std::string::npos) return kTitleBarMessage;
+  const std::string p = rtl::UpperCase(TrimBlanks(pattern));
+  if (!p.empty() && !IsSafeLinesSection(p)) return kPatternMessage;
+  return {};
+}
+
+void TfrmOptions::FormCloseQuery(TObject*, bool& CanClose) {
+  if (ModalResult() != mrOk) return;
+  const std::string refusal = RuleRefusal(edtTitle->Text(), edtProperty->Text());
+  if (refusal.empty()) return;
+  CanClose = false;
+  LRMessageDlg(LR, refusal, mtError, {mbOK}, 0);
+}
+
+void TfrmOptions::ShowRule(const TCharacterItem& rule) {
+  edtTitle->SetText(rule.Title);
+  edtProperty->SetText(rule.PropertyName);
+  cbxSimple->SetChecked(rule.IncludeSubString);
+  rbnDelete->SetChecked(rule.Action);
+  rbnReplace->SetChecked(!rule.Action);
+  memValue->Lines()->Clear();
+  for (const std::string& line : rule.Lines) memValue->Lines()->Add(line);
+}
+
+void TfrmOptions::StoreRule(TCharacterItem& rule) const {
+  rule.Title = TrimBlanks(edtTitle->Text());
+  rule.PropertyName = rtl::UpperCase(TrimBlanks(edtProperty->Text()));
+  rule.IncludeSubString = cbxSimple->Checked();
+  rule.Action = rbnDelete->Checked();
+  rule.Lines.clear();
+  for (int i = 0; i < memValue->Lines()->Count(); ++i) rule.Lines.push_back(memValue->Lines()->Strings(i));
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The rule editor: a modal dialog that holds one rule's title, property pattern, matching
+// mode, action and replacement lines. Its definition is the form file Options.dfm. The
+// main window creates it for Add and Edit (TfrmConverter::bbnAddClick), gives its
+// localiser the main window's dictionary and language, and reads the rule back from it.
+//
+// OK stays disabled until both fields hold more than blanks. On OK the dialog refuses to
+// close, with a message, when the title holds "|" (the settings file stores a rule as
+// "Title|Pattern") or when the settings file could not keep the pattern as a section name;
+// the user can then correct the field or cancel.
+
+#include <string>
+#include <vector>
+
+#include "app/CharLo.h"
+#include "localiser/LRmainComponent.h"
+#include "platform/controls/Buttons.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+
+class TfrmOptions : public controls::TForm {
+  FW_CLASS(TfrmOptions)
+ public:
+  explicit TfrmOptions(components::TComponent* AOwner);
+
+  controls::TLabel* lblTitle = nullptr;
+  controls::TEdit* edtTitle = nullptr;
+  controls::TLabel* lblProperty = nullptr;
+  controls::TEdit* edtProperty = nullptr;
+  controls::TCheckBox* cbxSimple = nullptr;
+  controls::TGroupBox* grbAction = nullptr;
+  controls::TRadioButton* rbnDelete = nullptr;
+  controls::TRadioButton* rbnReplace = nullptr;
+  controls::TLabel* lblLines = nullptr;
+  controls::TRichEdit* memValue = nullptr;
+  controls::TBitBtn* bbnOk = nullptr;
+  controls::TBitBtn* bbnCancel = nullptr;
+  TLingora* LR = nullptr;
+
+  void edtPropertyChange(components::TObject* Sender);
+  void rbnReplaceClick(components::TObject* Sender);
+  void FormShow(components::TObject* Sender);
+  void memValueChange(components::TObject* Sender);
+  void FormCloseQuery(components::TObject* Sender, bool& CanClose);
+
+  // The dialog's fields from a rule, and a rule's fields from the dialog (title and
+  // pattern trimmed of blanks, the pattern upper-cased; Checked untouched).
+  void ShowRule(const TCharacterItem& rule);
+  void StoreRule(TCharacterItem& rule) const;
+  // Both trimmed fields hold something.
+  bool Complete() const;
+};
+
+// The messages of a refused OK.
+extern const char* const kTitleBarMessage;
+extern const char* const kPatternMessage;
+// What the settings file refuses of a rule, as a message; empty when it can keep it.
+std::string RuleRefusal(const std::string& title, const std::string& pattern);
