@@ -263,7 +263,7 @@ void TfrmConverter::bbnAddClick(TObject* Sender) {
     frmOptions->cbxSimple->SetChecked(true);
     frmOptions->rbnDelete->SetChecked(true);
     frmOptions->memValue->Lines()->Clear();
-    frmOptions->SetCaption(frmOptions->LR->TranslateString("Add new item"));
+    frmOptions->SetCaption(frmOptions->LR->TranslateString(kAddItemCaption));
     if (frmOptions->ShowModal() == mrOk && frmOptions->Complete()) {
       auto rule = std::make_unique<TCharacterItem>();
       frmOptions->StoreRule(*rule);
@@ -271,7 +271,7 @@ void TfrmConverter::bbnAddClick(TObject* Sender) {
       CharactersList->Add(std::move(rule));
     }
   } else {
-    frmOptions->SetCaption(frmOptions->LR->TranslateString("Edit item"));
+    frmOptions->SetCaption(frmOptions->LR->TranslateString(kEditItemCaption));
     const int idx = chklbxDelete->ItemIndex();
     TCharacterItem* rule = CharactersList->Items(idx);
     // Erased before the dialog opens, whatever the user does in it; closing writes it back.

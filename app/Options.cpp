@@ -10,6 +10,9 @@ using components::TClassBuilder;
 using components::TObject;
 using namespace controls;
 
+const char* const kLinesSuffix = " lines";
+const char* const kAddItemCaption = "Add new item";
+const char* const kEditItemCaption = "Edit item";
 const char* const kTitleBarMessage = "The title must not contain the character \"|\".";
 const char* const kPatternMessage =
     "The settings file cannot keep this property name. It must not be the name of one of the file's own "
@@ -65,12 +68,12 @@ void TfrmOptions::rbnReplaceClick(TObject*) {
 void TfrmOptions::FormShow(TObject* Sender) {
   edtPropertyChange(Sender);
   rbnReplaceClick(Sender);
-  lblLines->SetCaption("1" + LR->TranslateString(" lines"));
+  lblLines->SetCaption("1" + LR->TranslateString(kLinesSuffix));
 }
 
 void TfrmOptions::memValueChange(TObject*) {
   if (!memValue || !lblLines || !LR) return;
-  lblLines->SetCaption(rtl::IntToStr(1 + memValue->CaretLine()) + LR->TranslateString(" lines"));
+  lblLines->SetCaption(rtl::IntToStr(1 + memValue->CaretLine()) + LR->TranslateString(kLinesSuffix));
 }
 
 std::string RuleRefusal(const std::string& title, const std::string& pattern) {

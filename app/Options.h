@@ -52,6 +52,10 @@ class TfrmOptions : public controls::TForm {
   bool Complete() const;
 };
 
+// Texts the code shows, translated by the dialog's localiser.
+extern const char* const kLinesSuffix;      // " lines", after the caret's line number
+extern const char* const kAddItemCaption;   // "Add new item"
+extern const char* const kEditItemCaption;  // "Edit item"
 // The messages of a refused OK.
 extern const char* const kTitleBarMessage;
 extern const char* const kPatternMessage;

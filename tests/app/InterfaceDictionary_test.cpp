@@ -1,0 +1,163 @@
+// The shipped interface dictionary: it knows every text the windows and messages show, in
+// every language, and nothing else; its texts come out in the ANSI code page.
+
+#include "app/InterfaceDictionary.h"
+
+#include <set>
+
+#include "app/About.h"
+#include "app/BatchRun.h"
+#include "app/Main.h"
+#include "app/Options.h"
+#include "localiser/LRmainSession.h"
+#include "localiser/LRmsg.h"
+#include "tests/app/AppTestSupport.h"
+
+namespace {
+
+using namespace controls;
+using apptest::AppTest;
+
+// The texts a localiser translates on its window: the window's own caption and hint, and
+// the captions and hints of the listed components.
+void WindowTexts(TForm& window, TLingora& lr, std::set<std::string>& texts) {
+  auto add = [&](const std::string& text) {
+    if (!text.empty()) texts.insert(text);
+  };
+  add(window.Caption());
+  add(window.Hint());
+  TListComponents& listed = *lr.GetListComponents();
+  for (int i = 0; i < listed.Count(); ++i) {
+    components::TComponent* c = window.FindComponent(listed.Strings(i));
+    ASSERT_NE(c, nullptr) << listed.Strings(i);
+    if (auto* control = dynamic_cast<TControl*>(c)) {
+      add(control->Caption());
+      add(control->Hint());
+    } else if (auto* item = dynamic_cast<TMenuItem*>(c)) {
+      add(item->Caption());
+      add(item->Hint());
+    }
+  }
+}
+
+class InterfaceDictionary : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(dictionary.LoadFromFile(FORMWRIGHT_INTERFACE_DICTIONARY));
+  }
+  // The entry's text in a column, or "(no entry)".
+  std::string Text(const std::string& english, int column) {
+    TLanguageList& langs = *dictionary.GetLanguages();
+    TLanguageItem* entry = dictionary.FindEntry(english, *langs.Language(0));
+    if (!entry) return "(no entry)";
+    std::string text;
+    entry->GetText(*langs.Language(column), text);
+    return text;
+  }
+  TItemSession dictionary;
+};
+
+TEST_F(InterfaceDictionary, ColumnsAreNamedTaggedAndCaptionedInTheAnsiCodePage) {
+  struct Case {
+    const char *name, *caption, *tag;
+  } cases[] = {{"English", "English", "-English:"},
+               {"German", "Deutsch", "-German:"},
+               {"French",
+                "Fran\xE7"
+                "ais",
+                "-French:"},
+               {"Spanish", "Espa\xF1ol", "-Spanish:"}};
+  TLanguageList& langs = *dictionary.GetLanguages();
+  ASSERT_EQ(langs.Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    const TLanguage& l = *langs.Language(i);
+    EXPECT_EQ(l.Name, cases[i].name);
+    EXPECT_EQ(l.Caption, cases[i].caption);
+    EXPECT_EQ(l.Tag, cases[i].tag);
+    EXPECT_TRUE(l.Numbered && !l.IsRemark);
+  }
+  EXPECT_EQ(Text("&Delete", 1), "&L\xF6schen");
+  EXPECT_EQ(Text("Add new item", 2), "Ajouter un \xE9l\xE9ment");
+  EXPECT_EQ(Text("&Yes", 3), "&S\xED");
+  EXPECT_EQ(
+      Text(kSummaryTemplate, 1),
+      "Umwandlung beendet. Gefundene Dateien: %s\r\n Umgewandelte Dateien: %s\r\n Fehlerhafte Dateien: %s");
+}
+
+TEST_F(InterfaceDictionary, KnowsEveryTextOfTheProgramInEveryLanguageAndNothingElse) {
+  std::set<std::string> texts;
+  {
+    TfrmConverter* main = Create();
+    WindowTexts(*main, *main->LR, texts);
+    components::TOwnedPtr<TfrmOptions> options(new TfrmOptions(nullptr));
+    WindowTexts(*options, *options->LR, texts);
+    components::TOwnedPtr<TfrmAboutConverter> about(new TfrmAboutConverter(nullptr));
+    WindowTexts(*about, *about->LR, texts);
+  }
+  // Texts the code shows.
+  for (const char* text : {kSummaryTemplate, kBrowseTitle, kLinesSuffix, kAddItemCaption, kEditItemCaption,
+                           kTitleBarMessage, kPatternMessage})
+    texts.insert(text);
+  for (const std::string& title : LRmsg::MessageDialogTables->Titles)
+    if (!title.empty()) texts.insert(title);
+  for (const std::string& caption : LRmsg::MessageDialogTables->ButtonCaptions) texts.insert(caption);
+  texts.insert("Formwright");  // the application's title, the title of a box of kind Custom
+
+  for (const std::string& text : texts)
+    for (int column = 0; column < 4; ++column) {
+      const std::string translated = Text(text, column);
+      EXPECT_NE(translated, "(no entry)") << text;
+      EXPECT_FALSE(translated.empty()) << text << " in column " << column;
+      if (column == 0) {
+        EXPECT_EQ(translated, text);
+      }
+    }
+  // The English column holds the program's texts and nothing else.
+  std::set<std::string> english;
+  const TLanguage& en = *dictionary.GetLanguages()->Language(0);
+  for (int e = 0; e < dictionary.EntryCount(); ++e) {
+    std::string text;
+    dictionary.GetEntryText(e, en, text);
+    english.insert(text);
+  }
+  EXPECT_EQ(english, texts);
+}
+
+TEST(MakeInterfaceDictionary, RefusesIncompleteOrUnreadableText) {
+  fwtest::TempDir t;
+  struct Case {
+    const char* what;
+    std::string text;  // empty: no input file
+    std::string error;
+  } cases[] = {
+      {"missing language", "-English:>Open\n-German:>Offnen\n-French:>Ouvrir\n\n",
+       ": the entry \"Open\" has no Spanish text"},
+      {"column of its own", "-English:>Open\n-Latin:>Aperi\n\n", ": the file adds columns of its own"},
+      {"no file", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string in = t.file(std::string(c.what) + ".lgt");
+    if (!c.text.empty()) t.write(std::string(c.what) + ".lgt", c.text);
+    std::string error;
+    EXPECT_FALSE(MakeInterfaceDictionary(in, t.file("out.lgf"), error));
+    EXPECT_EQ(error, c.text.empty() ? "Cannot read " + in : in + c.error);
+    EXPECT_FALSE(std::filesystem::exists(t.file("out.lgf")));
+  }
+  t.write("ok.lgt",
+          "-English:>Open\n-German:>\xC3\x96"
+          "ffnen\n-French:>Ouvrir\n-Spanish:>Abrir\n");
+  std::string error;
+  ASSERT_TRUE(MakeInterfaceDictionary(t.file("ok.lgt"), t.file("out.lgf"), error)) << error;
+  TItemSession d;
+  ASSERT_TRUE(d.LoadFromFile(t.file("out.lgf")));
+  std::string german;
+  d.GetEntryText(0, *d.GetLanguages()->Language(1), german);
+  EXPECT_EQ(german,
+            "\xD6"
+            "ffnen");
+  EXPECT_FALSE(std::filesystem::exists(t.file("out.lgf.ansi.lgt")));
+}
+
+}  // namespace
