@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -271,6 +272,9 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
   counts.found = total;
   int reported = 0;
   int shownDone = 0;
+  // A callback that raises ends the report; the workers still finish their files (nothing
+  // is left half done) and are joined before the error goes on.
+  std::exception_ptr failure;
   std::unique_lock<std::mutex> lock(mutex);
   while (reported < total) {
     changed.wait(lock,
@@ -284,16 +288,22 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
     }
     // The callbacks may print; the workers need not wait for them.
     lock.unlock();
-    for (const auto& [index, r] : ready) {
-      Count(counts, r);
-      if (cb.fileDone) cb.fileDone(index, r);
+    try {
+      for (const auto& [index, r] : ready) {
+        Count(counts, r);
+        if (cb.fileDone) cb.fileDone(index, r);
+      }
+      if (cb.progress && done > shownDone) cb.progress(done, total);
+    } catch (...) {
+      failure = std::current_exception();
+      break;
     }
-    if (cb.progress && done > shownDone) cb.progress(done, total);
     shownDone = done;
     lock.lock();
   }
-  lock.unlock();
+  if (lock.owns_lock()) lock.unlock();
   for (auto& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
   return counts;
 }
 

@@ -156,6 +156,20 @@ TEST(BatchRun, ManyFilesStayWithinALowLimitOfOpenFiles) {
   EXPECT_EQ(fwtest::readFile(t.file("F299.~df")), Form("F"));
 }
 
+TEST(BatchRun, AFailingReportEndsTheRunAfterTheWorkersFinish) {
+  fwtest::TempDir t;
+  std::vector<std::string> files;
+  for (int i = 0; i < 20; ++i) files.push_back(t.write("F" + std::to_string(i) + ".dfm", Form("F")));
+  TCharactersList rules = Defaults();
+  BatchOptions options;
+  options.jobs = 4;
+  BatchCallbacks cb;
+  cb.fileDone = [](int, const BatchFileResult&) { throw std::runtime_error("report failed"); };
+  EXPECT_THROW_MSG(RunBatch(files, rules, options, cb), std::runtime_error, "report failed");
+  // No temporary file is left behind.
+  for (const auto& e : fs::directory_iterator(t.path())) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
+
 TEST(BatchRun, AFileNamedTwiceIsKeptOnce) {
   fwtest::TempDir t;
   const std::string a = t.write("d/A.dfm", "");
