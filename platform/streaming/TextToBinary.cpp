@@ -146,7 +146,11 @@ class TextToBinary {
         Enter();
         lex_.Next();
         w_.WriteListBegin();
-        while (!lex_.Is(')')) Value();
+        while (!lex_.Is(')')) {
+          // Null is written as 00, which a reader takes for the end of the list.
+          if (lex_.IsKeyword("null")) lex_.Error("Null cannot be a list item");
+          Value();
+        }
         w_.WriteListEnd();
         lex_.Next();
         --depth_;

@@ -180,6 +180,17 @@ TEST(ObjectText, NamesThatAreNoIdentifiersAreRefused) {
   EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(text)), text);
 }
 
+// Null is stored as 00, the end of a list, so a list cannot hold it; elsewhere it stays.
+TEST(ObjectText, NullIsNoListItem) {
+  EXPECT_THROW_MSG(ObjectTextToBinary(textWithValue("(\r\n    1\r\n    null)")), rtl::EReadError,
+                   "Line 4: Null cannot be a list item");
+  // Found by fuzzing: this text gave a stream that did not read.
+  EXPECT_THROW_MSG(ObjectTextToBinary(fwtest::readFile(fwtest::fixture("streaming/null-in-a-list.txt"))),
+                   rtl::EReadError, "Line 3: Null cannot be a list item");
+  const std::string text = textWithValue("Null");
+  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(text)), text);
+}
+
 TEST(ObjectText, FloatTextOfTheDesigner) {
   struct Case {
     long double value;
