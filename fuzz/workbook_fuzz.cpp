@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <zip.h>
 
@@ -41,17 +43,29 @@ void walk(const automation::WorkbookData& book) {
   }
 }
 
+// The cells that carry something: an empty text with the default font shows the same as
+// no cell, and the writer leaves it out.
+std::vector<std::pair<std::pair<std::int32_t, std::int32_t>, const automation::Cell*>> shown(
+    const automation::Sheet& sheet) {
+  std::vector<std::pair<std::pair<std::int32_t, std::int32_t>, const automation::Cell*>> out;
+  for (const auto& [where, cell] : sheet.cells()) {
+    const auto* text = std::get_if<std::string>(&cell.value);
+    if (!(text && text->empty() && cell.font.IsDefault())) out.emplace_back(where, &cell);
+  }
+  return out;
+}
+
 void compare(const automation::WorkbookData& a, const automation::WorkbookData& b) {
   if (a.sheets.size() != b.sheets.size()) fuzz::fail("the saved workbook has another number of sheets");
   for (std::size_t s = 0; s < a.sheets.size(); ++s) {
-    const auto& ca = a.sheets[s]->cells();
-    const auto& cb = b.sheets[s]->cells();
     // Names the format cannot hold are replaced on saving ("Sheet2"), so only cells count.
+    const auto ca = shown(*a.sheets[s]);
+    const auto cb = shown(*b.sheets[s]);
     if (ca.size() != cb.size()) fuzz::fail("the saved sheet has another number of cells");
-    for (auto i = ca.begin(), j = cb.begin(); i != ca.end(); ++i, ++j) {
-      if (i->first != j->first) fuzz::fail("a cell moved on saving");
-      if (!sameValue(i->second.value, j->second.value)) fuzz::fail("a cell value changed on saving");
-      if (!(i->second.font == j->second.font)) fuzz::fail("a cell font changed on saving");
+    for (std::size_t k = 0; k < ca.size(); ++k) {
+      if (ca[k].first != cb[k].first) fuzz::fail("a cell moved on saving");
+      if (!sameValue(ca[k].second->value, cb[k].second->value)) fuzz::fail("a cell value changed on saving");
+      if (!(ca[k].second->font == cb[k].second->font)) fuzz::fail("a cell font changed on saving");
     }
   }
 }
