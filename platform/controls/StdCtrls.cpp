@@ -648,12 +648,20 @@ void TCustomComboBox::SetItemIndex(int v) {
   }
   if (v < -1 || v >= items_->Count()) v = -1;
   itemIndex_ = v;
-  if (v >= 0) SetText(items_->Strings(v));
+  if (v >= 0) setTextRaw(items_->Strings(v));  // a selection made by the program is no edit: no OnChange
   Changed("ItemIndex");
 }
 
 void TCustomComboBox::TextChanged() {
-  if (!Loading()) OnChange(this);
+  if (Loading()) return;
+  // An edited text selects the row that shows exactly it, if any.
+  itemIndex_ = -1;
+  for (int i = 0; i < items_->Count(); ++i)
+    if (items_->Strings(i) == Text()) {
+      itemIndex_ = i;
+      break;
+    }
+  OnChange(this);
 }
 
 // --- static text ---

@@ -296,7 +296,8 @@ class TCustomComboBox : public TWinControl {
   ~TCustomComboBox() override;
   rtl::TStrings* Items() const { return items_.get(); }
   void SetItems(const rtl::TStrings* v);
-  // Selecting a row shows its text.
+  // Selecting a row shows its text (no OnChange); a text set or typed selects the row that
+  // shows exactly it, or none (OnChange).
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int v);
   TComboBoxStyle Style() const { return style_; }

@@ -228,6 +228,18 @@ TEST_F(ControlsClassesTest, EditMemoAndRichEditKeepTextLinesAndCaretInStep) {
   edit.SetText("C:\\forms\\*.dfm");
   EXPECT_EQ(changes, 1);
 
+  TComboBox combo(nullptr);
+  combo.OnChange = [&](components::TObject*) { ++changes; };
+  combo.Items()->Add("English");
+  combo.Items()->Add("Deutsch");
+  combo.SetItemIndex(1);
+  EXPECT_EQ(combo.Text(), "Deutsch");
+  combo.SetText("Fran");
+  EXPECT_EQ(changes, 2);  // the typed text only
+  EXPECT_EQ(combo.ItemIndex(), -1);
+  combo.SetText("English");
+  EXPECT_EQ(combo.ItemIndex(), 0);
+
   TRichEdit rich(nullptr);
   std::vector<int> caretLines;
   rich.OnSelectionChange = [&](components::TObject*) { caretLines.push_back(rich.CaretLine()); };
