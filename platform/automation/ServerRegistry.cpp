@@ -3,27 +3,13 @@
 #include "platform/automation/Object.h"
 #include "platform/automation/SpreadsheetServer.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace automation {
 
-namespace {
-
-bool SameProgId(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 ServerFactory ServerRegistry::Register(std::string_view progId, ServerFactory factory) {
   for (auto& [name, f] : servers_) {
-    if (SameProgId(name, progId)) return std::exchange(f, std::move(factory));
+    if (rtl::SameAsciiText(name, progId)) return std::exchange(f, std::move(factory));
   }
   servers_.emplace_back(std::string(progId), std::move(factory));
   return nullptr;
@@ -31,7 +17,7 @@ ServerFactory ServerRegistry::Register(std::string_view progId, ServerFactory fa
 
 bool ServerRegistry::Unregister(std::string_view progId) {
   for (auto it = servers_.begin(); it != servers_.end(); ++it) {
-    if (SameProgId(it->first, progId)) {
+    if (rtl::SameAsciiText(it->first, progId)) {
       servers_.erase(it);
       return true;
     }
@@ -41,13 +27,13 @@ bool ServerRegistry::Unregister(std::string_view progId) {
 
 bool ServerRegistry::IsRegistered(std::string_view progId) const {
   for (const auto& entry : servers_)
-    if (SameProgId(entry.first, progId)) return true;
+    if (rtl::SameAsciiText(entry.first, progId)) return true;
   return false;
 }
 
 std::shared_ptr<Object> ServerRegistry::Create(std::string_view progId) const {
   for (const auto& [name, factory] : servers_) {
-    if (!SameProgId(name, progId)) continue;
+    if (!rtl::SameAsciiText(name, progId)) continue;
     std::shared_ptr<Object> object = factory ? factory() : nullptr;
     if (!object) throw rtl::EOleError("The automation server \"" + name + "\" did not start");
     return object;

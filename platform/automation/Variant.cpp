@@ -6,6 +6,7 @@
 
 #include "platform/automation/Object.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace automation {
 
@@ -30,17 +31,6 @@ bool ParseDouble(const std::string& text, double& out) {
   if (*first == '+') ++first;
   auto [ptr, ec] = std::from_chars(first, text.data() + e, out);
   return ec == std::errc() && ptr == text.data() + e && std::isfinite(out);
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 std::int32_t RoundToInteger(double d, Variant::Kind from) {
@@ -132,8 +122,8 @@ bool Variant::AsBoolean() const {
       return std::get<bool>(value_);
     case Kind::String: {
       const std::string& s = std::get<std::string>(value_);
-      if (EqualsNoCase(s, "True")) return true;
-      if (EqualsNoCase(s, "False")) return false;
+      if (rtl::SameAsciiText(s, "True")) return true;
+      if (rtl::SameAsciiText(s, "False")) return false;
       double d = 0;
       if (!ParseDouble(s, d)) TextMismatch(s, "a Boolean");
       return d != 0;

@@ -63,6 +63,14 @@ bool SameText(std::string_view a, std::string_view b) {
   return AnsiCompareText(a, b) == 0;
 }
 
+bool SameAsciiText(std::string_view a, std::string_view b) {
+  const auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (up(a[i]) != up(b[i])) return false;
+  return true;
+}
+
 std::string Format(std::string_view templ, std::initializer_list<FormatArg> args) {
   const auto invalid = [&] {
     return EConvertError("Format '" + std::string(templ) + "' invalid or incompatible with argument");

@@ -23,6 +23,8 @@ int AnsiCompareText(std::string_view a, std::string_view b);
 // Exact byte comparison: <0, 0 or >0.
 int CompareStr(std::string_view a, std::string_view b);
 bool SameText(std::string_view a, std::string_view b);
+// Equal after upper-casing a to z only, as names, identifiers and keywords compare.
+bool SameAsciiText(std::string_view a, std::string_view b);
 
 // One argument of Format: a text for %s or an integer for %d.
 class FormatArg {

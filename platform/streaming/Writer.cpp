@@ -4,21 +4,11 @@
 #include <cstring>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace streaming {
 
 namespace {
-
-bool sameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::uint32_t checkedLength(std::size_t n) {
   if (n > 0xFFFFFFFFu) throw rtl::EWriteError("Stream write error");
@@ -122,13 +112,13 @@ void TWriter::WriteUTF8String(std::string_view utf8) {
 }
 
 void TWriter::WriteIdent(std::string_view ident) {
-  if (sameText(ident, "False")) {
+  if (rtl::SameAsciiText(ident, "False")) {
     WriteByte(vaFalse);
-  } else if (sameText(ident, "True")) {
+  } else if (rtl::SameAsciiText(ident, "True")) {
     WriteByte(vaTrue);
-  } else if (sameText(ident, "nil")) {
+  } else if (rtl::SameAsciiText(ident, "nil")) {
     WriteByte(vaNil);
-  } else if (sameText(ident, "Null")) {
+  } else if (rtl::SameAsciiText(ident, "Null")) {
     WriteByte(vaNull);
   } else {
     WriteByte(vaIdent);

@@ -86,3 +86,12 @@ TEST(SysUtils, LetterCase) {
 }
 
 }  // namespace
+
+TEST(SysUtils, SameAsciiTextFoldsOnlyAToZ) {
+  EXPECT_TRUE(rtl::SameAsciiText("Excel.Application", "EXCEL.APPLICATION"));
+  EXPECT_TRUE(rtl::SameAsciiText("nil", "NIL"));
+  EXPECT_FALSE(rtl::SameAsciiText("True", "Tru"));
+  // Accented letters of the code page are not folded here, unlike SameText.
+  EXPECT_FALSE(rtl::SameAsciiText("\xE9t\xE9", "\xC9T\xC9"));
+  EXPECT_TRUE(rtl::SameText("\xE9t\xE9", "\xC9T\xC9"));
+}
