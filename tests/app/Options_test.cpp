@@ -162,6 +162,15 @@ TEST_F(RuleEditor, KeyboardShortcuts) {
   EXPECT_EQ(w->chklbxDelete->ItemIndex(), 0);
   EXPECT_EQ(backend().ModalForms.size(), 1u);  // no confirmation
   EXPECT_TRUE(backend().MessageBoxes.empty());
+
+  // Space ticks the selected row off and on again; the rule follows its row.
+  w->chklbxDelete->SetItemIndex(1);
+  for (bool ticked : {false, true}) {
+    Word space = VK_SPACE;
+    w->chklbxDelete->KeyDown(space, {});
+    EXPECT_EQ(CharactersList->Items(1)->Checked, ticked);
+    EXPECT_EQ(w->chklbxDelete->Checked(1), ticked);
+  }
 }
 
 TEST_F(RuleEditor, EditOrDeleteWithNothingSelectedChangesNothing) {
