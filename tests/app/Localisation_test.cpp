@@ -214,7 +214,7 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
   TfrmConverter* w = Start();
   struct Seen {
     std::string caption, label1, label2, label3, label5, text, ok;
-    int result = 0;
+    int iconBits = 0, imageWidth = 0, imageHeight = 0;
   };
   auto look = [&](int language) {
     if (language >= 0) w->LanguageClick(w->mmiLanguage->Items(language));
@@ -223,6 +223,9 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
       auto& a = dynamic_cast<TfrmAboutConverter&>(f);
       s = {a.Caption(),         a.Label1->Caption(),      a.Label2->Caption(), a.Label3->Caption(),
            a.Label5->Caption(), a.StaticText1->Caption(), a.bbnOk->Caption()};
+      s.iconBits = a.Image1->Picture()->Icon()->BitCount();
+      s.imageWidth = a.Image1->Width();
+      s.imageHeight = a.Image1->Height();
       a.DialogKey(VK_RETURN);
     });
     w->mmiAboutClick(w->mmiAbout);
@@ -232,6 +235,10 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
   EXPECT_EQ(english.caption, "About Formwright");
   EXPECT_EQ(english.label2, "Version 3.01");
   EXPECT_EQ(english.ok, "OK");
+  // The picture stored with the window: a 32 x 32 icon of 16 colours, the image sized to it.
+  EXPECT_EQ(english.iconBits, 4);
+  EXPECT_EQ(english.imageWidth, 32);
+  EXPECT_EQ(english.imageHeight, 32);
   Seen spanish = look(3);
   EXPECT_EQ(spanish.caption, "Acerca de Formwright");
   EXPECT_EQ(spanish.label1, "Formwright");
