@@ -5,6 +5,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace controls {
@@ -62,6 +63,13 @@ void THeadlessBackend::Press(TControl& control) {
   for (const TControl* c = &control; c; c = c->Parent())
     if (!c->Enabled() || !c->Visible()) throw rtl::Exception(control.Name() + " cannot be pressed");
   control.UserClick();
+}
+
+void THeadlessBackend::Press(TMenuItem& item) {
+  // The menu's own root item is neither shown nor hidden.
+  for (const TMenuItem* i = &item; i && i->Parent(); i = i->Parent())
+    if (!i->Enabled() || !i->Visible()) throw rtl::Exception(item.Name() + " cannot be pressed");
+  item.Click();
 }
 
 void THeadlessBackend::RunModal(TCustomForm& form) {

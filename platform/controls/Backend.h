@@ -37,6 +37,7 @@ namespace controls {
 class TControl;
 class TCustomForm;
 class TOpenDialog;
+class TMenuItem;
 
 // A backend's object behind one shown control (a widget).
 class TPeer {
@@ -146,6 +147,9 @@ class THeadlessBackend : public TBackend {
   // are enabled and visible (else rtl::Exception "%s cannot be pressed"); then UserClick
   // (a button's Click applies its ModalResult to the form and fires OnClick).
   static void Press(TControl& control);
+  // Chooses a menu item as the user would: only an enabled and visible one whose parent
+  // items are enabled and visible; then Click.
+  static void Press(TMenuItem& item);
 
   struct FolderRequest {
     const TCustomForm* Owner;

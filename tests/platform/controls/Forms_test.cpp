@@ -191,6 +191,16 @@ TEST_F(FormsTest, PressingADisabledOrHiddenControlFails) {
   EXPECT_THROW_MSG(THeadlessBackend::Press(*form->rbnReplace), rtl::Exception,
                    "rbnReplace cannot be pressed");
   EXPECT_FALSE(form->rbnReplace->Checked());
+  // Menu items: a hidden parent item hides its sub-items.
+  auto* sub = new TMenuItem(form);
+  sub->SetName("mmiEnglish");
+  form->mmiLanguage->Add(sub);
+  EXPECT_THROW_MSG(THeadlessBackend::Press(*sub), rtl::Exception, "mmiEnglish cannot be pressed");
+  form->mmiLanguage->SetVisible(true);
+  bool chosen = false;
+  sub->OnClick = [&](components::TObject*) { chosen = true; };
+  THeadlessBackend::Press(*sub);
+  EXPECT_TRUE(chosen);
 }
 
 TEST_F(FormsTest, ClickingAButtonSetsTheFormsModalResultEvenToNone) {
