@@ -178,6 +178,11 @@ void TCustomLabel::SetTransparent(bool v) {
   Changed("Transparent");
 }
 
+void TCustomLabel::Loaded() {
+  TGraphicControl::Loaded();
+  adjustBounds();
+}
+
 void TCustomLabel::TextChanged() {
   adjustBounds();
 }

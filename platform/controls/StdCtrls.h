@@ -56,6 +56,10 @@ class TCustomLabel : public TGraphicControl {
   TControl* FocusControl() const { return focusControl_; }
   void SetFocusControl(TControl* v) { focusControl_ = v; }
 
+  // The caption is measured again once loading is over, in the font the label then has
+  // (a form file's width was measured in the designer's font).
+  void Loaded() override;
+
  protected:
   void TextChanged() override;
   void adjustBounds();

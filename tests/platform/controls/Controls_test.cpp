@@ -260,6 +260,23 @@ TEST_F(ControlsClassesTest, EditMemoAndRichEditKeepTextLinesAndCaretInStep) {
   EXPECT_EQ(memo.LineFromChar(4), 1);
 }
 
+TEST_F(ControlsClassesTest, AnAutoSizedLabelIsMeasuredOnceItsFormIsRead) {
+  const std::string label =
+      "    Left = 98\r\n    Top = 108\r\n    Width = 109\r\n    Height = 13\r\n"
+      "    Caption = 'Made by the Formwright team'\r\n";
+  TForm form(nullptr);
+  components::ReadFormFile("object frmDemo: TForm\r\n  object lblMade: TLabel\r\n" + label +
+                               "  end\r\n  object lblFixed: TLabel\r\n" + label +
+                               "    AutoSize = False\r\n  end\r\nend\r\n",
+                           form);
+  auto* made = dynamic_cast<TLabel*>(form.FindComponent("lblMade"));
+  auto* fixed = dynamic_cast<TLabel*>(form.FindComponent("lblFixed"));
+  ASSERT_TRUE(made && fixed);
+  // 27 characters of 6 pixels, from the designed left edge; a fixed label keeps its width.
+  EXPECT_EQ(std::vector<int>({made->Left(), made->Width(), made->Height()}), std::vector<int>({98, 162, 13}));
+  EXPECT_EQ(fixed->Width(), 109);
+}
+
 TEST_F(ControlsClassesTest, AnAutoSizedLabelFollowsItsCaption) {
   TLabel label(nullptr);
   label.SetBounds(251, 44, 30, 13);
