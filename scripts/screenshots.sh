@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts formwright under a virtual X display on a scratch copy of the example forms and
-# takes PNG screenshots of the main window, the rule editor and the summary box of a run.
+# takes PNG screenshots of the main window, the rule editor, the About box and the summary
+# box of a run.
 # Usage: scripts/screenshots.sh [output-folder]   (default docs/screenshots)
 # Needs a display of its own only: it starts Xvfb on a free number.
 # Needs xvfb, xauth, imagemagick and xdotool (apt-get install xvfb xauth imagemagick xdotool);
@@ -23,7 +24,7 @@ cmake --build "$build" --target formwright | grep -v '^\[' || true
 scratch=$(mktemp -d /tmp/formwright-shots.XXXXXX)
 trap 'kill "${app_pid:-}" "${x_pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 cp "$build/platform/qt/formwright" "$scratch/"
-[ -f app/Convert.lgf ] && cp app/Convert.lgf "$scratch/"
+if [ -f "$build/platform/qt/Convert.lgf" ]; then cp "$build/platform/qt/Convert.lgf" "$scratch/"; fi
 cp -R examples/forms "$scratch/forms"
 { cat examples/Convert.cfg; printf '\n[Directory]\nDir=%s/forms/*.DFM\n' "$scratch"; } > "$scratch/Convert.cfg"
 export XDG_CONFIG_HOME="$scratch/config"
@@ -83,9 +84,21 @@ else
   editor=none
 fi
 
+# The About box: Help (Alt+H), its first item.
+xdotool windowfocus --sync "$main" key alt+h
+sleep 0.3
+xdotool key Return
+if about=$(wait_new_window "$main" "$editor"); then
+  shot "$about" "$out/about.png"
+  xdotool windowfocus --sync "$about" key Return
+  sleep 0.5
+else
+  about=none
+fi
+
 # A run: Convert (Alt+C), then the summary box.
 xdotool windowfocus --sync "$main" key alt+c
-summary=$(wait_new_window "$main" "$editor")
+summary=$(wait_new_window "$main" "$editor" "$about")
 shot "$summary" "$out/summary.png"
 xdotool windowfocus --sync "$summary" key Return
 sleep 0.3

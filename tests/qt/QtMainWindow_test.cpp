@@ -7,11 +7,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -21,6 +23,7 @@
 #include "app/Main.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtPeer.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/QtWidgets.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/ObjectText.h"
@@ -161,6 +164,142 @@ TEST_F(QtMainWindow, ConvertRunsTheBatchAndShowsTheSummary) {
             "object Main: TMain\r\n  Tag = 1\r\nend\r\n");
   EXPECT_TRUE(fs::exists(t.file("forms/Main.~df")));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass is gone
+}
+
+// The visible actions of a menu bar's menu, by the menu's caption.
+QString ToQtCaption(const std::string& caption) {
+  return qtbackend::ToQt(caption);
+}
+
+QMenu* MenuOf(QWidget* window, const QString& caption) {
+  QMenuBar* bar = window->findChild<QMenuBar*>();
+  if (!bar) return nullptr;
+  for (QAction* a : bar->actions())
+    if (a->isVisible() && a->text() == caption) return a->menu();
+  return nullptr;
+}
+
+TEST_F(QtMainWindow, ChoosingALanguageChangesTheVisibleCaptions) {
+  // A second start, now with the program's own dictionary beside it.
+  StopConverterUnits();
+  fs::copy_file(FORMWRIGHT_INTERFACE_DICTIONARY, t.path() / "exe" / "Convert.lgf");
+  qtbackend::InstallQtBackend();
+  StartConverterUnits();
+  frmConverter = controls::Application->CreateForm<TfrmConverter>();
+  frmConverter->Show();
+  w = frmConverter;
+  QWidget* window = WidgetOrThrow(w);
+  // The German item of the Language menu, as the window made it.
+  std::string germanCaption;
+  for (int i = 0; i < w->mmiLanguage->Count(); ++i)
+    if (w->mmiLanguage->Items(i)->Caption().find("German") != std::string::npos ||
+        w->mmiLanguage->Items(i)->Caption().find("Deutsch") != std::string::npos)
+      germanCaption = w->mmiLanguage->Items(i)->Caption();
+  ASSERT_FALSE(germanCaption.empty());
+  QMenu* languages = MenuOf(window, QStringLiteral("&Language"));
+  ASSERT_NE(languages, nullptr);
+  QAction* german = nullptr;
+  for (QAction* a : languages->actions())
+    if (a->text() == ToQtCaption(germanCaption)) german = a;
+  ASSERT_NE(german, nullptr);
+  german->trigger();
+  QTest::qWait(0);  // the old menu bar goes
+  EXPECT_EQ(dynamic_cast<QAbstractButton*>(WidgetOrThrow(w->bbnBrowse))->text(),
+            QStringLiteral("&Durchsuchen..."));
+  EXPECT_EQ(dynamic_cast<QLabel*>(WidgetOrThrow(w->lblDir))->text(),
+            QStringLiteral("Verzeichnis der umzuwandelnden Formulardateien:"));
+  EXPECT_EQ(dynamic_cast<QAbstractButton*>(WidgetOrThrow(w->cbxBackup))->text(),
+            QStringLiteral("Sicherungsdateien anlegen"));
+  // The chosen language carries the radio mark in the rebuilt menu.
+  languages = MenuOf(window, ToQtCaption(w->mmiLanguage->Caption()));
+  ASSERT_NE(languages, nullptr);
+  std::vector<std::string> checked;
+  for (QAction* a : languages->actions())
+    if (a->isChecked()) checked.push_back(qtbackend::FromQt(a->text()));
+  EXPECT_EQ(checked, std::vector<std::string>{germanCaption});
+}
+
+TEST_F(QtMainWindow, AddOpensTheRuleEditorAndOkAddsTheRule) {
+  std::string caption;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || dialog == WidgetOrThrow(w)) {
+      ADD_FAILURE() << "no rule editor";
+      return;
+    }
+    caption = dialog->windowTitle().toStdString();
+    std::vector<QLineEdit*> fields;
+    for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
+      if (e->isVisible()) fields.push_back(e);
+    std::sort(fields.begin(), fields.end(), [](QLineEdit* a, QLineEdit* b) { return a->y() < b->y(); });
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("OK")) ok = b;
+    if (fields.size() != 2 || !ok) {
+      ADD_FAILURE() << "the editor has no title and property fields or no OK";
+      dialog->close();
+      return;
+    }
+    EXPECT_FALSE(ok->isEnabled());  // both fields are still empty
+    QApplication::setActiveWindow(dialog);
+    QTest::keyClicks(fields[0], QStringLiteral("Delete property Ctl3D"));
+    QTest::keyClicks(fields[1], QStringLiteral("Ctl3D ="));
+    EXPECT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTimer::singleShot(0, [guard = QPointer<QWidget>(dialog)] {
+      QWidget* still = guard.data();
+      if (still && still->isVisible()) {
+        ADD_FAILURE() << "OK did not close the rule editor";
+        still->close();
+      }
+    });
+  });
+  QTest::mouseClick(WidgetOrThrow(w->bbnAdd), Qt::LeftButton);
+  EXPECT_EQ(caption, "Add new item");
+  auto* rules = dynamic_cast<qtbackend::CheckListWidget*>(WidgetOrThrow(w->chklbxDelete));
+  ASSERT_NE(rules, nullptr);
+  ASSERT_EQ(rules->count(), 5);
+  EXPECT_EQ(rules->item(4)->text(), QStringLiteral("Delete property Ctl3D"));
+  EXPECT_TRUE(rules->IsChecked(4));
+  EXPECT_EQ(rules->currentRow(), 0);  // afterwards the first row is selected
+}
+
+TEST_F(QtMainWindow, AboutBoxShowsItsIconAndTextsInsideTheirBoundsAndReturnCloses) {
+  std::vector<std::string> texts;
+  QSize icon;
+  bool staticTextFits = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box || box == WidgetOrThrow(w)) {
+      ADD_FAILURE() << "no About box";
+      return;
+    }
+    texts.push_back(box->windowTitle().toStdString());
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+      if (!label->pixmap().isNull()) icon = label->pixmap().size();
+      if (label->text().isEmpty()) continue;
+      texts.push_back(label->text().toStdString());
+      // The long text breaks its lines inside the box it was designed with.
+      if (label->wordWrap()) staticTextFits = label->heightForWidth(label->width()) <= label->height();
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+    QTimer::singleShot(0, [guard = QPointer<QWidget>(box)] {
+      QWidget* still = guard.data();
+      if (still && still->isVisible()) {
+        ADD_FAILURE() << "Return did not close the About box";
+        still->close();
+      }
+    });
+  });
+  QMenu* help = MenuOf(WidgetOrThrow(w), QStringLiteral("&Help"));
+  ASSERT_NE(help, nullptr);
+  ASSERT_FALSE(help->actions().isEmpty());
+  help->actions().front()->trigger();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts[0], "About Formwright");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Version 3.01"), texts.end());
+  EXPECT_EQ(icon, QSize(32, 32));
+  EXPECT_TRUE(staticTextFits);
 }
 
 }  // namespace
