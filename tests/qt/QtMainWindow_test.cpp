@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -136,6 +137,8 @@ TEST_F(QtMainWindow, ConvertRunsTheBatchAndShowsTheSummary) {
   EXPECT_EQ(w->FMask, "*.dfm");  // the user's typing reached edtDirChange
 
   std::string summary;
+  bool busy = false;
+  int barAtSummary = -1;
   QTimer::singleShot(0, [&] {
     // The summary box (a plain message box, or the program's own message window): its texts,
     // then Return on its default button.
@@ -145,6 +148,9 @@ TEST_F(QtMainWindow, ConvertRunsTheBatchAndShowsTheSummary) {
       return;
     }
     for (const QLabel* label : box->findChildren<QLabel*>()) summary += label->text().toStdString() + "|";
+    // The run is over but its hourglass is still up, and the bar stands where the last file put it.
+    busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    barAtSummary = dynamic_cast<QProgressBar*>(WidgetOrThrow(w->progressBar))->value();
     QTest::keyClick(box, Qt::Key_Return);
     // Should Return have missed, the box is closed after a turn of the loop, so that the
     // test fails instead of waiting for ever.
@@ -163,6 +169,9 @@ TEST_F(QtMainWindow, ConvertRunsTheBatchAndShowsTheSummary) {
   EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(t.file("forms/Main.dfm"))),
             "object Main: TMain\r\n  Tag = 1\r\nend\r\n");
   EXPECT_TRUE(fs::exists(t.file("forms/Main.~df")));
+  EXPECT_TRUE(busy);
+  EXPECT_EQ(barAtSummary, 100);
+  EXPECT_EQ(dynamic_cast<QProgressBar*>(WidgetOrThrow(w->progressBar))->value(), 0);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass is gone
 }
 
