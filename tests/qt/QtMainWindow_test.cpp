@@ -12,9 +12,11 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -125,6 +127,30 @@ TEST_F(QtMainWindow, WidgetsHaveTheDesignedBoundsAndCaptions) {
                                       "Delete property HotTrack [x]", "Delete property OldCreateOrder [x]"}));
 }
 
+TEST_F(QtMainWindow, TabWalksTheControlsInTheirDesignedOrder) {
+  QWidget* window = WidgetOrThrow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QApplication::setActiveWindow(window);
+  std::vector<std::string> order;
+  const controls::TControl* all[] = {w->edtDir,       w->bbnBrowse, w->cbxBackup, w->cbxFolder, w->bbnStart,
+                                     w->chklbxDelete, w->bbnAdd,    w->bbnEdit,   w->bbnDelete};
+  auto name = [&](QWidget* focus) {
+    for (const controls::TControl* c : all)
+      if (WidgetOrThrow(c) == focus || (focus && WidgetOrThrow(c)->isAncestorOf(focus))) return c->Name();
+    return std::string(focus ? "other" : "none");
+  };
+  // The window opens with the first control of the tab order focused.
+  order.push_back(name(QApplication::focusWidget()));
+  for (int i = 0; i < 9; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) break;
+    QTest::keyClick(focus, Qt::Key_Tab);
+    order.push_back(name(QApplication::focusWidget()));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"edtDir", "bbnBrowse", "cbxBackup", "cbxFolder", "bbnStart",
+                                             "chklbxDelete", "bbnAdd", "bbnEdit", "bbnDelete", "edtDir"}));
+}
+
 TEST_F(QtMainWindow, ConvertRunsTheBatchAndShowsTheSummary) {
   const std::string form = streaming::TextToResource(
       "object Main: TMain\r\n  Flat = True\r\n  Font.Charset = DEFAULT_CHARSET\r\n  Tag = 1\r\nend\r\n");
@@ -230,6 +256,8 @@ TEST_F(QtMainWindow, ChoosingALanguageChangesTheVisibleCaptions) {
 
 TEST_F(QtMainWindow, AddOpensTheRuleEditorAndOkAddsTheRule) {
   std::string caption;
+  bool fixedFrame = false;
+  bool centred = false;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
     if (!dialog || dialog == WidgetOrThrow(w)) {
@@ -237,6 +265,11 @@ TEST_F(QtMainWindow, AddOpensTheRuleEditorAndOkAddsTheRule) {
       return;
     }
     caption = dialog->windowTitle().toStdString();
+    // A fixed dialog frame, centred on the screen.
+    fixedFrame = dialog->minimumSize() == dialog->maximumSize() && dialog->size() == QSize(300, 251);
+    const QPoint centre = dialog->geometry().center();
+    const QPoint screen = dialog->screen()->geometry().center();
+    centred = std::abs(centre.x() - screen.x()) <= 12 && std::abs(centre.y() - screen.y()) <= 12;
     std::vector<QLineEdit*> fields;
     for (QLineEdit* e : dialog->findChildren<QLineEdit*>())
       if (e->isVisible()) fields.push_back(e);
@@ -265,6 +298,8 @@ TEST_F(QtMainWindow, AddOpensTheRuleEditorAndOkAddsTheRule) {
   });
   QTest::mouseClick(WidgetOrThrow(w->bbnAdd), Qt::LeftButton);
   EXPECT_EQ(caption, "Add new item");
+  EXPECT_TRUE(fixedFrame);
+  EXPECT_TRUE(centred);
   auto* rules = dynamic_cast<qtbackend::CheckListWidget*>(WidgetOrThrow(w->chklbxDelete));
   ASSERT_NE(rules, nullptr);
   ASSERT_EQ(rules->count(), 5);
