@@ -92,7 +92,7 @@ void Count(BatchCounts& counts, const BatchFileResult& r) {
 class RealNames {
  public:
   std::string Of(const std::string& path) {
-    const std::string resolved = ResolveLinks(path);
+    const std::string resolved = rtl::ResolveLinks(path);
     const std::string folder = rtl::ExtractFilePath(resolved);
     auto it = folders_.find(folder);
     if (it == folders_.end()) {

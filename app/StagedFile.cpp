@@ -22,21 +22,8 @@ namespace {
 
 }  // namespace
 
-std::string ResolveLinks(std::string path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<size_t>(PATH_MAX), '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0) return path;
-    target.resize(static_cast<size_t>(n));
-    path = target.front() == '/' ? target : rtl::ExtractFilePath(path) + target;
-  }
-  return path;
-}
-
 TStagedFile::TStagedFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode)
-    : target_(target), real_(ResolveLinks(target)) {
+    : target_(target), real_(rtl::ResolveLinks(target)) {
   static std::atomic<unsigned> counter{0};
   struct stat old {};
   if (!mode && ::stat(real_.c_str(), &old) == 0) mode = old.st_mode & 07777;

@@ -36,7 +36,3 @@ class TStagedFile {
   std::string temp_;
   bool committed_ = false;
 };
-
-// The name a path finally stands for after following symbolic links (a dangling link gives
-// the name it points to).
-std::string ResolveLinks(std::string path);

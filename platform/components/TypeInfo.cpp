@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace components {
 
@@ -32,12 +33,7 @@ std::string_view PropKindName(TPropKind kind) {
 }
 
 bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
+  return rtl::SameAsciiText(a, b);
 }
 
 bool IsValidIdent(std::string_view name) {

@@ -19,21 +19,6 @@ bool statIs(const std::string& path, mode_t kind) {
   return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
-// Follows a chain of symbolic links to the name that is finally written; a dangling link
-// yields the path it points to, so the write creates that file.
-std::string resolveLinks(std::string path) {
-  for (int depth = 0; depth < 40; ++depth) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(static_cast<size_t>(PATH_MAX), '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0) return path;
-    target.resize(static_cast<size_t>(n));
-    path = target.front() == '/' ? target : ExtractFilePath(path) + target;
-  }
-  return path;
-}
-
 bool writeAll(int fd, std::string_view bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -132,7 +117,7 @@ bool CopyFile(const std::string& source, const std::string& target, bool failIfE
   }
   std::string bytes;
   if (!ReadFileBytes(source, bytes)) return false;
-  return replaceFile(resolveLinks(target), bytes, st.st_mode & 07777, failIfExists);
+  return replaceFile(ResolveLinks(target), bytes, st.st_mode & 07777, failIfExists);
 }
 
 bool ReadFileBytes(const std::string& path, std::string& bytes) {
@@ -157,7 +142,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  return replaceFile(resolveLinks(path), bytes, std::nullopt, false);
+  return replaceFile(ResolveLinks(path), bytes, std::nullopt, false);
 }
 
 std::string ExtractFilePath(const std::string& path) {
@@ -168,6 +153,19 @@ std::string ExtractFilePath(const std::string& path) {
 std::string ExtractFileName(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ResolveLinks(std::string path) {
+  for (int depth = 0; depth < 40; ++depth) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(static_cast<size_t>(PATH_MAX), '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0) return path;
+    target.resize(static_cast<size_t>(n));
+    path = target.front() == '/' ? target : ExtractFilePath(path) + target;
+  }
+  return path;
 }
 
 }  // namespace rtl

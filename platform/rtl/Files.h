@@ -29,6 +29,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // The folder part of a path including its trailing "/" (empty when there is none), and
 // the rest.
+// The name a path finally stands for after following a chain of symbolic links; a dangling
+// link gives the name it points to, so a write creates that file.
+std::string ResolveLinks(std::string path);
 std::string ExtractFilePath(const std::string& path);
 std::string ExtractFileName(const std::string& path);
 
