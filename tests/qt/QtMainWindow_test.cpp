@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -149,6 +150,39 @@ TEST_F(QtMainWindow, TabWalksTheControlsInTheirDesignedOrder) {
   }
   EXPECT_EQ(order, (std::vector<std::string>{"edtDir", "bbnBrowse", "cbxBackup", "cbxFolder", "bbnStart",
                                              "chklbxDelete", "bbnAdd", "bbnEdit", "bbnDelete", "edtDir"}));
+}
+
+TEST_F(QtMainWindow, BrowseUsesTheFolderDialogAndCancelKeepsTheField) {
+  fs::create_directories(t.path() / "forms");
+  const QString chosen = QString::fromStdString(t.file("forms"));
+  struct Case {
+    bool accept;
+    std::string field;
+  };
+  const std::string before = w->edtDir->Text();
+  for (const Case& c : {Case{false, before}, Case{true, t.file("forms") + "/*.DFM"}}) {
+    std::string title;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        ADD_FAILURE() << "no folder dialog";
+        if (QWidget* other = QApplication::activeModalWidget()) other->close();
+        return;
+      }
+      title = dialog->windowTitle().toStdString();
+      if (c.accept) {
+        dialog->setDirectory(chosen);
+        dialog->selectFile(chosen);
+        static_cast<QDialog*>(dialog)->accept();  // as its Choose button does
+      } else {
+        dialog->reject();
+      }
+    });
+    QTest::mouseClick(WidgetOrThrow(w->bbnBrowse), Qt::LeftButton);
+    EXPECT_EQ(title, "Select directory for change property");
+    EXPECT_EQ(w->edtDir->Text(), c.field);
+    EXPECT_EQ(dynamic_cast<QLineEdit*>(WidgetOrThrow(w->edtDir))->text().toStdString(), c.field);
+  }
 }
 
 TEST_F(QtMainWindow, ConvertRunsTheBatchAndShowsTheSummary) {
