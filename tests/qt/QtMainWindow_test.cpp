@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -279,6 +280,18 @@ TEST_F(QtMainWindow, ChoosingALanguageChangesTheVisibleCaptions) {
             QStringLiteral("Verzeichnis der umzuwandelnden Formulardateien:"));
   EXPECT_EQ(dynamic_cast<QAbstractButton*>(WidgetOrThrow(w->cbxBackup))->text(),
             QStringLiteral("Sicherungsdateien anlegen"));
+  // The translated captions still fit their designed buttons and boxes.
+  const controls::TControl* captioned[] = {w->bbnBrowse, w->bbnStart,  w->bbnAdd,   w->bbnEdit,
+                                           w->bbnDelete, w->cbxBackup, w->cbxFolder};
+  for (const controls::TControl* c : captioned) {
+    auto* b = dynamic_cast<QAbstractButton*>(WidgetOrThrow(c));
+    ASSERT_NE(b, nullptr);
+    QString shown = b->text();
+    shown.remove(QLatin1Char('&'));
+    const int room = c->Width() - (dynamic_cast<QCheckBox*>(b) ? 20 : 6);
+    EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(shown), room)
+        << c->Name() << " " << shown.toStdString();
+  }
   // The chosen language carries the radio mark in the rebuilt menu.
   languages = MenuOf(window, ToQtCaption(w->mmiLanguage->Caption()));
   ASSERT_NE(languages, nullptr);
