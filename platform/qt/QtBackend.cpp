@@ -36,14 +36,14 @@ QWidget* ActiveOwner() {
 }
 
 QFont FontOf(const controls::TFont& font) {
-  FontSpec spec;
-  spec.name = font.Name();
-  spec.height = font.Height();
-  spec.bold = font.Style().Contains(controls::fsBold);
-  spec.italic = font.Style().Contains(controls::fsItalic);
-  spec.underline = font.Style().Contains(controls::fsUnderline);
-  spec.strikeOut = font.Style().Contains(controls::fsStrikeOut);
-  return MapFont(spec);
+  FontSpec desc;
+  desc.name = font.Name();
+  desc.height = font.Height();
+  desc.bold = font.Style().Contains(controls::fsBold);
+  desc.italic = font.Style().Contains(controls::fsItalic);
+  desc.underline = font.Style().Contains(controls::fsUnderline);
+  desc.strikeOut = font.Style().Contains(controls::fsStrikeOut);
+  return MapFont(desc);
 }
 
 // What a modal form's closing does once its ModalResult is set: OnCloseQuery may refuse (the

@@ -18,11 +18,11 @@ bool SystemHasFamily(const QString& family) {
   return families.contains(family, Qt::CaseInsensitive);
 }
 
-void Style(QFont& font, const FontSpec& spec) {
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  font.setUnderline(spec.underline);
-  font.setStrikeOut(spec.strikeOut);
+void Style(QFont& font, const FontSpec& desc) {
+  font.setBold(desc.bold);
+  font.setItalic(desc.italic);
+  font.setUnderline(desc.underline);
+  font.setStrikeOut(desc.strikeOut);
   font.setKerning(false);
 }
 
@@ -47,24 +47,24 @@ void FitDesignedWidth(QFont& font, int designedPixels) {
 
 }  // namespace
 
-QFont MapFont(const FontSpec& spec) {
+QFont MapFont(const FontSpec& desc) {
   const auto key =
-      std::make_tuple(spec.name, spec.height, spec.bold, spec.italic, spec.underline, spec.strikeOut);
+      std::make_tuple(desc.name, desc.height, desc.bold, desc.italic, desc.underline, desc.strikeOut);
   // Kept for the process's life: fonts must not be destroyed after the application object.
   static auto* cache = new std::map<decltype(key), QFont>;
   if (auto it = cache->find(key); it != cache->end()) return it->second;
 
-  const int height = spec.height == 0 ? -11 : spec.height;
-  const QString family = ToQt(spec.name);
+  const int height = desc.height == 0 ? -11 : desc.height;
+  const QString family = ToQt(desc.name);
   QFont font;
   if (!family.isEmpty() && SystemHasFamily(family)) {
     font.setFamily(family);
-    Style(font, spec);
+    Style(font, desc);
     SetHeight(font, height);
   } else {
     QFont plain = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     plain.setStyleHint(QFont::SansSerif);
-    Style(plain, spec);
+    Style(plain, desc);
     SetHeight(plain, height);
     const int designed = plain.pixelSize();
     FitDesignedWidth(plain, designed);

@@ -25,7 +25,7 @@ struct FontSpec {
   bool strikeOut = false;
 };
 
-QFont MapFont(const FontSpec& spec);
+QFont MapFont(const FontSpec& desc);
 
 // Width and height of one line of text, as drawn.
 QSize TextExtent(const QFont& font, const QString& text);

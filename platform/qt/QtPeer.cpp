@@ -108,14 +108,14 @@ void QtPeer::Apply(std::string_view property) {
     w->setToolTip(control_.ShowHint() ? ToQt(control_.Hint()) : QString());
   } else if (property == "Font") {
     const controls::TFont& f = *control_.Font();
-    FontSpec spec;
-    spec.name = f.Name();
-    spec.height = f.Height();
-    spec.bold = f.Style().Contains(controls::fsBold);
-    spec.italic = f.Style().Contains(controls::fsItalic);
-    spec.underline = f.Style().Contains(controls::fsUnderline);
-    spec.strikeOut = f.Style().Contains(controls::fsStrikeOut);
-    w->setFont(MapFont(spec));
+    FontSpec desc;
+    desc.name = f.Name();
+    desc.height = f.Height();
+    desc.bold = f.Style().Contains(controls::fsBold);
+    desc.italic = f.Style().Contains(controls::fsItalic);
+    desc.underline = f.Style().Contains(controls::fsUnderline);
+    desc.strikeOut = f.Style().Contains(controls::fsStrikeOut);
+    w->setFont(MapFont(desc));
   } else if (property == "Color") {
     ApplyColor();
   } else if (property == "Cursor") {

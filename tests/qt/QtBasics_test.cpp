@@ -52,10 +52,10 @@ TEST(QtFonts, DesignedFaceKeepsItsCaptionsInsideTheirBounds) {
 
 TEST(QtFonts, PositiveHeightIsTheCellHeight) {
   qttest::EnsureApplication();
-  qtbackend::FontSpec spec;
-  spec.name = "DejaVu Sans";
-  spec.height = 16;
-  const QFont font = qtbackend::MapFont(spec);
+  qtbackend::FontSpec desc;
+  desc.name = "DejaVu Sans";
+  desc.height = 16;
+  const QFont font = qtbackend::MapFont(desc);
   EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
   EXPECT_LE(QFontMetrics(font).height(), 16);
   QFont bigger = font;

@@ -23,18 +23,18 @@ int hexDigit(char c) {
 }
 
 // Hex pairs and "ASCII" runs, separated by blanks and line breaks.
-std::string decodeBytes(const std::string& spec) {
+std::string decodeBytes(const std::string& notation) {
   std::string out;
-  for (std::size_t i = 0; i < spec.size();) {
-    char c = spec[i];
+  for (std::size_t i = 0; i < notation.size();) {
+    char c = notation[i];
     if (c == ' ' || c == '\n') {
       ++i;
     } else if (c == '"') {
-      std::size_t end = spec.find('"', i + 1);
-      out += spec.substr(i + 1, end - i - 1);
+      std::size_t end = notation.find('"', i + 1);
+      out += notation.substr(i + 1, end - i - 1);
       i = end + 1;
     } else {
-      out.push_back(static_cast<char>(hexDigit(spec[i]) << 4 | hexDigit(spec[i + 1])));
+      out.push_back(static_cast<char>(hexDigit(notation[i]) << 4 | hexDigit(notation[i + 1])));
       i += 2;
     }
   }
@@ -60,9 +60,9 @@ std::vector<TextCase> loadCases() {
       c.name.erase(at);
     }
     for (++i; lines[i] != "---"; ++i) c.text += lines[i] + "\r\n";
-    std::string spec;
-    for (++i; i < lines.size() && !lines[i].empty(); ++i) spec += lines[i] + "\n";
-    c.bytes = decodeBytes(spec);
+    std::string notation;
+    for (++i; i < lines.size() && !lines[i].empty(); ++i) notation += lines[i] + "\n";
+    c.bytes = decodeBytes(notation);
     cases.push_back(std::move(c));
   }
   return cases;
