@@ -172,6 +172,11 @@ void TItemSession::UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues) {
   const int row = FLanguages->IndexOf(Lang.Name);
   // The change goes to the dictionary's own column, also when a copy names it.
   TLanguage* own = FLanguages->Language(row);
+  // Columns are found by name, letter case aside: a second column of one name could never
+  // be told apart, and a file holding one would not open again.
+  const int taken = FLanguages->IndexOf(NewValues.Name);
+  if (taken != -1 && taken != row)
+    throw ELangException("Language already registration.\r\nThis is " + NewValues.Name);
   // Taken by value first: NewValues may be the column itself.
   const std::string name = NewValues.Name, tag = NewValues.Tag, caption = NewValues.Caption;
   const bool numbered = NewValues.Numbered, isRemark = NewValues.IsRemark, userFlag = NewValues.UserFlag;

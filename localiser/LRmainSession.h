@@ -52,6 +52,7 @@ class TItemSession : public rtl::TObject {
   // Takes Lang over and returns it when its name is new; otherwise leaves Lang with the
   // caller and returns null.
   /* 13 */ virtual TLanguage* AddLanguage(std::unique_ptr<TLanguage>& Lang);
+  // Refuses (before any change) a new name that another column has, letter case aside.
   /* 14 */ virtual void UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues);
   // Destroys the dictionary's column at Lang.Index (Lang itself when it is that column).
   /* 15 */ virtual void DeleteLanguage(const TLanguage& Lang);

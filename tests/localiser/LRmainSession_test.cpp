@@ -8,6 +8,7 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Graphics.h"
 #include "platform/rtl/Program.h"
+#include "platform/streaming/Streams.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
 
@@ -264,6 +265,35 @@ TEST_F(ThreeColumns, UpdateLanguageRenamesAndRenumbers) {
   EXPECT_EQ(de->Index, 1);
   EXPECT_EQ(de->Ordinal, -1);
   EXPECT_EQ(d.FindEntry("Offnen", *de), d.GetEntry(0));
+  EXPECT_EQ(CheckInvariants(d), "");
+}
+
+// Columns are found by name, letter case aside, and a file holding two columns of one
+// name does not open: a rename onto another column's name is refused before it changes
+// anything, while a column may change the case of its own name.
+TEST_F(ThreeColumns, UpdateLanguageRefusesTheNameOfAnotherColumn) {
+  Add(d, {"Open", "Offnen", ""});
+  TLanguage values;
+  values.Name = "english";
+  values.Caption = "Englisch";
+  d.Modified = false;
+  EXPECT_THROW_MSG(d.UpdateLanguage(*de, values), ELangException,
+                   "Language already registration.\r\nThis is english");
+  EXPECT_FALSE(d.Modified);
+  EXPECT_EQ(de->Name, "German");
+  EXPECT_EQ(de->Caption, "German");
+  EXPECT_EQ(d.GetLanguages()->Strings(1), "German");
+
+  values.Name = "ENGLISH";
+  d.UpdateLanguage(*en, values);
+  EXPECT_EQ(d.GetLanguages()->Strings(0), "ENGLISH");
+  EXPECT_EQ(en->Caption, "Englisch");
+  streaming::TMemoryStream bytes;
+  d.SaveToStream(bytes);
+  bytes.SetPosition(0);
+  TItemSession back;
+  back.LoadFromStreamFull(bytes);
+  EXPECT_EQ(Snapshot(back), Snapshot(d));
   EXPECT_EQ(CheckInvariants(d), "");
 }
 
