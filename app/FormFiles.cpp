@@ -27,6 +27,11 @@ std::string ErrorText(int error) {
 }
 
 std::string ReadForm(const std::string& fileName) {
+  // A pipe or a device that the mask matches ("*.*") would block the run or never end;
+  // a folder is left to the read, which refuses it with its own reason.
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+    throw rtl::EFOpenError(rtl::Format("Cannot open file \"%s\". %s", {fileName, "Not a regular file"}));
   std::string bytes;
   if (!rtl::ReadFileBytes(fileName, bytes)) RaiseOpen(fileName, errno);
   return bytes;

@@ -188,6 +188,18 @@ TEST(FormFiles, NamesThatAreNoReadableFile) {
   EXPECT_THROW_MSG(ConvertFormFile(t.file("none.dfm"), rules, true), rtl::EFOpenError,
                    "Cannot open file \"" + t.file("none.dfm") + "\". No such file or directory");
   EXPECT_FALSE(fs::exists(t.path() / "s~df"));
+  // A pipe or a device that the mask happens to match is no form: reading it would wait
+  // for ever or never end, so it fails at once.
+  ASSERT_EQ(::mkfifo(t.file("pipe.dfm").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", t.path() / "zero.dfm");
+  for (const char* name : {"pipe.dfm", "zero.dfm"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW_MSG(ConvertFormFile(t.file(name), rules, true), rtl::EFOpenError,
+                     "Cannot open file \"" + t.file(name) + "\". Not a regular file");
+    EXPECT_THROW_MSG(PreviewFormFile(t.file(name), rules, true), rtl::EFOpenError,
+                     "Cannot open file \"" + t.file(name) + "\". Not a regular file");
+  }
+  EXPECT_FALSE(fs::exists(t.path() / "pipe.~df"));
 }
 
 TEST(FormFiles, ReplacementWithoutLinesFailsToConvertBack) {
