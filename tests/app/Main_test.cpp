@@ -110,6 +110,81 @@ TEST_F(MainWindow, FirstStartWithoutSettings) {
   EXPECT_EQ(w->bbnStart->Caption(), "&Convert");
 }
 
+// The window as designed: every control's bounds, tab position and caption, and the menu.
+TEST_F(MainWindow, DefinitionOfTheWindow) {
+  TfrmConverter* w = Start();
+  EXPECT_EQ(w->Left(), 372);
+  EXPECT_EQ(w->Top(), 28);
+  EXPECT_EQ(w->BorderStyle(), bsSingle);
+  EXPECT_EQ(w->BorderIcons(), (TBorderIcons{biSystemMenu, biMinimize}));
+  struct Case {
+    const char* name;
+    int left, top, width, height, tab;  // width -1: sized to its caption; tab -1: not a window control
+    const char* caption;
+  } cases[] = {
+      {"lblDir", 4, 6, -1, 13, -1, "Directory for convert files form:"},
+      {"Bevel2", -1, 0, 409, 9, -1, ""},
+      {"edtDir", 5, 21, 260, 21, 0, nullptr},
+      {"bbnBrowse", 270, 18, 80, 25, 1, "&Browse..."},
+      {"cbxBackup", 5, 48, 260, 17, 2, "Create backup files"},
+      {"cbxFolder", 5, 64, 260, 17, 3, "Include subdirectories"},
+      {"bbnStart", 270, 53, 80, 25, 4, "&Convert"},
+      {"Bevel1", 0, 82, 350, 7, -1, ""},
+      {"chklbxDelete", 5, 90, 260, 128, 5, nullptr},
+      {"bbnAdd", 270, 90, 80, 25, 6, "&Add..."},
+      {"bbnEdit", 270, 120, 80, 25, 7, "&Edit..."},
+      {"bbnDelete", 270, 150, 80, 25, 8, "&Delete"},
+      {"progressBar", 0, 226, 353, 17, 9, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* control = dynamic_cast<TControl*>(w->FindComponent(c.name));
+    ASSERT_NE(control, nullptr);
+    const int width = c.width < 0 ? control->Width() : c.width;
+    EXPECT_EQ((std::vector<int>{control->Left(), control->Top(), control->Width(), control->Height()}),
+              (std::vector<int>{c.left, c.top, width, c.height}));
+    if (c.caption) {
+      EXPECT_EQ(control->Caption(), c.caption);
+    }
+    if (c.tab >= 0) {
+      auto* windowed = dynamic_cast<TWinControl*>(control);
+      ASSERT_NE(windowed, nullptr);
+      EXPECT_EQ(windowed->TabOrder(), c.tab);
+    }
+  }
+  EXPECT_EQ(w->progressBar->Align(), alBottom);
+  EXPECT_EQ(w->progressBar->Max(), 100);
+  EXPECT_EQ(w->chklbxDelete->ItemHeight(), 13);
+  EXPECT_EQ(w->bbnEdit->OnClick.MethodName(), "bbnAddClick");
+
+  struct Item {
+    const char* name;
+    const char* caption;
+    const char* handler;
+  } items[] = {
+      {"mmiChangedirectory", "&Browse...", "bbnBrowseClick"},
+      {"N2", "-", ""},
+      {"mmiBegin", "&Convert", "bbnStartClick"},
+      {"N1", "-", ""},
+      {"mmiExit", "E&xit", "mmiExitClick"},
+  };
+  EXPECT_EQ(w->mmiFile->Caption(), "&File");
+  ASSERT_EQ(w->mmiFile->Count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(items[i].name);
+    const TMenuItem* item = w->mmiFile->Items(i);
+    EXPECT_EQ(item->Name(), items[i].name);
+    EXPECT_EQ(item->Caption(), items[i].caption);
+    EXPECT_EQ(item->OnClick.MethodName(), items[i].handler);
+  }
+  EXPECT_EQ(w->mmiLanguage->Caption(), "&Language");
+  EXPECT_EQ(w->mmiHelp->Caption(), "&Help");
+  ASSERT_EQ(w->mmiHelp->Count(), 1);
+  EXPECT_EQ(w->mmiHelp->Items(0), w->mmiAbout);
+  EXPECT_EQ(w->mmiAbout->Caption(), "&About");
+  EXPECT_EQ(w->mmiAbout->OnClick.MethodName(), "mmiAboutClick");
+}
+
 TEST_F(MainWindow, RunOfThreeFilesWithOneBad) {
   TfrmConverter* w = Start();
   t.write("forms/A.dfm", Form("A"));
