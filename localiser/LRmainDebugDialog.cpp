@@ -22,8 +22,16 @@ components::TClass TfrmDebugWordLR::StaticClass() {
   return &info;
 }
 
-TfrmDebugWordLR::TfrmDebugWordLR(TComponent* AOwner) : controls::TForm(AOwner) {
+TfrmDebugWordLR::TfrmDebugWordLR(TComponent* AOwner) : controls::TForm(nullptr) {
   InitForm();
+  // A word confirmed with a gap left asks again from inside the dialog still shown, so two
+  // may exist at once: a later one takes a numbered name instead of clashing.
+  if (AOwner) {
+    std::string name = Name();
+    for (int i = 1; AOwner->FindComponent(name); ++i) name = Name() + "_" + rtl::IntToStr(i);
+    SetName(name);
+    AOwner->InsertComponent(this);
+  }
 }
 
 void TfrmDebugWordLR::FormCreate(TObject*) {

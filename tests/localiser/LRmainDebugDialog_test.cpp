@@ -204,6 +204,25 @@ TEST_F(DebugDialogTest, TypingIntoRow25Of30) {
   EXPECT_EQ(text, "Missing");
 }
 
+TEST_F(DebugDialogTest, EntryStillLackingATextAsksAgainFromInsideTheDialog) {
+  RegisterDictionary("dict.lgf", ThreeLanguages(), SampleRows());
+  Window w = OpenWindow({"Save"});          // no German text
+  Answer({{1, "Sauver"}}, controls::mrOk);  // German left empty: the new entry lacks it too
+  Answer({}, controls::mrIgnore);
+  w.lr->SetLanguageByName("French");
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{"Debug:TTestLabel(lblInfo0).Caption", "Debug:TTestLabel(lblInfo0)."}));
+  EXPECT_EQ(w.label->Caption, "Sauver");
+  // The inner dialog's report comes before the outer one's.
+  const std::string inner =
+      "EN>Save\r\nFR>Sauver\r\nDE>\r\n-ParentObject:>frmMain\r\n-ClassObject:>TTestLabel\r\n"
+      "-PropertyName:>Unknown\r\n-ObjectName:>lblInfo0\r\n-Items:>Unknown\r\n\r\n";
+  const std::string outer =
+      "EN>Save\r\nFR>Sauver\r\nDE>\r\n-ParentObject:>frmMain\r\n-ClassObject:>TTestLabel\r\n"
+      "-PropertyName:>Caption\r\n-ObjectName:>lblInfo0\r\n-Items:>Unknown\r\n\r\n";
+  EXPECT_EQ(Log(), inner + outer);
+}
+
 TEST_F(DebugDialogTest, IgnoreAllEndsThisWindowsAndLaterWindowsDialogs) {
   RegisterDictionary("dict.lgf", ThreeLanguages(), SampleRows());
   Window first = OpenWindow({"Gap one", "Gap two"});
