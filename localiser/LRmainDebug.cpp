@@ -92,7 +92,17 @@ TLanguageItem* TLingora::AskWord(TComponent* Owner, TComponent* Component, const
   const int answer = dialog->ShowModal();
   if (answer == controls::mrOk) {
     if (TItemSession* own = OwnDictionary()) {
-      own->AddEntry(dialog->DialogWords);  // in memory only; the file stays as it is
+      // The rows follow the columns shown, which with AllFind may be another dictionary's
+      // in another order: each goes into the own column of its name.
+      TLanguageList* ownLangs = own->GetLanguages();
+      TLanguageWord mapped;
+      if (Langs != ownLangs) {
+        mapped.Reset(ownLangs->Count());
+        for (int c = 0; c < ownLangs->Count(); ++c)
+          if (int i = Langs->IndexOf(ownLangs->Language(c)->Name); i != -1 && i < columns)
+            mapped.SetStrings(c, dialog->DialogWords.Strings(i));
+      }
+      own->AddEntry(Langs == ownLangs ? dialog->DialogWords : mapped);  // in memory only
       for (int i = 0; i < columns; ++i) {
         if (Langs->Language(i)->Name == FMainLanguage->Name) {
           result = FindItem(Owner, Component, FFileName, dialog->DialogWords.Strings(i), "", -1);

@@ -223,6 +223,29 @@ TEST_F(DebugDialogTest, EntryStillLackingATextAsksAgainFromInsideTheDialog) {
   EXPECT_EQ(Log(), inner + outer);
 }
 
+TEST_F(DebugDialogTest, RowsOfAnotherDictionaryGoIntoTheOwnColumnsOfTheirNames) {
+  // With AllFind the gap is found in another dictionary whose columns stand in another
+  // order; the dialog shows that dictionary's columns, the entry goes into the own one.
+  TItemSession& own = RegisterDictionary("dict.lgf", ThreeLanguages(), SampleRows());
+  RegisterDictionary(
+      "other.lgf", {{"German", "DE", "Deutsch"}, {"English", "EN", "English"}, {"French", "FR", "Francais"}},
+      {{"", "Not in the dictionary", "Pas dans le dictionnaire"}});
+  Window w = OpenWindow({"Not in the dictionary"});
+  w.lr->SetAllFind(true);
+  Answer({{0, "Nicht im Buch"}}, controls::mrOk);
+  w.lr->SetLanguageByName("German");
+  EXPECT_EQ(shown, std::vector<std::string>{"Debug:TTestLabel(lblInfo0).Caption"});
+  EXPECT_EQ(w.label->Caption, "Nicht im Buch");
+  TLanguageList* langs = own.GetLanguages();
+  TLanguageItem* e = own.FindEntry("Not in the dictionary", *langs->Language(0));
+  ASSERT_NE(e, nullptr);
+  std::string french, german;
+  e->GetText(*langs->Language(1), french);
+  e->GetText(*langs->Language(2), german);
+  EXPECT_EQ(french, "Pas dans le dictionnaire");
+  EXPECT_EQ(german, "Nicht im Buch");
+}
+
 TEST_F(DebugDialogTest, IgnoreAllEndsThisWindowsAndLaterWindowsDialogs) {
   RegisterDictionary("dict.lgf", ThreeLanguages(), SampleRows());
   Window first = OpenWindow({"Gap one", "Gap two"});
