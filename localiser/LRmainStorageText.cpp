@@ -129,11 +129,14 @@ void TItemSession::ImportText(const std::string& FileName) {
     // Every entry gets a text per column, and the entries already there a place in each new
     // column. A file of a few bytes per line could ask for entries times columns far beyond
     // what it holds (each new Tag makes a column, each block an entry); a table that large
-    // cannot come from an export of that size.
+    // cannot come from an export of that size. The entries already there are paid for by the
+    // table itself up to a few dozen new columns each, so that a small file may still bring
+    // a new language to a large dictionary.
+    const std::uint64_t existing = static_cast<std::uint64_t>(EntryCount());
     const std::uint64_t cells =
         static_cast<std::uint64_t>(blocks.size()) * static_cast<std::uint64_t>(FLanguageCount) +
-        static_cast<std::uint64_t>(EntryCount()) * static_cast<std::uint64_t>(FLanguageCount - columnsBefore);
-    if (cells > 16 * static_cast<std::uint64_t>(bytes.size()) + (std::uint64_t(1) << 16))
+        existing * static_cast<std::uint64_t>(FLanguageCount - columnsBefore);
+    if (cells > 16 * static_cast<std::uint64_t>(bytes.size()) + 64 * existing + (std::uint64_t(1) << 16))
       throw ELangException("The text file \"" + FileName +
                            "\" holds more columns and entries than its size allows");
     // Columns made by later blocks are empty in the earlier ones.

@@ -216,4 +216,24 @@ TEST_F(DictionaryBadInput, ImportOfATableLargerThanItsFileAllows) {
   EXPECT_EQ(fwtest::readFile(path), text);
 }
 
+// The limit weighs what the file asks for against what the table already holds: a new
+// language brought by a small file gives every entry of a large dictionary a place in its
+// column, which the file's own size does not pay for.
+TEST_F(DictionaryBadInput, ASmallFileMayAddAColumnToALargeDictionary) {
+  TItemSession d;
+  fwtest::AddColumn(d, "English");
+  std::vector<std::vector<std::string>> rows;
+  for (int e = 0; e < 70000; ++e) rows.push_back({"w" + std::to_string(e)});
+  d.AddEntries(rows);
+  const std::string path = dir.write("French.txt", "-English:>Open\r\n-French:>Ouvrir\r\n\r\n");
+  d.ImportText(path);
+  EXPECT_EQ(shown, Strings{});
+  ASSERT_EQ(d.GetLanguageCount(), 2);
+  EXPECT_EQ(d.GetLanguages()->Language(1)->Tag, "-French:");
+  EXPECT_EQ(fwtest::EntryTexts(d, *d.GetEntry(0)), (Strings{"w0", ""}));
+  ASSERT_NE(d.GetEntry(70000), nullptr);
+  EXPECT_EQ(fwtest::EntryTexts(d, *d.GetEntry(70000)), (Strings{"Open", "Ouvrir"}));
+  EXPECT_EQ(d.FindEntry("Ouvrir", *d.GetLanguages()->Language(1)), d.GetEntry(70000));
+}
+
 }  // namespace
