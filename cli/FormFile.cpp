@@ -1,5 +1,6 @@
 #include "cli/FormFile.h"
 
+#include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Streams.h"
 
 namespace cli {
@@ -8,6 +9,18 @@ FormKind DetectFormKind(std::string_view bytes) {
   if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) return FormKind::Resource;
   if (bytes.substr(0, 4) == "TPF0") return FormKind::RawStream;
   return FormKind::Text;
+}
+
+std::string FormText(std::string bytes) {
+  switch (DetectFormKind(bytes)) {
+    case FormKind::Resource:
+      return streaming::ResourceToText(bytes);
+    case FormKind::RawStream:
+      return streaming::ObjectBinaryToText(bytes);
+    case FormKind::Text:
+      break;
+  }
+  return bytes;
 }
 
 std::string ReadInput(const std::string& fileName) {

@@ -17,6 +17,9 @@ enum class FormKind { Resource, RawStream, Text };
 
 // FF first: a form file with its resource header; "TPF0" first: a bare stream; else text.
 FormKind DetectFormKind(std::string_view bytes);
+// The text form of a form file's bytes of any kind: a binary form converted, a text form as
+// it stands (not yet checked).
+std::string FormText(std::string bytes);
 
 std::string ReadInput(const std::string& fileName);
 // Writes bytes to the file, or to `out` when fileName is empty.

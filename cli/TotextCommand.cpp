@@ -1,6 +1,7 @@
 #include "cli/TotextCommand.h"
 
 #include <exception>
+#include <utility>
 
 #include "cli/FormFile.h"
 #include "platform/streaming/ObjectText.h"
@@ -10,18 +11,10 @@ namespace cli {
 int RunTotext(const TotextOptions& options, std::ostream& out, std::ostream& err) {
   try {
     std::string bytes = ReadInput(options.input);
-    std::string text;
-    switch (DetectFormKind(bytes)) {
-      case FormKind::Resource:
-        text = streaming::ResourceToText(bytes);
-        break;
-      case FormKind::RawStream:
-        text = streaming::ObjectBinaryToText(bytes);
-        break;
-      case FormKind::Text:
-        text = streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(bytes));
-        break;
-    }
+    const bool isText = DetectFormKind(bytes) == FormKind::Text;
+    std::string text = FormText(std::move(bytes));
+    // A text input is laid out again the designer's way.
+    if (isText) text = streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(text));
     WriteOutput(options.output, text, out);
     return kExitOk;
   } catch (const std::exception& e) {
