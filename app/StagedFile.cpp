@@ -26,7 +26,8 @@ TStagedFile::TStagedFile(const std::string& target, std::string_view bytes, std:
     : target_(target), real_(rtl::ResolveLinks(target)) {
   static std::atomic<unsigned> counter{0};
   struct stat old {};
-  if (!mode && ::stat(real_.c_str(), &old) == 0) mode = old.st_mode & 07777;
+  const bool replacing = ::stat(real_.c_str(), &old) == 0;
+  if (!mode && replacing) mode = old.st_mode & 07777;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp_ = rtl::ExtractFilePath(real_) + "." + rtl::ExtractFileName(real_) + "." +
@@ -50,6 +51,12 @@ TStagedFile::TStagedFile(const std::string& target, std::string_view bytes, std:
       error = n < 0 ? errno : ENOSPC;
     else
       done += static_cast<size_t>(n);
+  }
+  // The new file is the writer's; an existing file stays its owner's and its group's, as an
+  // overwrite in place would keep them. Who may not hand a file over (anyone but root, for
+  // another owner) keeps the file as the system gives it.
+  if (!error && replacing && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    [[maybe_unused]] const int refused = ::fchown(fd, old.st_uid, old.st_gid);
   }
   if (!error && mode && ::fchmod(fd, *mode) != 0) error = errno;
   if (!error) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);

@@ -18,7 +18,8 @@ class TStagedFile {
  public:
   // Writes the bytes to a temporary file in the target's folder. A symbolic link is
   // followed, so its target is what gets replaced. `mode` becomes the permission bits;
-  // without it an existing target keeps its own, a new file gets 0666 less the umask.
+  // without it an existing target keeps its own, a new file gets 0666 less the umask. An
+  // existing target keeps its owner and group where the system allows handing them over.
   // Raises EFCreateError naming `target` when the temporary file cannot be written.
   TStagedFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode = std::nullopt);
   ~TStagedFile();  // removes the temporary file unless it was committed

@@ -1,6 +1,7 @@
 #include "app/FormFiles.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -97,6 +98,22 @@ TEST(FormFiles, ModeIsKeptAndALinkIsFollowed) {
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(fwtest::readFile(t.file("Link.~df")), Binary(kText));
+}
+
+TEST(FormFiles, OwnerAndGroupAreKept) {
+  // Only root can give a file to someone else; for anyone else the rewritten file is theirs
+  // anyway.
+  if (!fwtest::runningAsRoot()) GTEST_SKIP() << "needs root to hand a file to another owner";
+  fwtest::TempDir t;
+  const std::string file = t.write("Main.dfm", Binary(kText));
+  ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+  TCharactersList rules = Defaults();
+  EXPECT_TRUE(ConvertFormFile(file, rules, true));
+  EXPECT_EQ(TextOf(file), kConverted);
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
 }
 
 // Each case: a file that must fail with this error and be left exactly as it was.
