@@ -227,7 +227,9 @@ TEST(FormFiles, ReplacementWithoutLinesFailsToConvertBack) {
   rule->PropertyName = "LEFT =";
   rule->Checked = true;
   rules.Add(std::move(rule));
-  EXPECT_THROW(ConvertFormFile(file, rules, false), rtl::EReadError);
+  // The bare key takes the next line's property name as its value and stops at its "=".
+  EXPECT_THROW_MSG(ConvertFormFile(file, rules, false), rtl::EReadError,
+                   "Line 3: expected a property name, 'object' or 'end', found '='");
   EXPECT_EQ(fwtest::readFile(file), Binary(kText));
 }
 
