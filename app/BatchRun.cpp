@@ -108,11 +108,11 @@ class RealNames {
 };
 
 // The names through which two files of a run could touch each other: the file itself (by
-// name and by identity) and, with backups, its backup (a file named like another's backup
-// has that backup name itself).
+// name and by identity) and, with backups, its backup. One name space for both, so a file
+// that is another's backup (a link to it, say) waits until that backup is made.
 std::vector<std::string> TouchedNames(RealNames& real, const std::string& file, bool backup) {
   std::vector<std::string> names{real.Of(file)};
-  if (backup) names.push_back("backup:" + real.Of(BackupFileName(file)));
+  if (backup) names.push_back(real.Of(BackupFileName(file)));
   struct stat st {};
   if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     names.push_back("inode:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));

@@ -181,3 +181,25 @@ TEST(BatchRun, AFileNamedTwiceIsKeptOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file that is, through a link, another file's backup is read only after that backup is
+// made, as one file after the other would: its own backup then holds the other's old form.
+TEST(BatchRun, ALinkToAnotherFilesBackupSeesThatBackupMade) {
+  for (int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    fwtest::TempDir t;
+    const std::string main = t.write("Main.dfm", Form("Main"));
+    t.write("Main.~df", Form("Old"));
+    fs::create_symlink(t.path() / "Main.~df", t.path() / "Link.dfm");
+    TCharactersList rules = Defaults();
+    BatchOptions options;
+    options.jobs = jobs;
+    const BatchCounts counts = RunBatch({main, t.file("Link.dfm")}, rules, options);
+    EXPECT_EQ(counts.handled, 2);
+    EXPECT_EQ(fwtest::readFile(t.file("Link.~df")), Form("Main"));
+  }
+}
+
+}  // namespace
