@@ -299,7 +299,8 @@ TEST_F(MessageDialogTest, MessageTitleAndCaptionsAreTranslated) {
                              {{"Confirm", "Bestaetigen"},
                               {"&Yes", "&Ja, unbedingt"},
                               {"&No", "&Nein"},
-                              {"Save changes?", "Aenderungen speichern?"}});
+                              {"Save changes?", "Aenderungen speichern?"},
+                              {"Formwright", "Formschmied"}});
   TLingora lr(nullptr);
   lr.SetFileName("dict.lgf");
   lr.SetLanguageByName("German");
@@ -309,6 +310,11 @@ TEST_F(MessageDialogTest, MessageTitleAndCaptionsAreTranslated) {
   // The width follows from the font alone, whatever the caption's length.
   EXPECT_EQ(s.Buttons, (std::vector<std::string>{"Yes &Ja, unbedingt 23,61 75x23", "No &Nein 104,61 75x23"}));
   EXPECT_EQ(s.Label, (Box{59, 13, 132, 13}));
+  // A custom box takes the application's title, translated from English as well.
+  Application->SetTitle("Formwright");
+  Seen custom = ShowAndLook(&lr, "x", mtCustom, {mbOK});
+  EXPECT_EQ(custom.Title, "Formschmied");
+  EXPECT_FALSE(custom.HasImage);
   EXPECT_TRUE(Headless().MessageBoxes.empty());
 }
 
