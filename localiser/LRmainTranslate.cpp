@@ -30,7 +30,7 @@ void TLingora::TranslateFromTo(rtl::TObject* Owner, rtl::TObject* Component, std
   TItemSession* own = OwnDictionary();
   if (own && !TrimBlanks(FFileName).empty() && SourceLang && TargetLang)
     own->TranslateWord(Owner, Component, Word, Status, *SourceLang, *TargetLang, t);
-  if (FAllFind && Status == stNotTranslated && SourceLang && TargetLang)
+  if (FAllFind && Status == stNotTranslated && SourceLang && TargetLang && DictionaryRegistry)
     FindInAllDictionaries(Owner, Component, Word, Status, *SourceLang, *TargetLang, t);
 
   if (OnWordTranslateAfter) {

@@ -31,6 +31,14 @@ TEST_F(TranslateTest, WithoutDictionaryTheWordComesBackAndEventsFireTwice) {
   EXPECT_EQ(after, 2);
 }
 
+TEST_F(TranslateTest, AllFindOutsideTheUnitFindsNothing) {
+  // Before the unit starts or after it has ended there is no registry to walk.
+  ExitLocalisationUnit();
+  TLingora lr(nullptr);
+  lr.SetAllFind(true);
+  EXPECT_EQ(Translate(lr, "Open"), std::make_pair(std::string("Open"), stNotTranslated));
+}
+
 TEST_F(TranslateTest, TextGoesThroughTheMainLanguage) {
   RegisterDictionary("dict.lgf", ThreeLanguages(), SampleRows());
   TLingora lr(nullptr);
