@@ -194,6 +194,9 @@ void TLingora::ChangeLanguage(TLanguage* NewLng) {
     if (!owner) return;
     if (TranslateForm) TranslateObject(owner, NewLng);
     if (FCapturePending) {
+      // The captures point into the registry's dictionaries: be told when one goes, also
+      // when this localiser was made before the registry.
+      if (DictionaryRegistry) DictionaryRegistry->AddListener(this);
       for (int i = 0; i < owner->ComponentCount(); ++i) {
         TComponent* c = owner->Components(i);
         int listIndex = FListComponents->IndexOf(c->Name());

@@ -143,6 +143,25 @@ TEST_F(FormPassTest, ReleasedDictionaryLeavesTheCapturedTextsAlone) {
   EXPECT_EQ(lr->CurrentLangName(), "French");
 }
 
+TEST_F(FormPassTest, LocaliserMadeBeforeTheUnitStartedIsToldOfAReleasedDictionary) {
+  window.reset();
+  ExitLocalisationUnit();
+  TTestWindow early(nullptr);
+  auto* own = new TLingora(&early);
+  auto* label = new TTestLabel(&early);
+  label->SetName("lblOpen");
+  label->Caption = "Open";
+  own->GetListComponents()->Add("lblOpen");
+  StartLocalisationUnit();
+  RegisterTestClasses();
+  own->SetFileName(path);
+  own->SetLanguageByIndex(1);
+  own->ReleaseDictionary(path);
+  EXPECT_EQ(own->GetListComponents()->Capture(0)->Items(0)->Item(0), nullptr);
+  own->ApplyLanguage(own->CurrentLanguage());
+  EXPECT_EQ(label->Caption, "Ouvrir");
+}
+
 TEST_F(FormPassTest, TranslateStringsStopsAtALineItCannotWrite) {
   lr->SetLanguageByIndex(1);
   rtl::TStringList sorted;
