@@ -53,6 +53,12 @@ bool replaceFile(const std::string& target, std::string_view bytes, std::optiona
   }
   if (fd < 0) return false;
 
+  // A replaced file stays its owner's and its group's, as an overwrite in place would keep
+  // them; who may not hand a file over (anyone but root, for another owner) keeps it as the
+  // system gives it.
+  if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+    [[maybe_unused]] const int refused = ::fchown(fd, old.st_uid, old.st_gid);
+  }
   bool ok = writeAll(fd, bytes) && (!mode || ::fchmod(fd, *mode) == 0) && ::fsync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && ok) {

@@ -101,6 +101,21 @@ TEST(Files, AtomicWriteReplacesContentAndKeepsModeAndLinks) {
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Convert.cfg", "link.cfg", "real"}));
 }
 
+TEST(Files, AtomicWriteKeepsTheOwnerOfAReplacedFile) {
+  // Only root may hand a file to another owner, which is the case that matters: an
+  // administrator's run must not take the settings or forms away from their owner.
+  if (!fwtest::runningAsRoot()) GTEST_SKIP() << "needs root to give the file another owner";
+  fwtest::TempDir dir;
+  const std::string path = dir.write("Convert.cfg", "old");
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  EXPECT_TRUE(rtl::WriteFileAtomically(path, "new"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(fwtest::readFile(path), "new");
+}
+
 TEST(Files, RefusedAtomicWriteLeavesTheOldStateAndNoTemporaryFile) {
   fwtest::TempDir dir;
   const std::string file = dir.write("plain", "old");
