@@ -40,6 +40,13 @@ class QtBackend : public controls::TBackend {
 
   // The peer maker of a class; a control gets the one of its nearest registered class.
   void RegisterPeer(const std::string& className, PeerFactory factory);
+  // The same, for a Peer made from the control as its class Control.
+  template <class Peer, class Control>
+  void RegisterPeer(const std::string& className) {
+    RegisterPeer(className, [](controls::TControl& c) -> std::unique_ptr<QtPeer> {
+      return std::make_unique<Peer>(static_cast<Control&>(c));
+    });
+  }
 
  private:
   std::map<std::string, PeerFactory> factories_;

@@ -233,22 +233,16 @@ class RadioGroupPeer : public SyncedPeer {
   std::vector<QRadioButton*> buttons_;
 };
 
-template <class Peer, class Control>
-QtBackend::PeerFactory Make() {
-  return
-      [](TControl& c) -> std::unique_ptr<QtPeer> { return std::make_unique<Peer>(static_cast<Control&>(c)); };
-}
-
 }  // namespace
 
 void RegisterExtControlPeers(QtBackend& backend) {
-  backend.RegisterPeer("TCheckListBox", Make<CheckListPeer, TCheckListBox>());
-  backend.RegisterPeer("TProgressBar", Make<ProgressPeer, TProgressBar>());
-  backend.RegisterPeer("TCustomPanel", Make<PanelPeer, TCustomPanel>());
-  backend.RegisterPeer("TImage", Make<ImagePeer, TImage>());
-  backend.RegisterPeer("TBevel", Make<BevelPeer, TBevel>());
-  backend.RegisterPeer("TScrollBox", Make<ScrollBoxPeer, TScrollBox>());
-  backend.RegisterPeer("TCustomRadioGroup", Make<RadioGroupPeer, TCustomRadioGroup>());
+  backend.RegisterPeer<CheckListPeer, TCheckListBox>("TCheckListBox");
+  backend.RegisterPeer<ProgressPeer, TProgressBar>("TProgressBar");
+  backend.RegisterPeer<PanelPeer, TCustomPanel>("TCustomPanel");
+  backend.RegisterPeer<ImagePeer, TImage>("TImage");
+  backend.RegisterPeer<BevelPeer, TBevel>("TBevel");
+  backend.RegisterPeer<ScrollBoxPeer, TScrollBox>("TScrollBox");
+  backend.RegisterPeer<RadioGroupPeer, TCustomRadioGroup>("TCustomRadioGroup");
 }
 
 }  // namespace qtbackend

@@ -412,25 +412,19 @@ class ComboBoxPeer : public SyncedPeer {
   TCustomComboBox& combo_;
 };
 
-template <class Peer, class Control>
-QtBackend::PeerFactory Make() {
-  return
-      [](TControl& c) -> std::unique_ptr<QtPeer> { return std::make_unique<Peer>(static_cast<Control&>(c)); };
-}
-
 }  // namespace
 
 void RegisterStdControlPeers(QtBackend& backend) {
-  backend.RegisterPeer("TCustomLabel", Make<LabelPeer, TCustomLabel>());
-  backend.RegisterPeer("TStaticText", Make<StaticTextPeer, TStaticText>());
-  backend.RegisterPeer("TCustomEdit", Make<EditPeer, TCustomEdit>());
-  backend.RegisterPeer("TCustomMemo", Make<MemoPeer, TCustomMemo>());
-  backend.RegisterPeer("TButton", Make<ButtonPeer, TButton>());
-  backend.RegisterPeer("TCustomCheckBox", Make<CheckBoxPeer, TCustomCheckBox>());
-  backend.RegisterPeer("TRadioButton", Make<RadioPeer, TRadioButton>());
-  backend.RegisterPeer("TCustomGroupBox", Make<GroupBoxPeer, TCustomGroupBox>());
-  backend.RegisterPeer("TCustomListBox", Make<ListBoxPeer, TCustomListBox>());
-  backend.RegisterPeer("TCustomComboBox", Make<ComboBoxPeer, TCustomComboBox>());
+  backend.RegisterPeer<LabelPeer, TCustomLabel>("TCustomLabel");
+  backend.RegisterPeer<StaticTextPeer, TStaticText>("TStaticText");
+  backend.RegisterPeer<EditPeer, TCustomEdit>("TCustomEdit");
+  backend.RegisterPeer<MemoPeer, TCustomMemo>("TCustomMemo");
+  backend.RegisterPeer<ButtonPeer, TButton>("TButton");
+  backend.RegisterPeer<CheckBoxPeer, TCustomCheckBox>("TCustomCheckBox");
+  backend.RegisterPeer<RadioPeer, TRadioButton>("TRadioButton");
+  backend.RegisterPeer<GroupBoxPeer, TCustomGroupBox>("TCustomGroupBox");
+  backend.RegisterPeer<ListBoxPeer, TCustomListBox>("TCustomListBox");
+  backend.RegisterPeer<ComboBoxPeer, TCustomComboBox>("TCustomComboBox");
 }
 
 void RegisterStandardPeers(QtBackend& backend) {
