@@ -37,15 +37,7 @@ class CheckListPeer : public SyncedPeer {
     SetWidget(w);
     // The control toggles (ClickCheck; the space key in its KeyDown) and fires OnClickCheck.
     w->OnTickClicked = [this](int row) { Guarded(&list_, [&] { list_.ClickCheck(row); }); };
-    QObject::connect(w, &QListWidget::currentRowChanged, w, [this](int row) {
-      if (Applying()) return;
-      Guarded(&list_, [&] {
-        list_.SetItemIndex(row);
-        list_.Click();
-      });
-    });
-    QObject::connect(w, &QListWidget::itemDoubleClicked, w,
-                     [this](QListWidgetItem*) { Guarded(&list_, [&] { list_.DblClick(); }); });
+    ConnectListBox(*w, list_);
   }
   void Sync() override {
     auto* w = static_cast<CheckListWidget*>(Widget());

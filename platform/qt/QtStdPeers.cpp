@@ -85,6 +85,18 @@ void SyncedPeer::Apply(std::string_view property) {
   Sync();
 }
 
+void SyncedPeer::ConnectListBox(QListWidget& widget, controls::TCustomListBox& list) {
+  QObject::connect(&widget, &QListWidget::currentRowChanged, &widget, [this, &list](int row) {
+    if (Applying()) return;
+    Guarded(&list, [&] {
+      list.SetItemIndex(row);
+      list.Click();
+    });
+  });
+  QObject::connect(&widget, &QListWidget::itemDoubleClicked, &widget,
+                   [&list](QListWidgetItem*) { Guarded(&list, [&] { list.DblClick(); }); });
+}
+
 namespace {
 
 class LabelPeer : public SyncedPeer {
@@ -352,15 +364,7 @@ class ListBoxPeer : public SyncedPeer {
   explicit ListBoxPeer(TCustomListBox& c) : SyncedPeer(c), list_(c) {
     auto* w = new QListWidget;
     SetWidget(w);
-    QObject::connect(w, &QListWidget::currentRowChanged, w, [this](int row) {
-      if (Applying()) return;
-      Guarded(&list_, [&] {
-        list_.SetItemIndex(row);
-        list_.Click();
-      });
-    });
-    QObject::connect(w, &QListWidget::itemDoubleClicked, w,
-                     [this](QListWidgetItem*) { Guarded(&list_, [&] { list_.DblClick(); }); });
+    ConnectListBox(*w, list_);
   }
   void Sync() override {
     auto* w = static_cast<QListWidget*>(Widget());

@@ -9,6 +9,10 @@
 #include "platform/qt/QtPeer.h"
 #include "platform/rtl/Classes.h"
 
+namespace controls {
+class TCustomListBox;
+}
+
 namespace qtbackend {
 
 class QtBackend;
@@ -20,6 +24,11 @@ class SyncedPeer : public QtPeer {
   using QtPeer::QtPeer;
   void Apply(std::string_view property) override;
   virtual void Sync() = 0;
+
+ protected:
+  // A user's row change sets the list box's ItemIndex and fires OnClick; a double click fires
+  // OnDblClick. Changes the peer makes itself fire nothing.
+  void ConnectListBox(QListWidget& widget, controls::TCustomListBox& list);
 };
 
 // A caption as shown where "&" marks no accelerator: "&&" is one "&", a single one vanishes.
