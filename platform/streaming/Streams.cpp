@@ -57,13 +57,31 @@ std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count) {
 
 // --- TMemoryStream ---
 
-std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
-  std::int64_t size = Size();
-  if (count <= 0 || pos_ >= size) return 0;
-  std::int64_t n = std::min(count, size - pos_);
-  std::memcpy(buffer, data_.data() + pos_, static_cast<std::size_t>(n));
-  pos_ += n;
+namespace {
+
+// Reading and seeking over bytes in memory, shared by both memory streams.
+std::int64_t ReadFromMemory(std::string_view data, std::int64_t& pos, void* buffer, std::int64_t count) {
+  const auto size = static_cast<std::int64_t>(data.size());
+  if (count <= 0 || pos >= size) return 0;
+  const std::int64_t n = std::min(count, size - pos);
+  std::memcpy(buffer, data.data() + pos, static_cast<std::size_t>(n));
+  pos += n;
   return n;
+}
+
+// Like a file, a memory stream may be positioned past its end; a write there fills the gap with zeros.
+std::int64_t SeekInMemory(std::int64_t& pos, std::int64_t size, std::int64_t offset, TSeekOrigin origin) {
+  const std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
+                            : origin == TSeekOrigin::soCurrent ? pos
+                                                               : size;
+  pos = std::max<std::int64_t>(0, base + offset);
+  return pos;
+}
+
+}  // namespace
+
+std::int64_t TMemoryStream::Read(void* buffer, std::int64_t count) {
+  return ReadFromMemory(data_, pos_, buffer, count);
 }
 
 std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
@@ -76,12 +94,7 @@ std::int64_t TMemoryStream::Write(const void* buffer, std::int64_t count) {
 }
 
 std::int64_t TMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
-                      : origin == TSeekOrigin::soCurrent ? pos_
-                                                         : Size();
-  // Like a file, a memory stream may be positioned past its end; a write there fills the gap with zeros.
-  pos_ = std::max<std::int64_t>(0, base + offset);
-  return pos_;
+  return SeekInMemory(pos_, Size(), offset, origin);
 }
 
 void TMemoryStream::SetSize(std::int64_t size) {
@@ -103,20 +116,11 @@ std::string TMemoryStream::TakeBytes() {
 // --- TReadOnlyMemoryStream ---
 
 std::int64_t TReadOnlyMemoryStream::Read(void* buffer, std::int64_t count) {
-  std::int64_t size = Size();
-  if (count <= 0 || pos_ >= size) return 0;
-  std::int64_t n = std::min(count, size - pos_);
-  std::memcpy(buffer, data_.data() + pos_, static_cast<std::size_t>(n));
-  pos_ += n;
-  return n;
+  return ReadFromMemory(data_, pos_, buffer, count);
 }
 
 std::int64_t TReadOnlyMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  std::int64_t base = origin == TSeekOrigin::soBeginning ? 0
-                      : origin == TSeekOrigin::soCurrent ? pos_
-                                                         : Size();
-  pos_ = std::max<std::int64_t>(0, base + offset);
-  return pos_;
+  return SeekInMemory(pos_, Size(), offset, origin);
 }
 
 // --- TFileStream ---
