@@ -1,6 +1,6 @@
 #include "app/Convert.h"
 
-#include "app/CharLo.h"
+#include "convert/CharLo.h"
 #include "app/Main.h"
 #include "localiser/LRmainRegistry.h"
 #include "localiser/LRmsg.h"

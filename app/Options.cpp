@@ -1,6 +1,6 @@
 #include "app/Options.h"
 
-#include "app/Settings.h"
+#include "convert/Settings.h"
 #include "localiser/LRmainMessage.h"
 #include "localiser/LRmainText.h"
 #include "platform/components/ClassBuilder.h"

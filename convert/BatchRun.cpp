@@ -1,4 +1,4 @@
-#include "app/BatchRun.h"
+#include "convert/BatchRun.h"
 
 #include <sys/stat.h>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CharLo.h"
-#include "app/FormFiles.h"
+#include "convert/CharLo.h"
+#include "convert/FormFiles.h"
 
 // The run's summary template; its three "%s" are handled, converted and failed.
 extern const char* const kSummaryTemplate;

@@ -1,9 +1,8 @@
-#include "app/ConvertEngine.h"
+#include "convert/ConvertEngine.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "localiser/LRmainText.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -94,7 +93,7 @@ std::string LineKey(std::string_view line) {
   if (IsValueContinuation(line)) return {};
   size_t eq = line.find('=');
   if (eq == std::string_view::npos) return {};
-  return rtl::UpperCase(TrimBlanks(line.substr(0, eq + 1)));
+  return rtl::UpperCase(rtl::TrimBlanks(line.substr(0, eq + 1)));
 }
 
 bool IsStopLine(std::string_view line) {

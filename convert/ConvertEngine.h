@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/CharLo.h"
+#include "convert/CharLo.h"
 #include "platform/rtl/Exceptions.h"
 
 // A form whose text the rules cannot rewrite into something whole.

@@ -1,4 +1,4 @@
-#include "app/FindFiles.h"
+#include "convert/FindFiles.h"
 
 #include "platform/rtl/DirList.h"
 

@@ -1,11 +1,11 @@
-#include "app/FormFiles.h"
+#include "convert/FormFiles.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <system_error>
 
-#include "app/ConvertEngine.h"
+#include "convert/ConvertEngine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CharLo.h"
-#include "app/StagedFile.h"
+#include "convert/CharLo.h"
+#include "convert/StagedFile.h"
 
 // The directory part + the file-name part without its last three characters + "~df":
 // "Main.dfm" gives "Main.~df"; a name of three characters or fewer gives "~df".

@@ -1,4 +1,4 @@
-#include "app/Settings.h"
+#include "convert/Settings.h"
 
 #include <algorithm>
 #include <array>

@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "app/CharLo.h"
+#include "convert/CharLo.h"
 
 extern const char* const kConfigFileName;  // "Convert.cfg"
 

@@ -1,4 +1,4 @@
-#include "app/StagedFile.h"
+#include "convert/StagedFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "app/TextDiff.h"
+#include "convert/TextDiff.h"
 
 #include <algorithm>
 

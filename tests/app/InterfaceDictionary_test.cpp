@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/About.h"
-#include "app/BatchRun.h"
+#include "convert/BatchRun.h"
 #include "app/Main.h"
 #include "app/Options.h"
 #include "localiser/LRmainSession.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/CharLo.h"
-#include "app/Settings.h"
+#include "convert/CharLo.h"
+#include "convert/Settings.h"
 #include "cli/FormFile.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/ObjectText.h"

@@ -1,11 +1,11 @@
-#include "app/BatchRun.h"
+#include "convert/BatchRun.h"
 
 #include <sys/resource.h>
 
 #include <filesystem>
 #include <map>
 
-#include "app/FindFiles.h"
+#include "convert/FindFiles.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/CharLo.h"
+#include "convert/CharLo.h"
 
 #include "platform/rtl/Exceptions.h"
 

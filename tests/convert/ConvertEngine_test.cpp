@@ -1,4 +1,4 @@
-#include "app/ConvertEngine.h"
+#include "convert/ConvertEngine.h"
 
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TestSupport.h"

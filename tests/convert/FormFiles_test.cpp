@@ -1,11 +1,11 @@
-#include "app/FormFiles.h"
+#include "convert/FormFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "app/ConvertEngine.h"
+#include "convert/ConvertEngine.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/support/TestSupport.h"
