@@ -215,18 +215,6 @@ void TfrmConverter::AddDefaultRules() {
   AppendDefaultRules(*CharactersList);
 }
 
-void TfrmConverter::LoadFile(const std::string& fileName, std::vector<std::string>& lines) {
-  lines = LoadFormFile(fileName, FBackup);
-}
-
-void TfrmConverter::SaveFile(const std::vector<std::string>& lines, const std::string& fileName) {
-  SaveFormFile(lines, fileName);
-}
-
-bool TfrmConverter::ConvertFile(const std::string& fileName) {
-  return ConvertFormFile(fileName, *CharactersList, FBackup);
-}
-
 void TfrmConverter::FindFiles(const std::string& dir) {
   std::vector<std::string> found;
   FindFormFiles(dir, FMask, FSubdirectories, found);

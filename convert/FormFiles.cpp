@@ -69,11 +69,6 @@ mode_t ModeOf(const std::string& fileName) {
   return ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
 }
 
-void PutInPlace(TStagedFile& staged) {
-  staged.Flush();
-  staged.Commit();
-}
-
 std::vector<std::string> TextLinesOf(const std::string& bytes) {
   return SplitLines(streaming::ResourceToText(bytes));
 }
@@ -84,23 +79,6 @@ std::string BackupFileName(const std::string& fileName) {
   const std::string dir = rtl::ExtractFilePath(fileName);
   const std::string name = rtl::ExtractFileName(fileName);
   return dir + name.substr(0, name.size() > 3 ? name.size() - 3 : 0) + "~df";
-}
-
-std::vector<std::string> LoadFormFile(const std::string& fileName, bool backup) {
-  // Reading first: a name that is no readable file fails before any backup is made.
-  const std::string bytes = ReadForm(fileName);
-  if (backup) {
-    TStagedFile copy(CheckBackup(fileName), bytes, ModeOf(fileName));
-    PutInPlace(copy);
-  }
-  return TextLinesOf(bytes);
-}
-
-void SaveFormFile(const std::vector<std::string>& lines, const std::string& fileName) {
-  const std::string bytes = streaming::TextToResource(JoinLines(lines));
-  CheckWritable(fileName);
-  TStagedFile form(fileName, bytes);
-  PutInPlace(form);
 }
 
 void TPreparedConvert::Flush() {

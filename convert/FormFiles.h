@@ -20,11 +20,6 @@
 // "Main.dfm" gives "Main.~df"; a name of three characters or fewer gives "~df".
 std::string BackupFileName(const std::string& fileName);
 
-// Makes the backup when asked, then gives the form text of the file as lines.
-std::vector<std::string> LoadFormFile(const std::string& fileName, bool backup);
-// Converts the lines back to a form file and writes it over the file; the file keeps
-// its old content when any step fails.
-void SaveFormFile(const std::vector<std::string>& lines, const std::string& fileName);
 // The whole rewrite. True when at least one rule is ticked; raises on any failure.
 bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);
 
