@@ -5,11 +5,11 @@
 #include <ostream>
 #include <thread>
 
+#include "cli/FormFile.h"
 #include "convert/BatchRun.h"
 #include "convert/FindFiles.h"
 #include "convert/Settings.h"
 #include "convert/TextDiff.h"
-#include "cli/FormFile.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "app/About.h"
-#include "convert/CharLo.h"
 #include "app/Main.h"
 #include "app/Options.h"
+#include "convert/CharLo.h"
 #include "convert/Settings.h"
 #include "localiser/LRmainRegistry.h"
 #include "platform/rtl/IniFiles.h"

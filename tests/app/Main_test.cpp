@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "convert/CharLo.h"
 #include "app/Convert.h"
+#include "convert/CharLo.h"
 #include "convert/Settings.h"
 #include "localiser/LRmsg.h"
 #include "platform/controls/Backend.h"

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "convert/CharLo.h"
 #include "app/Main.h"
+#include "convert/CharLo.h"
 #include "convert/Settings.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/app/AppTestSupport.h"

@@ -1,4 +1,6 @@
 #include "high/High.h"
 #include "high/Shapes.h"
 
-int High() { return Low() + kSides; }
+int High() {
+  return Low() + kSides;
+}

@@ -3,4 +3,6 @@
 // The library below reaching up.
 #include "high/Shapes.h"
 
-int Upward() { return kSides; }
+int Upward() {
+  return kSides;
+}

@@ -2,4 +2,6 @@
 // Reached through high: allowed.
 #include "low/Low.h"
 
-int Top() { return High() + Low(); }
+int Top() {
+  return High() + Low();
+}
