@@ -62,7 +62,8 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
                 "Search the subdirectories too, before each folder's own files");
   cmd->add_flag("--no-backup", options.noBackup, "Keep no backup copy (Name.~df) of the rewritten files");
   cmd->add_option("--config", options.config,
-                  "Settings file with the rules (default: the window's Convert.cfg)");
+                  "Settings file with the rules (default: the window's Convert.cfg)")
+      ->type_name("FILE");
   auto* del = OnePerOccurrence(cmd->add_option(
       "--delete", "Rule: delete the properties whose key starts with NAME (repeatable; see docs/rules.md)"));
   auto* rep = OnePerOccurrence(
@@ -73,7 +74,6 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
       cmd->add_flag("--no-substring")->description("The rules given after this match NAME at the start of the key");
   auto* from = OnePerOccurrence(cmd->add_option(
       "--rules-from", "Rules: those of a file in the settings format, at this place in the rule list"));
-  for (auto* o : {del, rep, from}) o->type_name("TEXT");
   del->type_name("NAME");
   rep->type_name("NAME=LINE");
   from->type_name("FILE");
@@ -130,7 +130,8 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
       "missing or holds an unknown section, a bad position, a rule the settings file cannot keep).");
   auto run = [&] { return cli::RunRules(options, std::cout, std::cerr); };
   auto config = [&](CLI::App* cmd) {
-    cmd->add_option("--config", options.config, "Settings file (default: the window's Convert.cfg)");
+    cmd->add_option("--config", options.config, "Settings file (default: the window's Convert.cfg)")
+        ->type_name("FILE");
   };
 
   auto* list = rules->add_subcommand("list", "The rules in order: position, ticked, title, pattern, substring, "
@@ -185,6 +186,7 @@ struct DictOptions {
 void AddDict(CLI::App& app, DictOptions& options, Action& action) {
   auto* dict = app.add_subcommand("dict", "Inspect, export, import and use dictionaries (*.lgf)");
   dict->require_subcommand(1);
+  dict->footer("Exit codes: 0 done, 1 failed (translate: no translation), 2 usage error.");
 
   auto* info = dict->add_subcommand("info", "Columns, entries and words of a dictionary");
   info->add_option("FILE", options.info.file, "Dictionary file")->required();
