@@ -6,6 +6,7 @@
 #include "app/CharLo.h"
 #include "app/Settings.h"
 #include "cli/FormFile.h"
+#include "cli/RuleSource.h"
 #include "platform/rtl/Program.h"
 #include "tests/support/TestSupport.h"
 
@@ -169,6 +170,24 @@ TEST_F(RulesCommand, Refusals) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(fwtest::readFile(cfg), before);
+  }
+}
+
+TEST(RuleLines, PartedByLineBreaksOrBackslashN) {
+  struct Case {
+    const char* given;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"'Tahoma'", {"'Tahoma'"}},
+      {"'a'\\nTag = 1", {"'a'", "Tag = 1"}},
+      {"'a'\r\nTag = 1\nHint = ''", {"'a'", "Tag = 1", "Hint = ''"}},
+      {"'C:\\temp'", {"'C:\\temp'"}},  // a backslash before anything but n stays
+      {"'a'\\n", {"'a'", ""}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitRuleLines(c.given), c.lines) << c.given;
+    if (c.lines.back().empty()) continue;
+    EXPECT_EQ(SplitRuleLines(JoinRuleLines(c.lines)), c.lines) << c.given;
   }
 }
 
