@@ -63,6 +63,12 @@ Run with --help for more information." "$cli" convert -j -1 forms
 expect 2 "formwright-cli: A subcommand is required
 Run with --help for more information." "$cli"
 
+# Rule options keep their order: --substring applies to the rules after it only, and each
+# option takes one value, the rest being targets.
+expect 0 "" "$cli" convert --check -q --delete Lat forms
+expect 0 "" "$cli" convert --check -q --delete Lat --substring forms
+expect 1 "" "$cli" convert --check -q --substring --delete Lat forms --no-substring --delete Nothing
+
 # Exit codes in every command's help.
 for command in totext tobinary convert rules dict; do
   "$cli" $command --help | grep -q '^Exit codes: ' || fail "$command --help names no exit codes"
