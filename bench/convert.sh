@@ -19,7 +19,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/formwright-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_forms" "$work/source" "$count"
 printf '%s files, %s bytes, %s cores\n' "$count" "$(du -sb "$work/source" | cut -f1)" "$cores"
-# Settings of our own: the four default rules.
+# Settings of our own: the four default rules. Every form is rewritten, also one the rules
+# leave as it was (--rewrite-unchanged), so each run makes the same writes as the others.
 cfg=examples/Convert.cfg
 
 now() { date +%s.%N; }
@@ -47,13 +48,13 @@ time_best "copy of the tree (cp -R)" cp -R "$work/tree" "$work/copy"
 copy=$best
 time_best "safe rewrite, nothing converted" "$build/bench/rewrite_tree" "$work/tree"
 floor=$best
-time_best "convert -j 1, no backups" "$cli" convert "$work/tree" --subdirs --no-backup -j 1 --quiet --config "$cfg"
+time_best "convert -j 1, no backups" "$cli" convert "$work/tree" --subdirs --no-backup -j 1 --quiet --rewrite-unchanged --config "$cfg"
 j1=$best
-time_best "convert -j $cores, no backups" "$cli" convert "$work/tree" --subdirs --no-backup -j "$cores" --quiet --config "$cfg"
+time_best "convert -j $cores, no backups" "$cli" convert "$work/tree" --subdirs --no-backup -j "$cores" --quiet --rewrite-unchanged --config "$cfg"
 jn=$best
-time_best "convert -j 1, backups" "$cli" convert "$work/tree" --subdirs -j 1 --quiet --config "$cfg"
+time_best "convert -j 1, backups" "$cli" convert "$work/tree" --subdirs -j 1 --quiet --rewrite-unchanged --config "$cfg"
 b1=$best
-time_best "convert -j $cores, backups" "$cli" convert "$work/tree" --subdirs -j "$cores" --quiet --config "$cfg"
+time_best "convert -j $cores, backups" "$cli" convert "$work/tree" --subdirs -j "$cores" --quiet --rewrite-unchanged --config "$cfg"
 bn=$best
 
 ratio() { calc "$1 / $2"; }

@@ -1,5 +1,13 @@
 #include "cli/FormFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "platform/rtl/Exceptions.h"
+
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Streams.h"
 
@@ -23,17 +31,69 @@ std::string FormText(std::string bytes) {
   return bytes;
 }
 
+std::string InputName(const std::string& fileName) {
+  return fileName == kStandardStream ? "standard input" : fileName;
+}
+
+std::string OutputName(const std::string& fileName) {
+  return fileName.empty() || fileName == kStandardStream ? "standard output" : fileName;
+}
+
 std::string ReadInput(const std::string& fileName) {
-  return streaming::ReadFileBytes(fileName);
+  if (fileName != kStandardStream) return streaming::ReadFileBytes(fileName);
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw rtl::EReadError("Stream read error: " + std::generic_category().message(errno));
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return bytes;
+}
+
+namespace {
+
+std::string SystemReason(int error) {
+  return error ? std::generic_category().message(error) : std::string("write error");
+}
+
+// The output file written whole; its own errors keep the system's reason.
+void WriteFile(const std::string& fileName, std::string_view bytes) {
+  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw EOutputError(fileName, "cannot write: " + SystemReason(errno));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      throw EOutputError(fileName, "cannot write: " + SystemReason(error));
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) throw EOutputError(fileName, "cannot write: " + SystemReason(errno));
+}
+
+}  // namespace
+
+void FlushStandardOutput(std::ostream& out) {
+  errno = 0;
+  out.flush();
+  if (!out) throw EOutputError(OutputName(""), "cannot write: " + SystemReason(errno));
 }
 
 void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostream& out) {
-  if (fileName.empty()) {
+  if (fileName.empty() || fileName == kStandardStream) {
+    errno = 0;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
+    if (!out) throw EOutputError(OutputName(fileName), "cannot write: " + SystemReason(errno));
+    FlushStandardOutput(out);
     return;
   }
-  streaming::WriteFileBytes(fileName, bytes);
+  WriteFile(fileName, bytes);
 }
 
 void ReportError(std::ostream& err, const std::string& fileName, const std::string& message) {

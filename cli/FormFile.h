@@ -3,8 +3,10 @@
 // writing a whole output (standard output when no file is named), and one-line errors.
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cli {
 
@@ -21,9 +23,30 @@ FormKind DetectFormKind(std::string_view bytes);
 // it stands (not yet checked).
 std::string FormText(std::string bytes);
 
+// "-" stands for standard input as an input and for standard output as an output.
+constexpr const char* kStandardStream = "-";
+// The name a message gives a file: "standard input" / "standard output" for "-".
+std::string InputName(const std::string& fileName);
+std::string OutputName(const std::string& fileName);
+
+// The whole input; "-" reads standard input to its end.
 std::string ReadInput(const std::string& fileName);
-// Writes bytes to the file, or to `out` when fileName is empty.
+
+// A failed write of an output: `Output()` names it, the message gives the system's reason.
+class EOutputError : public std::runtime_error {
+ public:
+  EOutputError(std::string output, const std::string& reason)
+      : std::runtime_error(reason), output_(std::move(output)) {}
+  const std::string& Output() const { return output_; }
+
+ private:
+  std::string output_;
+};
+
+// Writes bytes to the file, or to `out` when fileName is empty or "-"; raises EOutputError.
 void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostream& out);
+// Flushes `out` (standard output); raises EOutputError naming it when the system refused.
+void FlushStandardOutput(std::ostream& out);
 
 // "<file>: <message>" on one line.
 void ReportError(std::ostream& err, const std::string& fileName, const std::string& message);

@@ -14,8 +14,11 @@ int RunTobinary(const TobinaryOptions& options, std::ostream& out, std::ostream&
     std::string binary = options.raw ? streaming::ObjectTextToBinary(text) : streaming::TextToResource(text);
     WriteOutput(options.output, binary, out);
     return kExitOk;
+  } catch (const EOutputError& e) {
+    ReportError(err, e.Output(), e.what());
+    return kExitFailure;
   } catch (const std::exception& e) {
-    ReportError(err, options.input, e.what());
+    ReportError(err, InputName(options.input), e.what());
     return kExitFailure;
   }
 }

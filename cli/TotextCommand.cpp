@@ -17,8 +17,11 @@ int RunTotext(const TotextOptions& options, std::ostream& out, std::ostream& err
     if (isText) text = streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(text));
     WriteOutput(options.output, text, out);
     return kExitOk;
+  } catch (const EOutputError& e) {
+    ReportError(err, e.Output(), e.what());
+    return kExitFailure;
   } catch (const std::exception& e) {
-    ReportError(err, options.input, e.what());
+    ReportError(err, InputName(options.input), e.what());
     return kExitFailure;
   }
 }

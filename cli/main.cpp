@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <iostream>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "cli/ConvertCommand.h"
 #include "cli/DictDuplicatesCommand.h"
@@ -14,6 +17,7 @@
 #include "cli/DictInfoCommand.h"
 #include "cli/DictTranslateCommand.h"
 #include "cli/FormFile.h"
+#include "cli/RulesCommand.h"
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
 
@@ -21,39 +25,154 @@ namespace {
 
 using Action = std::function<int()>;
 
+constexpr const char* kExitCodes =
+    "Exit codes: 0 done, 1 failed (a file, or writing an output), 2 usage error.";
+
+// One value per occurrence: "--delete A B" is a rule and a target, not two rules.
+CLI::Option* OnePerOccurrence(CLI::Option* option) {
+  return option->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
 void AddTotext(CLI::App& app, cli::TotextOptions& options, Action& action) {
   auto* cmd = app.add_subcommand("totext", "Convert a form file to its text form");
-  cmd->add_option("FILE", options.input, "Form file (binary, with or without the resource header)")
+  cmd->add_option("FILE", options.input,
+                  "Form file (binary, with or without the resource header); - reads standard input")
       ->required();
-  cmd->add_option("-o,--output", options.output, "Write the text here instead of standard output");
+  cmd->add_option("-o,--output", options.output,
+                  "Write the text here instead of standard output (- is standard output)");
+  cmd->footer(kExitCodes);
   cmd->callback([&] { action = [&] { return cli::RunTotext(options, std::cout, std::cerr); }; });
 }
 
 void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, Action& action) {
   auto* cmd = app.add_subcommand("tobinary", "Convert a form file to a binary form file");
-  cmd->add_option("FILE", options.input, "Form file (text, or binary)")->required();
-  cmd->add_option("-o,--output", options.output, "Write the binary here instead of standard output");
+  cmd->add_option("FILE", options.input, "Form file (text, or binary); - reads standard input")->required();
+  cmd->add_option("-o,--output", options.output,
+                  "Write the binary here instead of standard output (- is standard output)");
+  cmd->footer(kExitCodes);
   cmd->add_flag("--raw", options.raw, "Write a bare TPF0 stream without the resource header");
   cmd->callback([&] { action = [&] { return cli::RunTobinary(options, std::cout, std::cerr); }; });
 }
 
 void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& action) {
-  auto* cmd = app.add_subcommand("convert", "Rewrite form files by the rules of the settings file");
+  auto* cmd = app.add_subcommand("convert", "Rewrite form files by the rules of the settings file or of the command line");
   cmd->add_option("DIR_OR_MASK", options.targets,
                   "Folders (all *.dfm in them) or folder/mask such as forms/*.dfm; default: *.dfm here");
   cmd->add_flag("--subdirs", options.subdirs,
                 "Search the subdirectories too, before each folder's own files");
   cmd->add_flag("--no-backup", options.noBackup, "Keep no backup copy (Name.~df) of the rewritten files");
   cmd->add_option("--config", options.config,
-                  "Settings file with the rules (default: the window's Convert.cfg)");
-  cmd->add_option("-j,--jobs", options.jobs, "Files converted at once (default: one per core)")
-      ->check(CLI::PositiveNumber);
-  cmd->add_flag("-q,--quiet", options.quiet, "No progress line and no summary");
+                  "Settings file with the rules (default: the window's Convert.cfg)")
+      ->type_name("FILE");
+  auto* del = OnePerOccurrence(cmd->add_option(
+      "--delete", "Rule: delete the properties whose key starts with NAME (repeatable; see docs/rules.md)"));
+  auto* rep = OnePerOccurrence(
+      cmd->add_option("--replace", "Rule: replace the properties whose key starts with NAME by the key and the "
+                                   "LINEs, given as NAME=LINE, lines parted by a line break or \\n (repeatable)"));
+  auto* sub = cmd->add_flag("--substring")->description("The rules given after this match NAME anywhere in the key");
+  auto* nosub =
+      cmd->add_flag("--no-substring")->description("The rules given after this match NAME at the start of the key");
+  auto* from = OnePerOccurrence(cmd->add_option(
+      "--rules-from", "Rules: those of a file in the settings format, at this place in the rule list"));
+  del->type_name("NAME");
+  rep->type_name("NAME=LINE");
+  from->type_name("FILE");
+  cmd->add_option("-j,--jobs", options.jobs, "Files converted at once (default, and 0: one per core)")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            int n = 0;
+            return CLI::detail::lexical_cast(value, n) && n >= 0
+                       ? std::string()
+                       : "needs a whole number of jobs, 0 (one per core) or more, not " + value;
+          },
+          "N"));
+  cmd->add_flag("-q,--quiet", options.quiet, "No progress line and no summary (file lists stay)");
   cmd->add_flag("-n,--dry-run", options.dryRun, "Write nothing; list the files that would change");
   cmd->add_flag("--diff", options.diff, "With --dry-run: a unified diff of each changed form's text");
-  cmd->callback([&] {
+  cmd->add_flag("--check", options.check,
+                "Write nothing; list the forms that would change; exit 1 when any would, 0 when none, 3 when "
+                "a file could not be read or rewritten");
+  cmd->add_flag("-z,--null", options.nulSeparated, "End each listed file name with NUL instead of a line break");
+  cmd->add_flag("-v,--verbose", options.verbose, "List the files the run rewrote");
+  cmd->add_flag("--rewrite-unchanged", options.rewriteUnchanged,
+                "Rewrite (and back up) forms whose bytes would stay the same, as the window does");
+  cmd->footer(
+      "Exit codes: 0 no file failed, 1 some file failed, 2 usage error (also a settings file that is missing, "
+      "unreadable, holds no rule or an unknown section, and targets that name no file).\n"
+      "With --check: 0 no form would change, 1 some would, 2 usage error, 3 some file could not be read or "
+      "rewritten.");
+  cmd->callback([&options, &action, cmd, del, rep, sub, nosub, from] {
+    // The rule options in the order given: --substring applies to the rules after it.
+    std::map<const CLI::Option*, size_t> seen;
+    for (const CLI::Option* o : cmd->parse_order()) {
+      const size_t k = seen[o]++;
+      using Kind = cli::RuleArgument::Kind;
+      if (o == sub) options.rules.push_back({Kind::Substring, ""});
+      if (o == nosub) options.rules.push_back({Kind::NoSubstring, ""});
+      if (o == del) options.rules.push_back({Kind::Delete, o->results().at(k)});
+      if (o == rep) options.rules.push_back({Kind::Replace, o->results().at(k)});
+      if (o == from) options.rules.push_back({Kind::RulesFrom, o->results().at(k)});
+    }
+    // A --substring with no rule after it changes nothing, nor does it ask for command-line rules.
+    while (!options.rules.empty() && (options.rules.back().kind == cli::RuleArgument::Kind::Substring ||
+                                      options.rules.back().kind == cli::RuleArgument::Kind::NoSubstring))
+      options.rules.pop_back();
     action = [&] { return cli::RunConvert(options, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1); };
   });
+}
+
+void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
+  using A = cli::RulesOptions::Action;
+  auto* rules = app.add_subcommand("rules", "List and change the rules of the window's settings file");
+  rules->require_subcommand(1);
+  rules->footer(
+      "Exit codes: 0 done, 1 the settings file could not be written, 2 usage error (also a --config file that is "
+      "missing or holds an unknown section, a bad position, a rule the settings file cannot keep).");
+  auto run = [&] { return cli::RunRules(options, std::cout, std::cerr); };
+  auto config = [&](CLI::App* cmd) {
+    cmd->add_option("--config", options.config, "Settings file (default: the window's Convert.cfg)")
+        ->type_name("FILE");
+  };
+
+  auto* list = rules->add_subcommand("list", "The rules in order: position, ticked, title, pattern, substring, "
+                                             "action, replacement lines (tab-separated)");
+  config(list);
+  list->callback([&, run] {
+    options.action = A::List;
+    action = run;
+  });
+
+  auto* add = rules->add_subcommand("add", "Append a ticked rule, as the rule editor's Add does");
+  add->add_option("--delete", options.deleteName, "Delete the properties whose key starts with NAME")
+      ->type_name("NAME");
+  add->add_option("--replace", options.replace,
+                  "Replace the properties whose key starts with NAME by the key and the LINEs (parted by a line "
+                  "break or \\n)")
+      ->type_name("NAME=LINE");
+  add->add_option("--title", options.title, "Title shown in the list (default: Delete/Replace property NAME)");
+  add->add_flag("--substring", options.substring, "Match NAME anywhere in the key");
+  add->add_flag("--unticked", options.unticked, "Add the rule without its tick");
+  add->add_flag("--create", options.create, "With --config: start a new rule file when it does not exist");
+  config(add);
+  add->callback([&, run] {
+    options.action = A::Add;
+    action = run;
+  });
+
+  const std::pair<const char*, A> byPosition[] = {
+      {"remove", A::Remove}, {"tick", A::Tick}, {"untick", A::Untick}};
+  for (const auto& [name, kind] : byPosition) {
+    const std::string what = std::string(name) == "remove" ? "Remove the rules" : std::string(name) == "tick"
+                                                                                    ? "Tick the rules"
+                                                                                    : "Untick the rules";
+    auto* cmd = rules->add_subcommand(name, what + " at these positions (as list shows them)");
+    cmd->add_option("POSITION", options.positions, "Rule positions, from 0")->required();
+    config(cmd);
+    cmd->callback([&, run, kind = kind] {
+      options.action = kind;
+      action = run;
+    });
+  }
 }
 
 struct DictOptions {
@@ -67,6 +186,7 @@ struct DictOptions {
 void AddDict(CLI::App& app, DictOptions& options, Action& action) {
   auto* dict = app.add_subcommand("dict", "Inspect, export, import and use dictionaries (*.lgf)");
   dict->require_subcommand(1);
+  dict->footer("Exit codes: 0 done, 1 failed (translate: no translation), 2 usage error.");
 
   auto* info = dict->add_subcommand("info", "Columns, entries and words of a dictionary");
   info->add_option("FILE", options.info.file, "Dictionary file")->required();
@@ -117,6 +237,16 @@ void AddDict(CLI::App& app, DictOptions& options, Action& action) {
 int main(int argc, char** argv) {
   CLI::App app{"Formwright: batch-edit form files and their dictionaries", "formwright-cli"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "formwright-cli " FORMWRIGHT_VERSION);
+  app.footer("Exit codes: 0 done, 1 failed, 2 usage error; convert --check adds 3 (see formwright-cli CMD --help).");
+  // Every message is "<what>: <reason>".
+  app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+    std::string name = failed ? failed->get_name() : std::string();
+    for (const CLI::App* p = failed ? failed->get_parent() : nullptr; p; p = p->get_parent())
+      name = p->get_name() + (name.empty() ? "" : " " + name);
+    return (name.empty() ? std::string("formwright-cli") : name) + ": " + e.what() +
+           "\nRun with --help for more information.\n";
+  });
   Action action;
   cli::TotextOptions totext;
   cli::TobinaryOptions tobinary;
@@ -124,6 +254,8 @@ int main(int argc, char** argv) {
   AddTotext(app, totext, action);
   AddTobinary(app, tobinary, action);
   AddConvert(app, convert, action);
+  cli::RulesOptions rules;
+  AddRules(app, rules, action);
   DictOptions dict;
   AddDict(app, dict, action);
   try {
@@ -132,10 +264,22 @@ int main(int argc, char** argv) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return cli::kExitUsage;
   }
   std::ios::sync_with_stdio(false);
-  return action ? action() : cli::kExitUsage;
+  int code = action ? action() : cli::kExitUsage;
+  // Output that never reached its file (a full disk, a closed pipe) is a failure.
+  // A command that saw its own write fail has said so already.
+  const bool reported = !std::cout.good() && code != cli::kExitOk;
+  try {
+    cli::FlushStandardOutput(std::cout);
+  } catch (const cli::EOutputError& e) {
+    if (!reported) cli::ReportError(std::cerr, e.Output(), e.what());
+    if (code == cli::kExitOk) code = cli::kExitFailure;
+  }
+  return code;
 }

@@ -37,17 +37,20 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
   BatchFileResult& r = p.result;
   try {
     if (options.dryRun) {
-      FormPreview preview = PreviewFormFile(file, rules, options.backup);
+      FormPreview preview = PreviewFormFile(file, rules, options.backup, &r.kind);
       r.converted = AnyRuleChecked(rules);
       r.changed = preview.changed;
       if (options.keepPreview) r.preview = std::move(preview);
     } else {
-      p.prepared = PrepareConvert(file, rules, options.backup);
+      p.prepared = PrepareConvert(file, rules, options.backup, options.rewriteUnchanged, &r.kind);
       r.converted = p.prepared->result;
+      r.changed = p.prepared->changed;
     }
     r.ok = true;
   } catch (const std::exception& e) {
+    const FormFileKind kind = r.kind;
     r = BatchFileResult{};
+    r.kind = kind;
     r.error = e.what();
   }
   return p;
@@ -55,7 +58,9 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
 
 void Fail(Pending& p, const std::exception& e) {
   p.prepared.reset();
+  const FormFileKind kind = p.result.kind;
   p.result = BatchFileResult{};
+  p.result.kind = kind;
   p.result.error = e.what();
 }
 
@@ -81,9 +86,12 @@ void CommitAll(std::vector<Pending>& batch) {
 }
 
 void Count(BatchCounts& counts, const BatchFileResult& r) {
+  if (r.kind == FormFileKind::Binary) ++counts.binaryForms;
+  if (r.kind == FormFileKind::Text) ++counts.textForms;
   if (!r.ok) return;
   ++counts.handled;
   if (r.converted) ++counts.converted;
+  if (r.changed) ++counts.changed;
 }
 
 // Says which file a path really is: the links of its last part followed, its folder

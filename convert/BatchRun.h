@@ -20,6 +20,12 @@ struct BatchCounts {
   int found = 0;
   int handled = 0;    // files that went through without an error
   int converted = 0;  // of those, the ones for which a rule was ticked
+  int changed = 0;    // of those, the ones whose bytes changed (or, in a dry run, would)
+  int unchanged() const { return handled - changed; }
+  // Found files by the kind of form they hold (failed ones included, when their kind was
+  // known before they failed).
+  int binaryForms = 0;
+  int textForms = 0;
   int errors() const { return found - handled; }
 };
 
@@ -33,14 +39,18 @@ struct BatchOptions {
   bool backup = true;
   bool dryRun = false;       // write nothing; report what would change
   bool keepPreview = false;  // dry run: keep the text before and after for each file
+  // The window rewrites every form; the command line leaves a form whose bytes would not
+  // change alone (no write, no backup).
+  bool rewriteUnchanged = true;
   int jobs = 1;
 };
 
 struct BatchFileResult {
   bool ok = false;
   bool converted = false;
-  bool changed = false;  // dry run: the file would change
-  std::string error;     // why the file failed
+  bool changed = false;  // the file's bytes changed (in a dry run: would change)
+  FormFileKind kind = FormFileKind::Unknown;
+  std::string error;  // why the file failed
   std::optional<FormPreview> preview;
 };
 

@@ -144,7 +144,7 @@ void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules) {
     if (std::find(origin.begin(), origin.end(), rulePos) != origin.end())
       throw EFormRewriteError("Rule " + Quoted(rule.Title) +
                               " would replace a line it inserted itself (line " + std::to_string(sourceLine) +
-                              "): the replacements repeat without end");
+                              "): the replacements repeat without end (see docs/rules.md)");
     origin.push_back(rulePos);
 
     rest.drop();

@@ -81,26 +81,35 @@ std::string BackupFileName(const std::string& fileName) {
   return dir + name.substr(0, name.size() > 3 ? name.size() - 3 : 0) + "~df";
 }
 
+FormFileKind KindOfFormBytes(std::string_view bytes) {
+  static constexpr std::string_view kResourceStart("\xFF\x0A\x00", 3);
+  return bytes.substr(0, 3) == kResourceStart ? FormFileKind::Binary : FormFileKind::Unknown;
+}
+
 void TPreparedConvert::Flush() {
   if (backup) backup->Flush();
-  form->Flush();
+  if (form) form->Flush();
 }
 
 void TPreparedConvert::Commit() {
   if (backup) backup->Commit();
-  form->Commit();
+  if (form) form->Commit();
 }
 
 std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
-                                                 bool backup) {
+                                                 bool backup, bool rewriteUnchanged, FormFileKind* kindFound) {
   auto prepared = std::make_unique<TPreparedConvert>();
   prepared->result = AnyRuleChecked(rules);
   CheckWritable(fileName);
   const std::string bytes = ReadForm(fileName);
+  prepared->kind = KindOfFormBytes(bytes);
+  if (kindFound) *kindFound = prepared->kind;
   const std::string backupName = backup ? CheckBackup(fileName) : std::string();
   std::vector<std::string> lines = TextLinesOf(bytes);
   ApplyRules(lines, rules);
   const std::string converted = streaming::TextToResource(JoinLines(lines));
+  prepared->changed = converted != bytes;
+  if (!prepared->changed && !rewriteUnchanged) return prepared;
   if (backup) prepared->backup = std::make_unique<TStagedFile>(backupName, bytes, ModeOf(fileName));
   prepared->form = std::make_unique<TStagedFile>(fileName, converted);
   return prepared;
@@ -113,9 +122,11 @@ bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, 
   return prepared->result;
 }
 
-FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup) {
+FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup,
+                            FormFileKind* kindFound) {
   CheckWritable(fileName);
   const std::string bytes = ReadForm(fileName);
+  if (kindFound) *kindFound = KindOfFormBytes(bytes);
   if (backup) CheckBackup(fileName);
   FormPreview preview;
   preview.before = TextLinesOf(bytes);

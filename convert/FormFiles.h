@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/CharLo.h"
@@ -23,19 +24,31 @@ std::string BackupFileName(const std::string& fileName);
 // The whole rewrite. True when at least one rule is ticked; raises on any failure.
 bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);
 
+// The kind of form a file holds, as its bytes tell.
+enum class FormFileKind { Unknown, Binary, Text };
+// Binary: the resource header's first bytes (FF 0A 00); anything else is not known here.
+FormFileKind KindOfFormBytes(std::string_view bytes);
+
 // A rewrite that has been worked out and written beside the file (new form, and backup
 // when asked), but not yet put in place. The backup goes in place first, then the form;
 // a file that fails before that is left as it was, and so is its old backup.
+// A form whose new bytes equal its old ones is left alone when `rewriteUnchanged` is off:
+// nothing is staged (no form, no backup), so its time stamp and its old backup stay.
 struct TPreparedConvert {
-  bool result = false;  // a rule was ticked
+  bool result = false;   // a rule was ticked
+  bool changed = false;  // the new bytes differ from the old ones
+  FormFileKind kind = FormFileKind::Unknown;
   std::unique_ptr<TStagedFile> backup;
-  std::unique_ptr<TStagedFile> form;
+  std::unique_ptr<TStagedFile> form;  // null when the form is left alone
   void Flush();
   void Commit();
 };
 // Everything of ConvertFormFile up to the writes that replace files; raises on failure.
+// `kindFound`, when given, gets the file's kind as soon as it is known, also when the file
+// fails later.
 std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
-                                                 bool backup);
+                                                 bool backup, bool rewriteUnchanged = true,
+                                                 FormFileKind* kindFound = nullptr);
 
 // What the rules would make of a file, without writing anything. It fails where the
 // rewrite would, the backup's checks included when `backup` is set.
@@ -44,4 +57,5 @@ struct FormPreview {
   std::vector<std::string> after;   // text lines after the rules
   bool changed = false;             // the file's bytes would change
 };
-FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);
+FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup,
+                            FormFileKind* kindFound = nullptr);

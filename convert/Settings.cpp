@@ -101,6 +101,23 @@ void WriteConfig(const std::string& fileName, const TCharactersList& rules, cons
   if (language) ini.WriteInteger(kLanguage, kCurrentLang, *language);
 }
 
+std::vector<std::string> UnknownSections(const std::string& fileName, const TCharactersList& rules) {
+  rtl::TIniFile ini(fileName);
+  rtl::TStringList sections;
+  ini.ReadSections(sections);
+  static constexpr std::array kOwn = {kOptions, kChecked, kIncludeSubString, kAction, kDirectory, kLanguage};
+  std::vector<std::string> unknown;
+  for (int i = 0; i < sections.Count(); ++i) {
+    const std::string name = sections.Strings(i);
+    bool known = std::any_of(kOwn.begin(), kOwn.end(), [&](const char* own) { return rtl::SameText(name, own); }) ||
+                 rtl::UpperCase(name).rfind(kPositionalPrefix, 0) == 0;
+    for (int n = 0; n < rules.Count() && !known; ++n)
+      known = rtl::SameText(name, LinesSectionName(*rules.Items(n), n));
+    if (!known) unknown.push_back(name);
+  }
+  return unknown;
+}
+
 void EraseRuleLines(const std::string& fileName, const TCharacterItem& rule, int position) {
   rtl::TIniFile ini(fileName);
   ini.EraseSection(LinesSectionName(rule, position));

@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "convert/CharLo.h"
 
@@ -46,6 +47,11 @@ StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules);
 // else its old value stays. A refused write raises EIniFileException "Unable to write to %s".
 void WriteConfig(const std::string& fileName, const TCharactersList& rules, const std::string& directory,
                  std::optional<int> language);
+
+// The sections of the file that its layout does not know, in file order: none of the six
+// named above, no lines section of one of `rules` (the rules read from this file), and no
+// "~Lines <n>" section. A hand-edited file with such a section holds a misspelling.
+std::vector<std::string> UnknownSections(const std::string& fileName, const TCharactersList& rules);
 
 // Erases the lines section of the rule at `position` at once (used by the rule editor).
 void EraseRuleLines(const std::string& fileName, const TCharacterItem& rule, int position);

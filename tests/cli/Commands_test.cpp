@@ -108,6 +108,6 @@ TEST(Commands, FailuresAreOneLineWithTheFileNameAndWriteNothing) {
   std::string noFolder = dir.file("no/such/out.txt");
   Outcome r = totext({dir.write("ok.txt", kText), noFolder});
   EXPECT_EQ(r.code, kExitFailure);
-  EXPECT_EQ(r.err,
-            dir.file("ok.txt") + ": Cannot create file \"" + noFolder + "\". No such file or directory\n");
+  // A failed output names the output, not the input.
+  EXPECT_EQ(r.err, noFolder + ": cannot write: No such file or directory\n");
 }

@@ -1,12 +1,16 @@
 #include "cli/ConvertCommand.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "cli/FormFile.h"
 #include "convert/CharLo.h"
 #include "convert/Settings.h"
 #include "platform/rtl/Program.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/support/TestSupport.h"
 
@@ -62,7 +66,9 @@ TEST_F(ConvertCommand, ConvertsTheTreeWithDefaultRulesAndReportsTheBadFile) {
     o.jobs = jobs;
     const Outcome r = Convert(o);
     EXPECT_EQ(r.code, kExitFailure);
-    EXPECT_EQ(r.out, "Converted complete. Find files: 2\n Convert files: 2\n Error files: 1\n");
+    EXPECT_EQ(r.out,
+              "Converted complete. Find files: 2\n Convert files: 2\n Error files: 1\n Unchanged files: 0 (left "
+              "alone)\n Binary forms: 2, text forms: 0\n");
     EXPECT_EQ(r.err, root +
                          "/Bad.dfm: Stream read error at byte 0: not a form file (resource header FF 0A 00 "
                          "expected)\n");
@@ -110,22 +116,36 @@ TEST_F(ConvertCommand, DryRunWritesNothingAndShowsTheDiff) {
   EXPECT_EQ(r.code, kExitFailure);
   EXPECT_EQ(r.out, root + "/B.DFM\n--- " + root + "/B.DFM\n+++ " + root +
                        "/B.DFM\n@@ -1,4 +1,3 @@\n object B: TB\n-  Flat = True\n   Tag = 1\n end\n"
-                       "Converted complete. Find files: 2\n Convert files: 2\n Error files: 1\n");
+                       "Would convert: 1\n Unchanged files: 1\n Error files: 1\n Binary forms: 2, text forms: 0\n");
   EXPECT_EQ(fwtest::readFile(root + "/B.DFM"), Form("B"));
   EXPECT_FALSE(fs::exists(root + "/B.~df"));
 }
 
 TEST_F(ConvertCommand, UsageErrors) {
+  using Set = std::function<void(ConvertCommandOptions&)>;
   struct Case {
-    ConvertCommandOptions options;
+    Set set;
     std::string err;
   } cases[] = {
-      {{{}, false, false, "", 0, false, false, true}, "formwright-cli convert: --diff needs --dry-run\n"},
-      {{{}, false, false, t.file("none.cfg")},
-       "formwright-cli convert: settings file \"" + t.file("none.cfg") + "\" not found\n"},
+      {[](auto& o) { o.diff = true; }, "formwright-cli convert: --diff needs --dry-run\n"},
+      {[](auto& o) { o.dryRun = o.diff = o.check = true; },
+       "formwright-cli convert: --check lists file names only; use --dry-run --diff\n"},
+      {[](auto& o) { o.jobs = -1; }, "formwright-cli convert: -j needs a number of jobs of 0 (one per core) or more\n"},
+      {[&](auto& o) { o.config = t.file("none.cfg"); },
+       t.file("none.cfg") + ": cannot read the settings file: No such file or directory\n"},
+      {[](auto& o) {
+         o.config = "x.cfg";
+         o.rules = {{RuleArgument::Kind::Delete, "Flat"}};
+       },
+       "formwright-cli convert: --config and rules given on the command line exclude each other\n"},
+      {[](auto& o) { o.rules = {{RuleArgument::Kind::Replace, "Flat"}}; },
+       "--replace Flat: needs NAME=LINE (the property name, \"=\", the replacement lines)\n"},
+      {[](auto& o) { o.rules = {{RuleArgument::Kind::Delete, "  "}}; }, "--delete   : the property name is empty\n"},
   };
   for (const auto& c : cases) {
-    const Outcome r = Convert(c.options);
+    ConvertCommandOptions o;
+    c.set(o);
+    const Outcome r = Convert(o);
     EXPECT_EQ(r.code, kExitUsage);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
@@ -142,6 +162,279 @@ TEST_F(ConvertCommand, ProgressLineOnlyOnATerminal) {
   EXPECT_NE(shown.err.find("Bad.dfm: Stream read error"), std::string::npos);
   const Outcome hidden = Convert(o, false);
   EXPECT_EQ(hidden.err.find('\r'), std::string::npos);
+}
+
+TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
+  const std::string root = Tree("tree");
+  ConvertCommandOptions o;
+  o.targets = {root + "/sub"};
+  ASSERT_EQ(Convert(o).code, kExitOk);
+  const std::string form = root + "/sub/A.dfm", backup = root + "/sub/A.~df";
+  const auto inode = fs::status(form).permissions();
+  struct stat before {};
+  ASSERT_EQ(::stat(form.c_str(), &before), 0);
+  const std::string converted = fwtest::readFile(form);
+
+  // A second run with the same rules changes nothing: no write, and the first backup stays.
+  o.verbose = true;
+  Outcome again = Convert(o);
+  EXPECT_EQ(again.code, kExitOk);
+  EXPECT_EQ(again.out,
+            "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Unchanged files: 1 (left "
+            "alone)\n Binary forms: 1, text forms: 0\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(form.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(fwtest::readFile(backup), Form("A"));
+  (void)inode;
+
+  // The window's way: every form rewritten, its backup replaced by what it held.
+  o.rewriteUnchanged = true;
+  again = Convert(o);
+  EXPECT_EQ(again.code, kExitOk);
+  EXPECT_EQ(again.out,
+            "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Unchanged files: 1 "
+            "(rewritten)\n Binary forms: 1, text forms: 0\n");
+  ASSERT_EQ(::stat(form.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(fwtest::readFile(backup), converted);
+}
+
+TEST_F(ConvertCommand, VerboseListsTheRewrittenFilesAndTheDryRunListStaysWithQuiet) {
+  const std::string root = Tree("tree");
+  t.write("tree/Same.dfm", streaming::TextToResource("object S: TS\r\n  Tag = 1\r\nend\r\n"));
+  ConvertCommandOptions o;
+  o.targets = {root + "/*.dfm"};
+  o.quiet = true;
+  o.dryRun = true;
+  EXPECT_EQ(Convert(o).out, root + "/B.DFM\n");
+  o.nulSeparated = true;
+  EXPECT_EQ(Convert(o).out, root + "/B.DFM" + std::string(1, '\0'));
+  o = {};
+  o.targets = {root + "/*.dfm"};
+  o.quiet = true;
+  o.verbose = true;
+  const Outcome r = Convert(o);
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.out, root + "/B.DFM\n");
+}
+
+TEST_F(ConvertCommand, CheckListsWhatWouldChangeAndWritesNothing) {
+  const std::string root = Tree("tree");
+  const std::string a = root + "/sub/A.dfm";
+  t.write("tree/sub/Same.dfm", streaming::TextToResource("object S: TS\r\n  Tag = 1\r\nend\r\n"));
+  ConvertCommandOptions o;
+  o.targets = {root + "/sub"};
+  o.check = true;
+  Outcome r = Convert(o);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, a + "\n");
+  EXPECT_EQ(r.err, "Would convert: 1\n Unchanged files: 1\n Error files: 0\n Binary forms: 2, text forms: 0\n");
+  EXPECT_EQ(fwtest::readFile(a), Form("A"));
+  EXPECT_FALSE(fs::exists(root + "/sub/A.~df"));
+
+  o.quiet = true;
+  o.nulSeparated = true;
+  r = Convert(o);
+  EXPECT_EQ(r.out, a + std::string(1, '\0'));
+  EXPECT_EQ(r.err, "");
+
+  // A file that cannot be read makes the answer incomplete, whatever else would change.
+  o.targets = {root};
+  o.subdirs = true;
+  r = Convert(o);
+  EXPECT_EQ(r.code, kExitCheckIncomplete);
+  EXPECT_EQ(r.err, root + "/Bad.dfm: Stream read error at byte 0: not a form file (resource header FF 0A 00 "
+                          "expected)\n");
+
+  o = {};
+  o.targets = {root + "/sub"};
+  o.quiet = true;
+  ASSERT_EQ(Convert(o).code, kExitOk);
+  o.check = true;
+  r = Convert(o);
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_EQ(r.out, "");
+}
+
+// Rules on the command line make the same list as rules typed into the window and kept in
+// its settings file: the same form comes out.
+TEST_F(ConvertCommand, RulesOnTheCommandLineWorkLikeTheWindowsRules) {
+  const std::string text =
+      "object F: TF\r\n  Flat = True\r\n  FlatStyle = 1\r\n  Font.Name = 'Arial'\r\n  TitleFont.Name = "
+      "'Arial'\r\n  Items.Strings = (\r\n    'a'\r\n    'b')\r\n  Tag = 1\r\nend\r\n";
+  using K = RuleArgument::Kind;
+  struct Window {
+    const char* pattern;
+    bool substring, deletes;
+    std::vector<std::string> lines;
+  };
+  struct Case {
+    const char* name;
+    std::vector<RuleArgument> args;
+    std::vector<Window> typed;
+    const char* result;
+  } cases[] = {
+      {"a prefix also matches longer names",
+       {{K::Delete, "Flat"}},
+       {{"Flat", false, true, {}}},
+       "object F: TF\r\n  Font.Name = 'Arial'\r\n  TitleFont.Name = 'Arial'\r\n  Items.Strings = (\r\n    "
+       "'a'\r\n    'b')\r\n  Tag = 1\r\nend\r\n"},
+      {"' =' ends the name; a list goes whole",
+       {{K::Delete, "Flat ="}, {K::Delete, "items.strings"}},
+       {{"Flat =", false, true, {}}, {"items.strings", false, true, {}}},
+       "object F: TF\r\n  FlatStyle = 1\r\n  Font.Name = 'Arial'\r\n  TitleFont.Name = 'Arial'\r\n  Tag = "
+       "1\r\nend\r\n"},
+      {"--substring applies to the rules after it",
+       {{K::Replace, "Font.Name='Tahoma'"}, {K::Substring, ""}, {K::Delete, "Style ="}},
+       {{"Font.Name", false, false, {"'Tahoma'"}}, {"Style =", true, true, {}}},
+       "object F: TF\r\n  Flat = True\r\n  FONT.NAME = 'Tahoma'\r\n  TitleFont.Name = 'Arial'\r\n  "
+       "Items.Strings = (\r\n    'a'\r\n    'b')\r\n  Tag = 1\r\nend\r\n"},
+      {"substrings on, then off again; lines parted by \\n",
+       {{K::Substring, ""}, {K::Replace, "Font.Name='Tahoma'"}, {K::NoSubstring, ""},
+        {K::Replace, "FlatStyle=2\\n  Hint = 'x'"}},
+       {{"Font.Name", true, false, {"'Tahoma'"}}, {"FlatStyle", false, false, {"2", "  Hint = 'x'"}}},
+       "object F: TF\r\n  Flat = True\r\n  FLATSTYLE = 2\r\n  Hint = 'x'\r\n  FONT.NAME = 'Tahoma'\r\n  "
+       "TITLEFONT.NAME = 'Tahoma'\r\n  Items.Strings = (\r\n    'a'\r\n    'b')\r\n  Tag = 1\r\nend\r\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = "case" + std::to_string(n++);
+    const std::string given = t.write(dir + "/given/F.dfm", streaming::TextToResource(text));
+    const std::string typed = t.write(dir + "/typed/F.dfm", streaming::TextToResource(text));
+    ConvertCommandOptions o;
+    o.targets = {given};
+    o.rules = c.args;
+    o.quiet = true;
+    Outcome r = Convert(o);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    // The same rules as the rule editor stores them, in a settings file.
+    TCharactersList rules;
+    for (const Window& w : c.typed) {
+      auto rule = std::make_unique<TCharacterItem>();
+      rule->Title = "typed";
+      rule->PropertyName = rtl::UpperCase(w.pattern);
+      rule->Checked = true;
+      rule->IncludeSubString = w.substring;
+      rule->Action = w.deletes;
+      rule->Lines = w.lines;
+      rules.Add(std::move(rule));
+    }
+    const std::string cfg = t.file(dir + "/Convert.cfg");
+    WriteConfig(cfg, rules, "", std::nullopt);
+    o.rules.clear();
+    o.config = cfg;
+    o.targets = {typed};
+    r = Convert(o);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(given)), c.result);
+    EXPECT_EQ(fwtest::readFile(given), fwtest::readFile(typed));
+  }
+}
+
+TEST_F(ConvertCommand, RulesFromAFileTakeTheirPlaceInTheList) {
+  const std::string form = t.write("F.dfm", Form("A"));
+  TCharactersList rules;
+  auto rule = std::make_unique<TCharacterItem>();
+  rule->Title = "Flat off";
+  rule->PropertyName = "FLAT =";
+  rule->Checked = true;
+  rule->Lines = {"False"};
+  rules.Add(std::move(rule));
+  const std::string cfg = t.file("flat.cfg");
+  WriteConfig(cfg, rules, "", std::nullopt);
+  ConvertCommandOptions o;
+  o.targets = {form};
+  o.quiet = true;
+  // First match wins: the file's rule comes before the --delete given after it.
+  o.rules = {{RuleArgument::Kind::RulesFrom, cfg}, {RuleArgument::Kind::Delete, "Flat"}};
+  ASSERT_EQ(Convert(o).code, kExitOk);
+  EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(form)),
+            "object A: TA\r\n  FLAT = False\r\n  Tag = 1\r\nend\r\n");
+}
+
+TEST_F(ConvertCommand, ASettingsFileNamedOnTheCommandLineSaysWhatIsWrong) {
+  const std::string root = Tree("tree");
+  const std::string good = t.file("good.cfg");
+  {
+    TCharactersList rules;
+    AppendDefaultRules(rules);
+    WriteConfig(good, rules, "", std::nullopt);
+  }
+  const std::string misspelt = t.write("misspelt.cfg", fwtest::readFile(good) + "\n[Checkd]\n0=1\n");
+  const std::string noRule = t.write("option.cfg", "[Option]\n0=Delete property Flat|FLAT =\n");
+  const std::string empty = t.write("empty.cfg", "");
+  fs::create_directories(t.path() / "folder.cfg");
+  struct Case {
+    std::string file, problem;
+  } cases[] = {
+      {t.file("none.cfg"), "cannot read the settings file: No such file or directory"},
+      {t.file("folder.cfg"), "cannot read the settings file: Is a directory"},
+      {empty, "holds no rule (its [Options] section lists none)"},
+      {noRule,
+       "section [Option] is none of the settings file's (Options, Checked, IncludeSubString, Action, the lines of a "
+       "rule, Directory, Language; see docs/rules.md)"},
+      {misspelt,
+       "section [Checkd] is none of the settings file's (Options, Checked, IncludeSubString, Action, the lines of "
+       "a rule, Directory, Language; see docs/rules.md)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (bool rulesFrom : {false, true}) {
+      ConvertCommandOptions o;
+      o.targets = {root};
+      if (rulesFrom)
+        o.rules = {{RuleArgument::Kind::RulesFrom, c.file}};
+      else
+        o.config = c.file;
+      const Outcome r = Convert(o);
+      EXPECT_EQ(r.code, kExitUsage);
+      EXPECT_EQ(r.err, c.file + ": " + c.problem + "\n");
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(fwtest::readFile(root + "/B.DFM"), Form("B"));
+    }
+  }
+  // Lines sections of the file's own rules, also those kept by position, are known.
+  TCharactersList rules;
+  auto rule = std::make_unique<TCharacterItem>();
+  rule->Title = "odd";
+  rule->PropertyName = "ACTION";
+  rule->Lines = {"1"};
+  rules.Add(std::move(rule));
+  AppendDefaultRules(rules);
+  rules.Items(2)->Action = false;
+  rules.Items(2)->Lines = {"0"};
+  const std::string own = t.file("own.cfg");
+  WriteConfig(own, rules, "here", 3);
+  ConvertCommandOptions o;
+  o.targets = {root + "/B.DFM"};
+  o.config = own;
+  EXPECT_EQ(Convert(o).code, kExitOk);
+}
+
+TEST_F(ConvertCommand, ATargetThatNamesNothingIsAnErrorUnlessAnotherNamesFiles) {
+  const std::string root = Tree("tree");
+  struct Case {
+    std::vector<std::string> targets;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{root + "/none"}, kExitUsage, root + "/none: no such file or folder\n"},
+      {{root + "/none/*.dfm"}, kExitUsage, root + "/none/*.dfm: no such folder\n"},
+      {{root + "/*.xfm"}, kExitUsage, root + "/*.xfm: no file matches *.xfm\n"},
+      {{t.file("exe")}, kExitUsage, t.file("exe") + ": no file matches *.dfm\n"},
+      {{root + "/none", root + "/sub"}, kExitOk, root + "/none: no such file or folder\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.targets.front());
+    ConvertCommandOptions o;
+    o.targets = c.targets;
+    o.quiet = true;
+    const Outcome r = Convert(o);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.err, c.err);
+  }
 }
 
 }  // namespace

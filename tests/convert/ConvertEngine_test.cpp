@@ -180,12 +180,13 @@ TEST(ConvertEngine, ReplacementThatMeetsItsOwnLinesFailsInsteadOfLooping) {
   } cases[] = {
       {"one rule",
        {{"CHARSET =", true, false, {"Font.Charset = 1"}, true, "Self"}},
-       "Rule \"Self\" would replace a line it inserted itself (line 2): the replacements repeat without end"},
+       "Rule \"Self\" would replace a line it inserted itself (line 2): the replacements repeat without end "
+       "(see docs/rules.md)"},
       {"two rules",
        {{"CHARSET =", true, false, {"Tag2 = 1"}, true, "ToTag"},
         {"TAG2 =", false, false, {"Charset = 1"}, true, "ToCharset"}},
        "Rule \"ToTag\" would replace a line it inserted itself (line 2): the replacements repeat without "
-       "end"},
+       "end (see docs/rules.md)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,118 @@
+#include "cli/RuleSource.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "convert/Settings.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace cli {
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& what, const std::string& problem) {
+  throw ERuleSourceError(what + ": " + problem);
+}
+
+}  // namespace
+
+void AppendRulesFromFile(const std::string& fileName, TCharactersList& rules, bool requireRules) {
+  // The settings store reads a file it cannot open as an empty one; here that is an error.
+  std::string bytes;
+  if (rtl::DirectoryExists(fileName)) Refuse(fileName, "cannot read the settings file: Is a directory");
+  if (!rtl::ReadFileBytes(fileName, bytes))
+    Refuse(fileName, "cannot read the settings file: " + std::generic_category().message(errno));
+  TCharactersList read;
+  ReadConfig(fileName, read);
+  const std::vector<std::string> unknown = UnknownSections(fileName, read);
+  if (!unknown.empty())
+    Refuse(fileName, "section [" + unknown.front() +
+                         "] is none of the settings file's (Options, Checked, IncludeSubString, Action, the "
+                         "lines of a rule, Directory, Language; see docs/rules.md)");
+  if (requireRules && read.Count() == 0) Refuse(fileName, "holds no rule (its [Options] section lists none)");
+  while (read.Count() > 0) rules.Add(read.Delete(0));
+}
+
+std::vector<std::string> SplitRuleLines(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (c == '\r' || c == '\n' || (c == '\\' && i + 1 < text.size() && text[i + 1] == 'n')) {
+      if (c == '\\') ++i;
+      lines.emplace_back();
+      continue;
+    }
+    lines.back() += c;
+  }
+  return lines;
+}
+
+std::string JoinRuleLines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\\n" : "") + lines[i];
+  return joined;
+}
+
+std::unique_ptr<TCharacterItem> MakeRule(const std::string& what, const std::string& title,
+                                         const std::string& pattern, bool substring, bool deletes,
+                                         std::vector<std::string> lines) {
+  auto rule = std::make_unique<TCharacterItem>();
+  rule->PropertyName = rtl::UpperCase(rtl::TrimBlanks(pattern));
+  if (rule->PropertyName.empty()) Refuse(what, "the property name is empty");
+  rule->Title = rtl::TrimBlanks(title);
+  if (rule->Title.empty()) rule->Title = (deletes ? "Delete property " : "Replace property ") + rtl::TrimBlanks(pattern);
+  rule->Checked = true;
+  rule->IncludeSubString = substring;
+  rule->Action = deletes;
+  if (!deletes) rule->Lines = std::move(lines);
+  return rule;
+}
+
+void CheckStorable(const std::string& what, const TCharacterItem& rule) {
+  if (rule.Title.find('|') != std::string::npos) Refuse(what, "the title must not contain the character \"|\"");
+  if (!IsSafeLinesSection(rule.PropertyName))
+    Refuse(what, "the settings file cannot keep the property name \"" + rule.PropertyName +
+                     "\" (one of its own section names, \"~Lines \" at the start, \"]\" or a line break in "
+                     "it, or white space at an end)");
+}
+
+void SplitReplaceArgument(const std::string& argument, std::string& name, std::vector<std::string>& lines) {
+  const size_t eq = argument.find('=');
+  if (eq == std::string::npos)
+    Refuse("--replace " + argument, "needs NAME=LINE (the property name, \"=\", the replacement lines)");
+  name = argument.substr(0, eq);
+  const std::string value = argument.substr(eq + 1);
+  lines = value.empty() ? std::vector<std::string>{} : SplitRuleLines(value);
+}
+
+void BuildRules(const std::vector<RuleArgument>& arguments, TCharactersList& rules) {
+  bool substring = false;
+  for (const RuleArgument& a : arguments) {
+    switch (a.kind) {
+      case RuleArgument::Kind::Substring:
+        substring = true;
+        break;
+      case RuleArgument::Kind::NoSubstring:
+        substring = false;
+        break;
+      case RuleArgument::Kind::Delete:
+        rules.Add(MakeRule("--delete " + a.text, "", a.text, substring, true, {}));
+        break;
+      case RuleArgument::Kind::Replace: {
+        std::string name;
+        std::vector<std::string> lines;
+        SplitReplaceArgument(a.text, name, lines);
+        rules.Add(MakeRule("--replace " + a.text, "", name, substring, false, std::move(lines)));
+        break;
+      }
+      case RuleArgument::Kind::RulesFrom:
+        AppendRulesFromFile(a.text, rules, true);
+        break;
+    }
+  }
+}
+
+}  // namespace cli
