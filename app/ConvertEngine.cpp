@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "localiser/LRmainText.h"
+#include "localiser/WordText.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

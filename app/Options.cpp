@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
 #include "app/Settings.h"
-#include "localiser/LRmainMessage.h"
-#include "localiser/LRmainText.h"
+#include "localiser/TranslatedMessage.h"
+#include "localiser/WordText.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -1,4 +1,4 @@
-#include "localiser/LRmainDebugDialog.h"
+#include "localiser/DebugDialog.h"
 
 #include "platform/components/ClassBuilder.h"
 #include "platform/rtl/SysUtils.h"

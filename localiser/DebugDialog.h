@@ -2,11 +2,11 @@
 // The debug dialog: one row (panel, label, edit field) per dictionary column, in a scroll
 // box, showing the texts of a gap in the dictionary for the translator to complete.
 // "OK" (modal result 1) adds the rows as a new entry, "&Ignore" (5) leaves it, "I&gn. all"
-// (8) ends the dialog mode. The layout is the form file LRmainDebug.dfm.
+// (8) ends the dialog mode. The layout is the form file DebugDialog.dfm.
 
 #include <memory>
 
-#include "localiser/LRmainModel.h"
+#include "localiser/DictionaryModel.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"

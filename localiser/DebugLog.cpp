@@ -1,4 +1,4 @@
-#include "localiser/LRmainLog.h"
+#include "localiser/DebugLog.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -8,11 +8,11 @@
 
 #include <memory>
 
-#include "localiser/LRmainComponent.h"
-#include "localiser/LRmainDebugDialog.h"
-#include "localiser/LRmainLog.h"
-#include "localiser/LRmainSession.h"
-#include "localiser/LRmainText.h"
+#include "localiser/Localiser.h"
+#include "localiser/DebugDialog.h"
+#include "localiser/DebugLog.h"
+#include "localiser/Dictionary.h"
+#include "localiser/WordText.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Program.h"
 #include "platform/rtl/SysUtils.h"

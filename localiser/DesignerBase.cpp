@@ -1,4 +1,4 @@
-#include "localiser/LRmainDesigner.h"
+#include "localiser/DesignerBase.h"
 
 #include "platform/components/ClassBuilder.h"
 #include "platform/rtl/Exceptions.h"

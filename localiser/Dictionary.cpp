@@ -1,4 +1,4 @@
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 
 #include <algorithm>
 #include <utility>

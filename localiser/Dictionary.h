@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainModel.h"
-#include "localiser/LRmainPositions.h"
-#include "localiser/LRmainStorage.h"
+#include "localiser/DictionaryModel.h"
+#include "localiser/PositionTable.h"
+#include "localiser/DictionaryStream.h"
 #include "platform/rtl/Classes.h"
 
 namespace streaming {
@@ -133,7 +133,7 @@ class TItemSession : public rtl::TObject {
   void CheckTextsFitColumns(const rtl::TStrings& Texts) const;
   void WriteLogBlock(rtl::TObject* Owner, rtl::TObject* Component, const std::string& word);
 
-  // Storage (LRmainStorage*.cpp).
+  // Storage (DictionaryStream.cpp, DictionaryFiles.cpp, TextFormat.cpp).
   enum class TKeep { NoRemarks, All, ByIndexes, ByNames };
   void ReadStream(streaming::TStream& Stream, TKeep keep, const std::vector<int>& positions, int count,
                   const std::vector<std::string>& names, bool pictures);

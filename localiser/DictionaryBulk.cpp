@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 
 void TItemSession::AddEntries(const std::vector<std::vector<std::string>>& rows) {
   auto allEmpty = [](const std::vector<std::string>& row) {

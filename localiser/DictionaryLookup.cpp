@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "localiser/LRmainLog.h"
-#include "localiser/LRmainSession.h"
+#include "localiser/DebugLog.h"
+#include "localiser/Dictionary.h"
 #include "platform/components/Component.h"
 #include "platform/rtl/SysUtils.h"
 

@@ -1,8 +1,8 @@
-#include "localiser/LRmainModel.h"
+#include "localiser/DictionaryModel.h"
 
 #include <utility>
 
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/rtl/SysUtils.h"
 

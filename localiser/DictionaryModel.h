@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainPositions.h"
-#include "localiser/LRmainText.h"
-#include "localiser/LRmainWordList.h"
+#include "localiser/PositionTable.h"
+#include "localiser/WordText.h"
+#include "localiser/WordList.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -101,7 +101,7 @@ class TLanguageWord : public rtl::TStringList {
 };
 
 // One entry of a dictionary. Its positions live in the dictionary's position table
-// while it belongs to one (see LRmainPositions.h), in the entry itself before that.
+// while it belongs to one (see PositionTable.h), in the entry itself before that.
 class TLanguageItem : public rtl::TObject {
  public:
   TLanguageItem() = default;

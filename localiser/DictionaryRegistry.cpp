@@ -1,12 +1,12 @@
-#include "localiser/LRmainRegistry.h"
+#include "localiser/DictionaryRegistry.h"
 
 #include <algorithm>
 
-#include "localiser/LRmainClasses.h"
-#include "localiser/LRmainComponent.h"
-#include "localiser/LRmainDebugDialog.h"
-#include "localiser/LRmainLog.h"
-#include "localiser/LRmainSession.h"
+#include "localiser/TranslatableClasses.h"
+#include "localiser/Localiser.h"
+#include "localiser/DebugDialog.h"
+#include "localiser/DebugLog.h"
+#include "localiser/Dictionary.h"
 
 TLangSession* DictionaryRegistry = nullptr;
 std::string DebugDialogSwitch;

@@ -1,14 +1,14 @@
-// The binary dictionary stream (layout in LRmainStorage.h): two writers and four readers
+// The binary dictionary stream (layout in DictionaryStream.h): two writers and four readers
 // sharing one procedure.
 
-#include "localiser/LRmainStorage.h"
+#include "localiser/DictionaryStream.h"
 
 #include <algorithm>
 #include <iostream>
 #include <numeric>
 #include <utility>
 
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 #include "platform/components/FormReader.h"
 #include "platform/components/FormWriter.h"
 #include "platform/controls/ExtCtrls.h"

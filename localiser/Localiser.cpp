@@ -1,6 +1,6 @@
-#include "localiser/LRmainComponent.h"
+#include "localiser/Localiser.h"
 
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"

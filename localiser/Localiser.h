@@ -7,19 +7,19 @@
 // entries in the new language. Loose texts built in code go through TranslateString.
 //
 // The operations are virtual and keep a fixed order (numbered below). Bodies live in:
-//   LRmainComponent.cpp  creation, settings, loading, the switch, the component list;
-//   LRmainTranslate.cpp  translation of single texts;
-//   LRmainFormPass.cpp   the window pass: own properties, capture, application;
-//   LRmainDebug.cpp      the debug report and dialog.
+//   Localiser.cpp          creation, settings, loading, the switch, the component list;
+//   LocaliserTranslate.cpp translation of single texts;
+//   LocaliserFormPass.cpp  the window pass: own properties, capture, application;
+//   DebugMode.cpp          the debug report and dialog.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainClasses.h"
-#include "localiser/LRmainDesigner.h"
-#include "localiser/LRmainModel.h"
-#include "localiser/LRmainRegistry.h"
+#include "localiser/TranslatableClasses.h"
+#include "localiser/DesignerBase.h"
+#include "localiser/DictionaryModel.h"
+#include "localiser/DictionaryRegistry.h"
 #include "platform/components/Component.h"
 #include "platform/components/Events.h"
 

@@ -1,4 +1,4 @@
-#include "localiser/LRmainPositions.h"
+#include "localiser/PositionTable.h"
 
 #include <utility>
 

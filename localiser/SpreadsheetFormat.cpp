@@ -1,4 +1,4 @@
-#include "localiser/LRmainSpreadsheet.h"
+#include "localiser/SpreadsheetFormat.h"
 
 #include <exception>
 #include <memory>

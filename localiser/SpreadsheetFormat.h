@@ -1,7 +1,7 @@
 #pragma once
 // Spreadsheet export and import of a dictionary, and the two dispatchers by kind
 // number. The bodies of TItemSession's ExportSpreadsheet, ImportSpreadsheet,
-// ExportByKind and ImportByKind live in LRmainSpreadsheet.cpp.
+// ExportByKind and ImportByKind live in SpreadsheetFormat.cpp.
 //
 // Sheet layout, on the first worksheet (rows and columns from 1): row 1 holds the Name
 // of every column (bold, italic, underlined, dark blue), row e+2 the texts of entry e,
@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 
 // The automation server the exchange drives.
 inline constexpr const char* kSpreadsheetServerName = "Excel.Application";

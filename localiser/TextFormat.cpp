@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "localiser/LRmainSession.h"
-#include "localiser/LRmainStorage.h"
+#include "localiser/Dictionary.h"
+#include "localiser/DictionaryStream.h"
 #include "platform/rtl/Files.h"
 
 namespace {

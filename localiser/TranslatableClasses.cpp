@@ -1,6 +1,6 @@
-#include "localiser/LRmainClasses.h"
+#include "localiser/TranslatableClasses.h"
 
-#include "localiser/LRmainModel.h"
+#include "localiser/DictionaryModel.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/Dialogs.h"

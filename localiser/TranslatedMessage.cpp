@@ -1,4 +1,4 @@
-#include "localiser/LRmainMessage.h"
+#include "localiser/TranslatedMessage.h"
 
 int LRMessageDlg(TLingora* LR, const std::string& Msg, TDialogKind Kind, TDialogButtons Buttons,
                  int HelpCtx) {

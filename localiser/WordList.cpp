@@ -1,9 +1,9 @@
-#include "localiser/LRmainWordList.h"
+#include "localiser/WordList.h"
 
 #include <memory>
 #include <utility>
 
-#include "localiser/LRmainModel.h"
+#include "localiser/DictionaryModel.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "localiser/LRmainText.h"
+#include "localiser/WordText.h"
 
 namespace {
 

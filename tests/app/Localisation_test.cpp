@@ -8,7 +8,7 @@
 #include "app/Main.h"
 #include "app/Options.h"
 #include "app/Settings.h"
-#include "localiser/LRmainRegistry.h"
+#include "localiser/DictionaryRegistry.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/app/AppTestSupport.h"

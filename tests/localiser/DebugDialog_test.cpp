@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainComponent.h"
-#include "localiser/LRmainDebugDialog.h"
-#include "localiser/LRmainLog.h"
+#include "localiser/Localiser.h"
+#include "localiser/DebugDialog.h"
+#include "localiser/DebugLog.h"
 #include "platform/controls/Backend.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainComponent.h"
-#include "localiser/LRmainLog.h"
+#include "localiser/Localiser.h"
+#include "localiser/DebugLog.h"
 #include "tests/localiser/LocaliserTestSupport.h"
 
 using namespace lrtest;

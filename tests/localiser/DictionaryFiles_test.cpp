@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainSession.h"
-#include "localiser/LRmainStorage.h"
+#include "localiser/Dictionary.h"
+#include "localiser/DictionaryStream.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
 #include "tests/localiser/DictionaryCheck.h"

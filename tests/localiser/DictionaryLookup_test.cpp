@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainDesigner.h"
-#include "localiser/LRmainLog.h"
-#include "localiser/LRmainSession.h"
+#include "localiser/DesignerBase.h"
+#include "localiser/DebugLog.h"
+#include "localiser/Dictionary.h"
 #include "platform/components/Component.h"
 #include "platform/rtl/Program.h"
 #include "tests/localiser/DictionaryCheck.h"

@@ -1,10 +1,10 @@
-#include "localiser/LRmainModel.h"
+#include "localiser/DictionaryModel.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainPositions.h"
+#include "localiser/PositionTable.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

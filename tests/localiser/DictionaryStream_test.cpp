@@ -1,4 +1,4 @@
-#include "localiser/LRmainStorage.h"
+#include "localiser/DictionaryStream.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 #include "platform/controls/Backend.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"

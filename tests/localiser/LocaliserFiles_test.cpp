@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainComponent.h"
-#include "localiser/LRmainSession.h"
+#include "localiser/Localiser.h"
+#include "localiser/Dictionary.h"
 #include "tests/localiser/LocaliserTestSupport.h"
 
 using namespace lrtest;

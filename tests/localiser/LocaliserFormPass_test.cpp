@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainComponent.h"
+#include "localiser/Localiser.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/localiser/LocaliserTestSupport.h"
 

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainComponent.h"
+#include "localiser/Localiser.h"
 #include "tests/localiser/LocaliserTestSupport.h"
 
 using namespace lrtest;

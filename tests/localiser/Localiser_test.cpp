@@ -1,4 +1,4 @@
-#include "localiser/LRmainComponent.h"
+#include "localiser/Localiser.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "localiser/LRmainClasses.h"
+#include "localiser/TranslatableClasses.h"
 
 #include <string>
 #include <vector>
