@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/controls/ExtCtrls.h"
 #include "platform/rtl/Program.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -189,7 +188,7 @@ void TItemSession::UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues) {
   own->UserFlag = userFlag;
   NumberLanguages(*FLanguages);
   RenumberLanguages(*FLanguages);
-  if (&NewValues != own) own->Image->Picture()->Assign(NewValues.Image->Picture());  // no size bound here
+  if (&NewValues != own) own->Image.AssignGraphic(NewValues.Image);  // no size bound here
   Modified = true;
 }
 

@@ -14,7 +14,7 @@
 
 #include "localiser/DictionaryModel.h"
 #include "localiser/PositionTable.h"
-#include "localiser/DictionaryStream.h"
+#include "localiser/DictionaryErrors.h"
 #include "platform/rtl/Classes.h"
 
 namespace streaming {

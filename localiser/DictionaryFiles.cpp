@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "localiser/Dictionary.h"
-#include "localiser/DictionaryStream.h"
+#include "localiser/DictionaryFiles.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/Streams.h"

@@ -3,29 +3,17 @@
 #include <utility>
 
 #include "localiser/Dictionary.h"
-#include "platform/controls/ExtCtrls.h"
 #include "platform/rtl/SysUtils.h"
 
 // ---- TLanguage ----
 
-TLanguage::TLanguage() : Image(std::make_unique<controls::TImage>(nullptr)) {
-  Image->SetHeight(32);
-  Image->SetWidth(32);
-  Image->Picture()->Bitmap();
-  Image->SetTransparent(false);
-}
-
 TLanguage::~TLanguage() = default;
 
-controls::TImage* TLanguage::GetImage() const {
-  return Image.get();
-}
-
-void TLanguage::SetImage(const controls::TImage* Source) {
-  if (Source == nullptr || Source == Image.get()) return;
-  Image->Picture()->Assign(Source->Picture());
-  if (Image->Height() > 32) Image->SetHeight(32);
-  if (Image->Width() > 32) Image->SetWidth(32);
+void TLanguage::SetImage(const TLanguagePicture* Source) {
+  if (Source == nullptr || Source == &Image) return;
+  Image.AssignGraphic(*Source);
+  if (Image.Height > 32) Image.Height = 32;
+  if (Image.Width > 32) Image.Width = 32;
 }
 
 void TLanguage::Assign(const TLanguage& source) {
@@ -37,7 +25,7 @@ void TLanguage::Assign(const TLanguage& source) {
   IsRemark = source.IsRemark;
   Index = source.Index;
   Ordinal = source.Ordinal;
-  Image->Picture()->Assign(source.Image->Picture());
+  Image.AssignGraphic(source.Image);
 }
 
 // ---- TLanguageList ----

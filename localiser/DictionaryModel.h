@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "localiser/LanguagePicture.h"
 #include "localiser/PositionTable.h"
 #include "localiser/WordText.h"
 #include "localiser/WordList.h"
@@ -28,9 +29,6 @@
 #include "platform/rtl/Exceptions.h"
 
 class TItemSession;
-namespace controls {
-class TImage;
-}
 
 // Outcome of a word translation; 0 and 2 both count as translated.
 enum TStatusTranslate : std::uint8_t { stTranslated = 0, stNotTranslated = 1, stOtherDictionary = 2 };
@@ -44,7 +42,7 @@ class ELangException : public rtl::Exception {
 // One column of a dictionary: a language or a remark column.
 class TLanguage : public rtl::TObject {
  public:
-  TLanguage();
+  TLanguage() = default;
   ~TLanguage() override;
   TLanguage(const TLanguage&) = delete;
   TLanguage& operator=(const TLanguage&) = delete;
@@ -54,22 +52,23 @@ class TLanguage : public rtl::TObject {
   std::string Tag;      // line tag of the text exchange format and the debug log
   std::string Caption;  // display name
   int Index = 0;        // position in the column list
-  // The column's 32 x 32 picture (a flag), owned; never null. A new column has an empty
-  // bitmap at 32 x 32 without transparency.
-  std::unique_ptr<controls::TImage> Image;
+  // The column's 32 x 32 picture (a flag). A new column has an empty bitmap at 32 x 32
+  // without transparency.
+  TLanguagePicture Image;
   bool Numbered = false;
   bool IsRemark = false;
   int Ordinal = 0;  // number among the numbered columns of the same kind; -1 when not numbered
   int Width = 140;  // stored with the column, not interpreted
   bool UserFlag = false;
 
-  virtual controls::TImage* GetImage() const;
-  // A copy of the source's picture, bounded to 32 x 32 (height first); nothing when the
-  // source is the column's own picture holder.
-  virtual void SetImage(const controls::TImage* Source);
-  // Copies everything but Width and UserFlag (the picture included), so that a copy can
+  TLanguagePicture* GetImage() { return &Image; }
+  const TLanguagePicture* GetImage() const { return &Image; }
+  // A copy of the source's graphic, the holder then bounded to 32 x 32 (height first);
+  // nothing when the source is the column's own picture.
+  void SetImage(const TLanguagePicture* Source);
+  // Copies everything but Width and UserFlag (the graphic included), so that a copy can
   // stand for the column in every dictionary operation (Name and Index travel with it).
-  virtual void Assign(const TLanguage& source);
+  void Assign(const TLanguage& source);
 };
 
 // The columns of a dictionary; owns them. Row text: the column's Name.

@@ -6,6 +6,7 @@
 #include "localiser/Localiser.h"
 #include "localiser/DebugDialog.h"
 #include "localiser/DebugLog.h"
+#include "localiser/WindowBindings.h"
 #include "localiser/Dictionary.h"
 
 TLangSession* DictionaryRegistry = nullptr;
@@ -95,6 +96,7 @@ void StartLocalisationUnit() {
   DebugDialogSwitch = "-LRDEBUGDLG";
   CreateClassRegistry();
   CreateLoggedLines();
+  InstallWindowErrorReporter();
   DictionaryRegistry = new TLangSession;
   RegisterDefaultClasses();
   // Window form files create their localiser by class name.
@@ -107,4 +109,5 @@ void ExitLocalisationUnit() {
   DictionaryRegistry = nullptr;
   ReleaseClassRegistry();
   ReleaseLoggedLines();
+  RemoveWindowErrorReporter();
 }

@@ -4,15 +4,10 @@
 #include "localiser/DictionaryStream.h"
 
 #include <algorithm>
-#include <iostream>
 #include <numeric>
 #include <utility>
 
 #include "localiser/Dictionary.h"
-#include "platform/components/FormReader.h"
-#include "platform/components/FormWriter.h"
-#include "platform/controls/ExtCtrls.h"
-#include "platform/controls/Forms.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/Writer.h"
@@ -21,10 +16,6 @@ namespace {
 
 constexpr const char* kMagic = "LRstream";
 
-TDictionaryErrorBox& ErrorBox() {
-  static TDictionaryErrorBox box;
-  return box;
-}
 
 // Words come back through DecodeLineBreaks, which can change them (a run of line breaks
 // becomes one, a word keeps 254 characters) and with them their order. The readers rely on
@@ -63,24 +54,6 @@ void StoredOrder(const TOneLangList& list, std::vector<int>& order, std::vector<
 }
 
 }  // namespace
-
-void SetDictionaryErrorBox(TDictionaryErrorBox box) {
-  ErrorBox() = std::move(box);
-}
-
-void ShowDictionaryError(const std::string& message, TDictionaryErrorStyle style) {
-  if (ErrorBox()) {
-    ErrorBox()(message);
-  } else if (controls::Application != nullptr) {
-    if (style == TDictionaryErrorStyle::ErrorBox)
-      controls::Application->ShowException(rtl::Exception(message));
-    else
-      controls::Application->MessageBox(message, controls::Application->Title(), controls::mtError,
-                                        {controls::mbOK});
-  } else {
-    std::cerr << message << '\n';
-  }
-}
 
 void TItemSession::ShowStorageError(const std::string& message, TDictionaryErrorStyle style) {
   FStorageError = message;
@@ -149,7 +122,7 @@ void TItemSession::WriteStream(streaming::TStream& Stream, bool wide) {
         str("N");
       } else {
         str("Y");
-        components::WriteComponent(w, *FLanguages->Language(c)->Image);
+        FLanguages->Language(c)->Image.Write(w);
       }
     }
     w.WriteListEnd();
@@ -302,8 +275,8 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
   r.ReadListBegin();
   try {
     for (int c = 0; c < FLanguageCount; ++c)
-      // Class and object name of the record are not checked; its properties go to the image.
-      if (r.ReadString() == "Y") components::ReadComponent(r, *FLanguages->Language(c)->Image);
+      // Class and object name of the record are not checked; its properties go to the picture.
+      if (r.ReadString() == "Y") FLanguages->Language(c)->Image.Read(r);
     r.ReadListEnd();
   } catch (const std::exception&) {
     // A damaged pictures section costs only the pictures.

@@ -1,7 +1,7 @@
 #pragma once
 // Dictionary storage: the binary dictionary stream, dictionary files with their backups,
-// and the text exchange format. The operations themselves are TItemSession's slots
-// 31 to 42 and 47 to 49; this header holds the helpers around them.
+// and the text exchange format. The readers and writers are members of TItemSession
+// (DictionaryStream.cpp); the file helpers are in DictionaryFiles.h.
 //
 // Binary dictionary stream (tagged values as in form streams: 00 end of list, 01 list,
 // 02/03/04 integer of 1/2/4 bytes, 06 string up to 255 bytes, 0C longer string, 12 UTF-16
@@ -16,26 +16,5 @@
 // The wide form writes every string as UTF-16 with its line breaks unencoded; the readers
 // accept only the 8-bit form, so a wide stream fails at its magic.
 
-#include <functional>
-#include <string>
-
-// How storage errors reach the user. The stream writers use the application's standard
-// error box; the text exchange a message dialog with the Error icon and an OK button.
-// Without an installed handler they go there through the window layer's Application (the
-// headless backend records them), or to standard error when there is no Application.
-// A handler installed here (tests, the command line) receives every message instead.
-enum class TDictionaryErrorStyle { ErrorBox, MessageDialog };
-using TDictionaryErrorBox = std::function<void(const std::string& message)>;
-void SetDictionaryErrorBox(TDictionaryErrorBox box);
-void ShowDictionaryError(const std::string& message,
-                         TDictionaryErrorStyle style = TDictionaryErrorStyle::ErrorBox);
-
-// Looks for an existing file for the name: the name itself when it has a folder part, then
-// its file-name part in the executable's folder, then in the current folder. On success
-// the name holds the path found; otherwise it is unchanged.
-bool ResolveFileName(std::string& FileName);
-
-// The backup of a file: its folder (the executable's folder for a bare name), its file-name
-// part up to its last dot ("name." when it has none), "~" and the extension:
-// "C:/Dict/Convert.lgf" -> "C:/Dict/Convert.~lgf", "Dict" -> "<exe folder>/Dict.~".
-std::string BackupName(const std::string& FileName);
+#include "localiser/DictionaryErrors.h"
+#include "localiser/DictionaryFiles.h"

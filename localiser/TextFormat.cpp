@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "localiser/Dictionary.h"
-#include "localiser/DictionaryStream.h"
+#include "localiser/DictionaryErrors.h"
 #include "platform/rtl/Files.h"
 
 namespace {

@@ -321,36 +321,37 @@ TEST_F(Storage, PicturesTravelWithTheFullReaderOnly) {
   TItemSession d;
   Example(d);
   TLanguage* de = d.GetLanguages()->Language(1);
-  EXPECT_EQ(de->GetImage()->Width(), 32);
-  EXPECT_EQ(de->GetImage()->Height(), 32);
-  EXPECT_FALSE(de->GetImage()->Transparent());
-  ASSERT_NE(dynamic_cast<controls::TBitmap*>(de->GetImage()->Picture()->Graphic()), nullptr);
-  EXPECT_TRUE(de->GetImage()->Picture()->Graphic()->Empty());
+  EXPECT_EQ(de->GetImage()->Width, 32);
+  EXPECT_EQ(de->GetImage()->Height, 32);
+  EXPECT_FALSE(de->GetImage()->Transparent);
+  EXPECT_EQ(de->GetImage()->GraphicClass(), "TBitmap");
+  EXPECT_TRUE(de->GetImage()->GraphicBytes().empty());
 
-  controls::TImage flag(nullptr);
-  flag.Picture()->Bitmap()->LoadFromBytes(fwtest::TinyBitmap());
-  de->GetImage()->SetBounds(0, 0, 50, 40);
+  TLanguagePicture flag;
+  flag.LoadBitmap(fwtest::TinyBitmap());
+  de->GetImage()->Width = 50;
+  de->GetImage()->Height = 40;
   de->SetImage(&flag);
-  EXPECT_EQ(de->GetImage()->Width(), 32);
-  EXPECT_EQ(de->GetImage()->Height(), 32);
+  EXPECT_EQ(de->GetImage()->Width, 32);
+  EXPECT_EQ(de->GetImage()->Height, 32);
   de->SetImage(de->GetImage());  // its own holder: nothing
-  EXPECT_EQ(de->GetImage()->Picture()->Bitmap()->Bytes(), fwtest::TinyBitmap());
+  EXPECT_EQ(de->GetImage()->GraphicBytes(), fwtest::TinyBitmap());
 
   const std::string bytes = Save(d);
   EXPECT_NE(bytes.find(std::string("\x07TBitmap\x3A\0\0\0", 12) + fwtest::TinyBitmap()), std::string::npos);
   TItemSession full;
   streaming::TMemoryStream s(bytes);
   full.LoadFromStreamFull(s);
-  EXPECT_EQ(full.GetLanguages()->Language(1)->GetImage()->Picture()->Bitmap()->Bytes(), fwtest::TinyBitmap());
-  EXPECT_TRUE(full.GetLanguages()->Language(0)->GetImage()->Picture()->Bitmap()->Bytes().empty());
+  EXPECT_EQ(full.GetLanguages()->Language(1)->GetImage()->GraphicBytes(), fwtest::TinyBitmap());
+  EXPECT_TRUE(full.GetLanguages()->Language(0)->GetImage()->GraphicBytes().empty());
   EXPECT_EQ(Save(full), bytes);
   TLanguage copy;
   copy.Assign(*full.GetLanguages()->Language(1));
-  EXPECT_EQ(copy.GetImage()->Picture()->Bitmap()->Bytes(), fwtest::TinyBitmap());
+  EXPECT_EQ(copy.GetImage()->GraphicBytes(), fwtest::TinyBitmap());
   TItemSession plain;
   streaming::TMemoryStream again(bytes);
   plain.LoadFromStream(again);
-  EXPECT_TRUE(plain.GetLanguages()->Language(1)->GetImage()->Picture()->Bitmap()->Bytes().empty());
+  EXPECT_TRUE(plain.GetLanguages()->Language(1)->GetImage()->GraphicBytes().empty());
 }
 
 // A stream that refuses to take more than a few bytes.
@@ -373,31 +374,6 @@ TEST_F(Storage, AWriterShowsItsErrorAndSaysSo) {
   streaming::TMemoryStream fine;
   d.SaveToStream(fine);
   EXPECT_EQ(d.StorageError(), "");
-}
-
-TEST(StorageErrors, ReachTheApplicationsBoxesWithoutAHandler) {
-  rtl::OverrideProgramArguments({});
-  controls::InitControls();
-  auto* backend = dynamic_cast<controls::THeadlessBackend*>(&controls::CurrentBackend());
-  ASSERT_NE(backend, nullptr);
-  controls::Application->SetTitle("Formwright");
-  TItemSession d;
-  Mixed(d);
-  FullDisk full;
-  d.SaveToStream(full);
-  ASSERT_EQ(backend->ExceptionReports.size(), 1u);
-  EXPECT_EQ(backend->ExceptionReports[0].Message, d.StorageError() + ".");
-  EXPECT_EQ(backend->ExceptionReports[0].Title, "Formwright");
-  fwtest::TempDir dir;
-  const std::string missing = dir.file("missing.txt");
-  d.ImportText(missing);
-  ASSERT_EQ(backend->MessageBoxes.size(), 1u);
-  EXPECT_EQ(backend->MessageBoxes[0].Text, "Cannot open file \"" + missing + "\". No such file or directory");
-  EXPECT_EQ(backend->MessageBoxes[0].Caption, "Formwright");
-  EXPECT_EQ(backend->MessageBoxes[0].Type, controls::mtError);
-  EXPECT_EQ(backend->MessageBoxes[0].Buttons, controls::TMsgDlgButtons{controls::mbOK});
-  controls::DoneControls();
-  rtl::ClearProgramOverrides();
 }
 
 }  // namespace

@@ -250,10 +250,10 @@ TEST_F(ThreeColumns, UpdateLanguageRenamesAndRenumbers) {
   values.Width = 5;
   values.Index = 9;
   values.Ordinal = 9;
-  values.GetImage()->Picture()->Bitmap()->LoadFromBytes(fwtest::TinyBitmap());
+  values.GetImage()->LoadBitmap(fwtest::TinyBitmap());
   d.Modified = false;
   d.UpdateLanguage(*de, values);
-  EXPECT_EQ(de->GetImage()->Picture()->Bitmap()->Bytes(), fwtest::TinyBitmap());
+  EXPECT_EQ(de->GetImage()->GraphicBytes(), fwtest::TinyBitmap());
   EXPECT_TRUE(d.Modified);
   EXPECT_EQ(d.GetLanguages()->Strings(1), "Deutsch");
   EXPECT_TRUE(d.GetLanguages()->Exists("deutsch"));

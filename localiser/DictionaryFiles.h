@@ -1,0 +1,15 @@
+#pragma once
+// Helpers of the dictionary files: where a named file is found and where its backup goes.
+// Opening and saving by name are members of TItemSession (DictionaryFiles.cpp).
+
+#include <string>
+
+// Looks for an existing file for the name: the name itself when it has a folder part, then
+// its file-name part in the executable's folder, then in the current folder. On success
+// the name holds the path found; otherwise it is unchanged.
+bool ResolveFileName(std::string& FileName);
+
+// The backup of a file: its folder (the executable's folder for a bare name), its file-name
+// part up to its last dot ("name." when it has none), "~" and the extension:
+// "C:/Dict/Convert.lgf" -> "C:/Dict/Convert.~lgf", "Dict" -> "<exe folder>/Dict.~".
+std::string BackupName(const std::string& FileName);
