@@ -4,7 +4,7 @@
 
 #include "cli/DictFile.h"
 #include "cli/FormFile.h"
-#include "localiser/SpreadsheetFormat.h"
+#include "localiser/ExchangeFormats.h"
 
 namespace cli {
 

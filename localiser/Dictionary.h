@@ -105,6 +105,10 @@ class TItemSession : public rtl::TObject {
   // an import of this dictionary), empty when the last such operation succeeded. Callers
   // that must know whether a save worked look here.
   const std::string& StorageError() const { return FStorageError; }
+  // For the exchange formats: an operation starts with a clear error, and a failure is
+  // shown to the user and kept as StorageError.
+  void ClearStorageError() { FStorageError.clear(); }
+  void ReportStorageError(const std::string& message, TDictionaryErrorStyle style);
 
   // The word list of the column at index; the list index error outside.
   TOneLangList* WordList(int index) const;
@@ -140,8 +144,6 @@ class TItemSession : public rtl::TObject {
   void WriteStream(streaming::TStream& Stream, bool wide);
   bool OpenFile(const std::string& FileName, const std::function<void(streaming::TStream&)>& read);
   void SaveFile(const std::string& FileName, bool wide);
-  void WriteExport(const std::string& FileName, const std::vector<std::string>& lines);
-  void ShowStorageError(const std::string& message, TDictionaryErrorStyle style);
   std::string FStorageError;
 
   // Declared first so that it outlives the entries that point into it.

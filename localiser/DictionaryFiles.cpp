@@ -87,20 +87,20 @@ void KeepBackup(const std::string& FileName) {
                              FileName + "\" was not changed");
 }
 
-void ReplaceFile(const std::string& FileName, const std::string& bytes) {
+}  // namespace
+
+void WriteFileWithBackup(const std::string& FileName, const std::string& bytes) {
+  KeepBackup(FileName);
   if (!rtl::WriteFileAtomically(FileName, bytes))
     throw rtl::EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
 }
-
-}  // namespace
 
 void TItemSession::SaveFile(const std::string& FileName, bool wide) {
   streaming::TMemoryStream bytes;
   WriteStream(bytes, wide);
   // The writer has shown its error; the old file stays and StorageError tells the caller.
   if (!FStorageError.empty()) return;
-  KeepBackup(FileName);
-  ReplaceFile(FileName, bytes.Bytes());
+  WriteFileWithBackup(FileName, bytes.Bytes());
   Modified = false;
 }
 
@@ -110,14 +110,4 @@ void TItemSession::SaveToFile(const std::string& FileName) {
 
 void TItemSession::SaveToFileWide(const std::string& FileName) {
   SaveFile(FileName, true);
-}
-
-void TItemSession::WriteExport(const std::string& FileName, const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) {
-    bytes += line;
-    bytes += "\r\n";
-  }
-  KeepBackup(FileName);
-  ReplaceFile(FileName, bytes);
 }

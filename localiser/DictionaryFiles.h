@@ -13,3 +13,8 @@ bool ResolveFileName(std::string& FileName);
 // part up to its last dot ("name." when it has none), "~" and the extension:
 // "C:/Dict/Convert.lgf" -> "C:/Dict/Convert.~lgf", "Dict" -> "<exe folder>/Dict.~".
 std::string BackupName(const std::string& FileName);
+
+// Saving a dictionary or an export: the old file is copied to its backup (a missing file
+// leaves no stale backup), then the bytes replace the file in one rename. A backup that
+// cannot be made raises rtl::EFCreateError and leaves the file as it was.
+void WriteFileWithBackup(const std::string& FileName, const std::string& bytes);

@@ -55,7 +55,7 @@ void StoredOrder(const TOneLangList& list, std::vector<int>& order, std::vector<
 
 }  // namespace
 
-void TItemSession::ShowStorageError(const std::string& message, TDictionaryErrorStyle style) {
+void TItemSession::ReportStorageError(const std::string& message, TDictionaryErrorStyle style) {
   FStorageError = message;
   ShowDictionaryError(message, style);
 }
@@ -128,7 +128,7 @@ void TItemSession::WriteStream(streaming::TStream& Stream, bool wide) {
     w.WriteListEnd();
     w.FlushBuffer();
   } catch (const std::exception& e) {
-    ShowStorageError(e.what(), TDictionaryErrorStyle::ErrorBox);
+    ReportStorageError(e.what(), TDictionaryErrorStyle::ErrorBox);
   }
 }
 

@@ -30,26 +30,12 @@ std::string CellText(const Variant& app, int row, int col) {
   return rtl::Utf8ToAnsi(CellOf(app, row, col).AsString());
 }
 
-bool EndsWithNoCase(const std::string& s, const std::string& suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    char a = s[s.size() - suffix.size() + i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
-    if (a != suffix[i]) return false;
-  }
-  return true;
-}
-
-bool IsWorkbookName(const std::string& name) {
-  return EndsWithNoCase(name, ".xlsx") || EndsWithNoCase(name, ".csv");
-}
-
 }  // namespace
 
-void TItemSession::ExportSpreadsheet(const std::string& FileName) {
+void SaveSpreadsheetFormat(TItemSession& d, const std::string& FileName) {
   Variant app = automation::CreateOleObject(kSpreadsheetServerName);
   app.Get("Workbooks").Call("Add");
-  TLanguageList& langs = *GetLanguages();
+  TLanguageList& langs = *d.GetLanguages();
   try {
     for (int c = 1; c <= langs.Count(); ++c) {
       PutCell(app, 1, c, langs.Language(c - 1)->Name);
@@ -58,8 +44,8 @@ void TItemSession::ExportSpreadsheet(const std::string& FileName) {
       CellOf(app, 1, c).Get("Font").Put("Underline", Variant(true));
       CellOf(app, 1, c).Get("Font").Put("Color", Variant(kSpreadsheetHeaderColor));
     }
-    for (int e = 0; e < EntryCount(); ++e) {
-      TLanguageItem* entry = GetEntry(e);
+    for (int e = 0; e < d.EntryCount(); ++e) {
+      TLanguageItem* entry = d.GetEntry(e);
       for (int c = 1; c <= langs.Count(); ++c) {
         if (entry->PositionAt(c - 1) == -1) continue;
         std::string text;
@@ -77,7 +63,7 @@ void TItemSession::ExportSpreadsheet(const std::string& FileName) {
   app.Call("Quit");
 }
 
-void TItemSession::ImportSpreadsheet(const std::string& FileName) {
+void LoadSpreadsheetFormat(TItemSession& d, const std::string& FileName) {
   Variant app = automation::CreateOleObject(kSpreadsheetServerName);
   app.Get("Workbooks").Call("Open", {Variant(FileName)});
   auto texts = std::make_unique<TLanguageWord>();
@@ -88,21 +74,21 @@ void TItemSession::ImportSpreadsheet(const std::string& FileName) {
     const int m = FirstSheet(app).Get("UsedRange").Get("Rows").Get("Count").AsInteger();
     for (int c = 1; c <= n; ++c) {
       const std::string header = CellText(app, 1, c);
-      if (!GetLanguages()->Exists(header)) {
+      if (!d.GetLanguages()->Exists(header)) {
         auto lang = std::make_unique<TLanguage>();
         lang->Name = header;
         lang->Caption = header;
         lang->Tag = "-" + header + ":" + ">";
         lang->IsRemark = false;
         lang->Numbered = true;
-        AddLanguage(lang);
+        d.AddLanguage(lang);
       }
-      columnMap.push_back(GetLanguages()->IndexOf(header));
+      columnMap.push_back(d.GetLanguages()->IndexOf(header));
     }
     for (int r = 2; r <= m; ++r) {
-      texts->Reset(GetLanguageCount());
+      texts->Reset(d.GetLanguageCount());
       for (int c = 1; c <= n; ++c) texts->SetStrings(columnMap[std::size_t(c - 1)], CellText(app, r, c));
-      AddEntry(*texts);
+      d.AddEntry(*texts);
     }
   } catch (const std::exception&) {
     // An error while the sheet is read skips the remaining rows; what was added stays.
@@ -111,33 +97,4 @@ void TItemSession::ImportSpreadsheet(const std::string& FileName) {
   columnMap.clear();
   app.Get("ActiveWorkbook").Call("Close");
   app.Call("Quit");
-}
-
-void TItemSession::ExportByKind(const std::string& FileName, int Kind) {
-  switch (Kind) {
-    case kExportSpreadsheet:
-      ExportSpreadsheet(FileName);
-      break;
-    case kExportWide:
-      SaveToFileWide(FileName);
-      break;
-    default:
-      ExportText(FileName);
-      break;  // kExportText and every unknown kind
-  }
-}
-
-void TItemSession::ImportByKind(const std::string& FileName, int Kind) {
-  if (Kind == kImportSpreadsheet)
-    ImportSpreadsheet(FileName);
-  else
-    ImportText(FileName);
-}
-
-int ExportKindForFileName(const std::string& FileName) {
-  return IsWorkbookName(FileName) ? kExportSpreadsheet : kExportText;
-}
-
-int ImportKindForFileName(const std::string& FileName) {
-  return IsWorkbookName(FileName) ? kImportSpreadsheet : kImportText;
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Spreadsheet export and import of a dictionary, and the two dispatchers by kind
-// number. The bodies of TItemSession's ExportSpreadsheet, ImportSpreadsheet,
-// ExportByKind and ImportByKind live in SpreadsheetFormat.cpp.
+// The spreadsheet exchange of a dictionary (formats "xlsx" and "csv" of the format table,
+// ExchangeFormats.h): a pair of free functions.
 //
 // Sheet layout, on the first worksheet (rows and columns from 1): row 1 holds the Name
 // of every column (bold, italic, underlined, dark blue), row e+2 the texts of entry e,
@@ -19,16 +18,7 @@ inline constexpr const char* kSpreadsheetServerName = "Excel.Application";
 // Header font colour in the server's encoding (red in the lowest byte): blue 128.
 inline constexpr int kSpreadsheetHeaderColor = 8388608;
 
-// Kind numbers of ExportByKind and ImportByKind. Export: 1 text, 2 spreadsheet,
-// 3 wide dictionary stream, anything else text. Import: 3 spreadsheet, anything else
-// (1 and 2 among them) text.
-inline constexpr int kExportText = 1;
-inline constexpr int kExportSpreadsheet = 2;
-inline constexpr int kExportWide = 3;
-inline constexpr int kImportSpreadsheet = 3;
-inline constexpr int kImportText = 1;
-
-// The kind a front end passes for a file name: a workbook name (".xlsx", ".csv", any
-// letter case) means the spreadsheet, any other name the text exchange.
-int ExportKindForFileName(const std::string& FileName);
-int ImportKindForFileName(const std::string& FileName);
+// Errors of the server's start, of Open and of SaveAs reach the caller; errors while the
+// cells are written or read skip the rest (what was written is saved, what was read stays).
+void SaveSpreadsheetFormat(TItemSession& Dictionary, const std::string& FileName);
+void LoadSpreadsheetFormat(TItemSession& Dictionary, const std::string& FileName);

@@ -8,6 +8,8 @@
 
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryErrors.h"
+#include "localiser/DictionaryFiles.h"
+#include "localiser/TextFormat.h"
 #include "platform/rtl/Files.h"
 
 namespace {
@@ -26,45 +28,56 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
   return lines;
 }
 
+// The lines with CR LF after each, over the file, the old file kept as its backup.
+void WriteLines(const std::string& FileName, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    bytes += line;
+    bytes += "\r\n";
+  }
+  WriteFileWithBackup(FileName, bytes);
+}
+
 }  // namespace
 
-void TItemSession::ExportText(const std::string& FileName) {
-  FStorageError.clear();
+void SaveTextFormat(TItemSession& d, const std::string& FileName) {
+  d.ClearStorageError();
   try {
     std::vector<std::string> lines;
-    for (const auto& entry : FEntries) {
-      for (int c = 0; c < FLanguageCount; ++c) {
+    for (int e = 0; e < d.EntryCount(); ++e) {
+      const TLanguageItem* entry = d.GetEntry(e);
+      for (int c = 0; c < d.GetLanguageCount(); ++c) {
         const int p = entry->PositionAt(c);
         if (p != -1)
-          lines.push_back(FLanguages->Language(c)->Tag + ">" + EncodeLineBreaks(WordList(c)->Word(p)));
+          lines.push_back(d.GetLanguages()->Language(c)->Tag + ">" + EncodeLineBreaks(d.WordList(c)->Word(p)));
       }
       lines.emplace_back();
     }
-    WriteExport(FileName, lines);
+    WriteLines(FileName, lines);
   } catch (const std::exception& e) {
-    ShowStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
+    d.ReportStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
   }
 }
 
-void TItemSession::ExportTextByLanguage(const std::string& FileName, const TLanguage& Lang) {
-  if (!FLanguages->Exists(Lang.Name))
+void SaveTextFormatByLanguage(TItemSession& d, const std::string& FileName, const TLanguage& Lang) {
+  if (!d.GetLanguages()->Exists(Lang.Name))
     throw ELangException("Language not registration.\r\nThis is " + Lang.Caption);
-  FStorageError.clear();
+  d.ClearStorageError();
   try {
     std::vector<std::string> lines;
-    const TOneLangList& list = *WordList(Lang.Index);
+    const TOneLangList& list = *d.WordList(Lang.Index);
     std::string text;
     for (int p = 0; p < list.Count(); ++p) {
       const TLanguageItem* entry = list.Entry(p);
-      for (int c = 0; c < FLanguageCount; ++c) {
+      for (int c = 0; c < d.GetLanguageCount(); ++c) {
         entry->GetTextAt(c, text);
-        lines.push_back(FLanguages->Language(c)->Tag + ">" + EncodeLineBreaks(text));
+        lines.push_back(d.GetLanguages()->Language(c)->Tag + ">" + EncodeLineBreaks(text));
       }
       lines.emplace_back();
     }
-    WriteExport(FileName, lines);
+    WriteLines(FileName, lines);
   } catch (const std::exception& e) {
-    ShowStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
+    d.ReportStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
   }
 }
 
@@ -72,27 +85,27 @@ void TItemSession::ExportTextByLanguage(const std::string& FileName, const TLang
 // by Tag; a line with an unknown Tag makes a new column from it. A line whose derived
 // column name already exists (letter case aside) cannot get a column of its own: its
 // text goes to the existing column of that name.
-void TItemSession::ImportText(const std::string& FileName) {
-  FStorageError.clear();
+void LoadTextFormat(TItemSession& d, const std::string& FileName) {
+  d.ClearStorageError();
   try {
     std::string bytes;
     if (!rtl::ReadFileBytes(FileName, bytes))
       throw rtl::EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
     const std::vector<std::string> lines = SplitLines(bytes);
-    const int columnsBefore = FLanguageCount;
+    const int columnsBefore = d.GetLanguageCount();
     const std::size_t n = lines.size();
     std::vector<std::vector<std::string>> blocks;
     std::size_t i = 0;
     while (i < n) {
-      std::vector<std::string> texts(static_cast<std::size_t>(FLanguageCount));
+      std::vector<std::string> texts(static_cast<std::size_t>(d.GetLanguageCount()));
       while (i < n && TrimBlanks(lines[i]).empty()) ++i;
       if (i >= n) break;
       while (i < n && !lines[i].empty()) {
         const std::string& line = lines[i];
         int column = -1;
         std::size_t at = 0;
-        for (int c = 0; c < FLanguageCount && column == -1; ++c) {
-          const std::string& tag = FLanguages->Language(c)->Tag;
+        for (int c = 0; c < d.GetLanguageCount() && column == -1; ++c) {
+          const std::string& tag = d.GetLanguages()->Language(c)->Tag;
           if (tag.empty()) continue;
           at = line.find(tag);
           if (at != std::string::npos) {
@@ -113,11 +126,11 @@ void TItemSession::ImportText(const std::string& FileName) {
           lang->IsRemark = false;
           lang->Numbered = true;
           const std::string name = lang->Name;
-          if (AddLanguage(lang)) {
+          if (d.AddLanguage(lang)) {
             texts.emplace_back();
             continue;  // the same line again, now with a column for its Tag
           }
-          column = FLanguages->IndexOf(name);
+          column = d.GetLanguages()->IndexOf(name);
           at = g + 1;
         }
         if (at < line.size()) texts[static_cast<std::size_t>(column)] = DecodeLineBreaks(line.substr(at));
@@ -132,17 +145,17 @@ void TItemSession::ImportText(const std::string& FileName) {
     // cannot come from an export of that size. The entries already there are paid for by the
     // table itself up to a few dozen new columns each, so that a small file may still bring
     // a new language to a large dictionary.
-    const std::uint64_t existing = static_cast<std::uint64_t>(EntryCount());
+    const std::uint64_t existing = static_cast<std::uint64_t>(d.EntryCount());
     const std::uint64_t cells =
-        static_cast<std::uint64_t>(blocks.size()) * static_cast<std::uint64_t>(FLanguageCount) +
-        existing * static_cast<std::uint64_t>(FLanguageCount - columnsBefore);
+        static_cast<std::uint64_t>(blocks.size()) * static_cast<std::uint64_t>(d.GetLanguageCount()) +
+        existing * static_cast<std::uint64_t>(d.GetLanguageCount() - columnsBefore);
     if (cells > 16 * static_cast<std::uint64_t>(bytes.size()) + 64 * existing + (std::uint64_t(1) << 16))
       throw ELangException("The text file \"" + FileName +
                            "\" holds more columns and entries than its size allows");
     // Columns made by later blocks are empty in the earlier ones.
-    for (auto& block : blocks) block.resize(static_cast<std::size_t>(FLanguageCount));
-    AddEntries(blocks);
+    for (auto& block : blocks) block.resize(static_cast<std::size_t>(d.GetLanguageCount()));
+    d.AddEntries(blocks);
   } catch (const std::exception& e) {
-    ShowStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
+    d.ReportStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
   }
 }

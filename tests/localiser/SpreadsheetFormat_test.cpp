@@ -1,4 +1,5 @@
 #include "localiser/SpreadsheetFormat.h"
+#include "localiser/ExchangeFormats.h"
 
 #include <filesystem>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/automation/SpreadsheetServer.h"
 #include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Program.h"
 #include "tests/localiser/AutomationJournal.h"
@@ -412,32 +414,28 @@ TEST_F(SpreadsheetTest, ColumnsMadeByTheImportSurviveTheTextExchange) {
   EXPECT_EQ(CheckInvariants(d), "");
 }
 
-// Records which operation a kind number reaches.
-class KindSession : public TItemSession {
- public:
-  Strings calls;
-  void ExportText(const std::string& f) override { calls.push_back("ExportText " + f); }
-  void ExportSpreadsheet(const std::string& f) override { calls.push_back("ExportSpreadsheet " + f); }
-  void SaveToFileWide(const std::string& f) override { calls.push_back("SaveToFileWide " + f); }
-  void ImportText(const std::string& f) override { calls.push_back("ImportText " + f); }
-  void ImportSpreadsheet(const std::string& f) override { calls.push_back("ImportSpreadsheet " + f); }
-};
-
+// The kind number alone chooses the format, whatever the file is called.
 TEST_F(SpreadsheetTest, KindNumbersChooseTheFormat) {
-  const std::pair<int, const char*> exports[] = {{0, "ExportText"},        {1, "ExportText"},
-                                                 {2, "ExportSpreadsheet"}, {3, "SaveToFileWide"},
-                                                 {4, "ExportText"},        {-1, "ExportText"}};
-  for (const auto& [kind, op] : exports) {
-    KindSession d;
-    d.ExportByKind("f", kind);
-    EXPECT_EQ(d.calls, Strings{std::string(op) + " f"}) << kind;
+  TItemSession d;
+  FillSample(d);
+  auto head = [](const std::string& file) {
+    std::string bytes;
+    EXPECT_TRUE(rtl::ReadFileBytes(file, bytes)) << file;
+    return bytes.substr(0, 2);
+  };
+  const std::pair<int, std::string> exports[] = {{0, "-E"}, {1, "-E"}, {2, "PK"},
+                                                 {3, "\x12\x08"}, {4, "-E"}, {-1, "-E"}};
+  for (const auto& [kind, start] : exports) {
+    const std::string file = dir_.file("kind" + std::to_string(kind + 1) + ".xlsx");
+    d.ExportByKind(file, kind);
+    EXPECT_EQ(head(file), start) << kind;
   }
-  const std::pair<int, const char*> imports[] = {
-      {0, "ImportText"}, {1, "ImportText"}, {2, "ImportText"}, {3, "ImportSpreadsheet"}, {9, "ImportText"}};
-  for (const auto& [kind, op] : imports) {
-    KindSession d;
-    d.ImportByKind("f", kind);
-    EXPECT_EQ(d.calls, Strings{std::string(op) + " f"}) << kind;
+  const std::string text = dir_.file("kind1.xlsx"), workbook = dir_.file("kind3.xlsx");
+  for (const auto& [file, kind] : std::vector<std::pair<std::string, int>>{
+           {text, 0}, {text, 1}, {text, 2}, {workbook, 3}, {text, 9}}) {
+    TItemSession back;
+    back.ImportByKind(file, kind);
+    EXPECT_EQ(back.EntryCount(), d.EntryCount()) << kind;
   }
   EXPECT_EQ(ExportKindForFileName("a/dict.XLSX"), kExportSpreadsheet);
   EXPECT_EQ(ImportKindForFileName("dict.csv"), kImportSpreadsheet);
