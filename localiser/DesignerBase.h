@@ -8,6 +8,7 @@ class TCustomDesignerLR : public components::TComponent {
   FW_CLASS(TCustomDesignerLR)
  public:
   explicit TCustomDesignerLR(components::TComponent* AOwner);
-  // Abstract: this class raises rtl::EAbstractError "Abstract Error".
+  // Abstract: this class raises rtl::EAbstractError "Abstract Error". Virtual because an
+  // editor overrides it (the tests' recording designer does).
   virtual void LanguageChanged(int Index);
 };

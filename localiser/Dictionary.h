@@ -1,7 +1,10 @@
 #pragma once
 // One loaded dictionary: its columns, the word list of every column and its entries,
-// with every operation that reads or changes them. The operations are virtual and keep
-// a fixed order (numbered below), which the storage and the localiser rely on.
+// with every operation that reads or changes them. The bodies are spread by aspect:
+// Dictionary.cpp (columns, entries, remarks), DictionaryLookup.cpp (translation, search,
+// use counts, duplicates), DictionaryBulk.cpp (many entries at once), DictionaryStream.cpp
+// (the binary stream), DictionaryFiles.cpp (files by name) and ExchangeFormats.cpp (the
+// exchange operations, through the format table).
 //
 // Two kinds of integer designate things: a position is a row of one column's word list
 // (it changes whenever a word is inserted before it or removed), an entry index is a
@@ -12,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "localiser/DictionaryErrors.h"
 #include "localiser/DictionaryModel.h"
 #include "localiser/PositionTable.h"
-#include "localiser/DictionaryErrors.h"
 #include "platform/rtl/Classes.h"
 
 namespace streaming {
@@ -35,71 +38,65 @@ class TItemSession : public rtl::TObject {
 
   // Texts: one text per column, in column order. Lang: a column of this dictionary or
   // a copy of one made by TLanguage::Assign.
-  /* 0 */ virtual void GetWordOf(int Position, const TLanguage& Lang, std::string& Text);
-  /* 1 */ virtual void GetEntryText(int EntryIndex, const TLanguage& Lang, std::string& Text);
-  /* 2 */ virtual int WordCount(const TLanguage& Lang);
-  /* 3 */ virtual int EntryCount();
-  /* 4 */ virtual int GetLanguageCount();
-  /* 5 */ virtual void CountUse(int EntryIndex);
-  /* 6 */ virtual TLanguageItem* ReplaceEntryAt(int Position, const TLanguage& Lang,
-                                                const rtl::TStrings& Texts);
-  /* 7 */ virtual TLanguageList* GetLanguages();
-  /* 8 */ virtual int WordPosition(const std::string& Word, const TLanguage& Lang);
-  /* 9 */ virtual TLanguageItem* FindEntry(const std::string& Word, const TLanguage& Lang);
-  /* 10 */ virtual TLanguageItem* EntryAtPosition(int Position, const TLanguage& Lang);
-  /* 11 */ virtual TLanguageItem* GetEntry(int EntryIndex);
-  /* 12 */ virtual int IndexOfEntry(const TLanguageItem* Entry);
+  void GetWordOf(int Position, const TLanguage& Lang, std::string& Text);
+  void GetEntryText(int EntryIndex, const TLanguage& Lang, std::string& Text);
+  int WordCount(const TLanguage& Lang);
+  int EntryCount();
+  int GetLanguageCount();
+  void CountUse(int EntryIndex);
+  TLanguageItem* ReplaceEntryAt(int Position, const TLanguage& Lang, const rtl::TStrings& Texts);
+  TLanguageList* GetLanguages();
+  int WordPosition(const std::string& Word, const TLanguage& Lang);
+  TLanguageItem* FindEntry(const std::string& Word, const TLanguage& Lang);
+  TLanguageItem* EntryAtPosition(int Position, const TLanguage& Lang);
+  TLanguageItem* GetEntry(int EntryIndex);
+  int IndexOfEntry(const TLanguageItem* Entry);
   // Takes Lang over and returns it when its name is new; otherwise leaves Lang with the
   // caller and returns null.
-  /* 13 */ virtual TLanguage* AddLanguage(std::unique_ptr<TLanguage>& Lang);
+  TLanguage* AddLanguage(std::unique_ptr<TLanguage>& Lang);
   // Refuses (before any change) a new name that another column has, letter case aside.
-  /* 14 */ virtual void UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues);
+  void UpdateLanguage(TLanguage& Lang, const TLanguage& NewValues);
   // Destroys the dictionary's column at Lang.Index (Lang itself when it is that column).
-  /* 15 */ virtual void DeleteLanguage(const TLanguage& Lang);
-  /* 16 */ virtual void ExchangeLanguages(int Index1, int Index2);
-  /* 17 */ virtual void TranslateWord(rtl::TObject* Owner, rtl::TObject* Component, const std::string& Word,
-                                      TStatusTranslate& Status, const TLanguage& SourceLang,
-                                      const TLanguage& TargetLang, std::string& Translation);
-  /* 18 */ virtual TLanguageItem* AddEntry(const rtl::TStrings& Texts);
-  /* 19 */ virtual void DeleteWord(const std::string& Word, const TLanguage& Lang);
-  /* 20 */ virtual void DeleteEntryAt(int Position, const TLanguage& Lang);
-  /* 21 */ virtual void DeleteEntry(int EntryIndex);
-  /* 22 */ virtual TLanguageItem* ReplaceWord(const std::string& Word, const TLanguage& Lang,
-                                              const rtl::TStrings& Texts);
-  /* 23 */ virtual TLanguageItem* ReplaceEntry(int EntryIndex, const rtl::TStrings& Texts);
-  /* 24 */ virtual TLanguageItem* SetRemarks(int EntryIndex, const rtl::TStrings& Texts);
-  /* 25 */ virtual void DeleteRemarks(int EntryIndex);
-  /* 26 */ virtual void DeleteRemarksAt(int Position, const TLanguage& Lang);
-  /* 27 */ virtual int Search(const std::string& Text, bool ByEntry, bool AllLanguages,
-                              const TLanguage& OrderLang, const TLanguage& TextLang);
-  /* 28 */ virtual void ClearEntries();
-  /* 29 */ virtual void ClearAll();
-  /* 30 */ virtual void ReportDuplicates(rtl::TStrings& Report);
+  void DeleteLanguage(const TLanguage& Lang);
+  void ExchangeLanguages(int Index1, int Index2);
+  void TranslateWord(rtl::TObject* Owner, rtl::TObject* Component, const std::string& Word,
+                     TStatusTranslate& Status, const TLanguage& SourceLang, const TLanguage& TargetLang,
+                     std::string& Translation);
+  TLanguageItem* AddEntry(const rtl::TStrings& Texts);
+  void DeleteWord(const std::string& Word, const TLanguage& Lang);
+  void DeleteEntryAt(int Position, const TLanguage& Lang);
+  void DeleteEntry(int EntryIndex);
+  TLanguageItem* ReplaceWord(const std::string& Word, const TLanguage& Lang, const rtl::TStrings& Texts);
+  TLanguageItem* ReplaceEntry(int EntryIndex, const rtl::TStrings& Texts);
+  TLanguageItem* SetRemarks(int EntryIndex, const rtl::TStrings& Texts);
+  void DeleteRemarks(int EntryIndex);
+  void DeleteRemarksAt(int Position, const TLanguage& Lang);
+  int Search(const std::string& Text, bool ByEntry, bool AllLanguages, const TLanguage& OrderLang,
+             const TLanguage& TextLang);
+  void ClearEntries();
+  void ClearAll();
+  void ReportDuplicates(rtl::TStrings& Report);
 
-  // Storage (binary stream, files, text exchange) and spreadsheet exchange.
-  /* 31 */ virtual void SaveToStream(streaming::TStream& Stream);
-  /* 32 */ virtual void LoadFromStream(streaming::TStream& Stream);
-  /* 33 */ virtual void LoadFromStreamFull(streaming::TStream& Stream);
-  /* 34 */ virtual void SaveToFile(const std::string& FileName);
-  /* 35 */ virtual bool LoadFromFile(const std::string& FileName);
-  /* 36 */ virtual bool LoadFromFileFull(const std::string& FileName);
-  /* 37 */ virtual void LoadFromStreamByIndexes(streaming::TStream& Stream, int Count,
-                                                const std::vector<int>& Positions);
-  /* 38 */ virtual void LoadFromStreamByNames(streaming::TStream& Stream, int Count,
-                                              const std::vector<std::string>& Names);
-  /* 39 */ virtual bool LoadFromFileByIndexes(const std::string& FileName, int Count,
-                                              const std::vector<int>& Positions);
-  /* 40 */ virtual bool LoadFromFileByNames(const std::string& FileName, int Count,
-                                            const std::vector<std::string>& Names);
-  /* 41 */ virtual void SaveToStreamWide(streaming::TStream& Stream);
-  /* 42 */ virtual void SaveToFileWide(const std::string& FileName);
-  /* 43 */ virtual void ExportSpreadsheet(const std::string& FileName);
-  /* 44 */ virtual void ExportByKind(const std::string& FileName, int Kind);
-  /* 45 */ virtual void ImportSpreadsheet(const std::string& FileName);
-  /* 46 */ virtual void ImportByKind(const std::string& FileName, int Kind);
-  /* 47 */ virtual void ExportTextByLanguage(const std::string& FileName, const TLanguage& Lang);
-  /* 48 */ virtual void ExportText(const std::string& FileName);
-  /* 49 */ virtual void ImportText(const std::string& FileName);
+  // Storage (binary stream, files) and the exchange formats.
+  void SaveToStream(streaming::TStream& Stream);
+  void LoadFromStream(streaming::TStream& Stream);
+  void LoadFromStreamFull(streaming::TStream& Stream);
+  void SaveToFile(const std::string& FileName);
+  bool LoadFromFile(const std::string& FileName);
+  bool LoadFromFileFull(const std::string& FileName);
+  void LoadFromStreamByIndexes(streaming::TStream& Stream, int Count, const std::vector<int>& Positions);
+  void LoadFromStreamByNames(streaming::TStream& Stream, int Count, const std::vector<std::string>& Names);
+  bool LoadFromFileByIndexes(const std::string& FileName, int Count, const std::vector<int>& Positions);
+  bool LoadFromFileByNames(const std::string& FileName, int Count, const std::vector<std::string>& Names);
+  void SaveToStreamWide(streaming::TStream& Stream);
+  void SaveToFileWide(const std::string& FileName);
+  void ExportSpreadsheet(const std::string& FileName);
+  void ExportByKind(const std::string& FileName, int Kind);
+  void ImportSpreadsheet(const std::string& FileName);
+  void ImportByKind(const std::string& FileName, int Kind);
+  void ExportTextByLanguage(const std::string& FileName, const TLanguage& Lang);
+  void ExportText(const std::string& FileName);
+  void ImportText(const std::string& FileName);
 
   // The message of the last storage error the user was shown (by a writer, an export or
   // an import of this dictionary), empty when the last such operation succeeded. Callers

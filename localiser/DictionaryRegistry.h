@@ -39,12 +39,12 @@ class TLangSession : public rtl::TStringList {
   void Clear() override;
   void PutObject(int index, rtl::TObject* object) override;
 
-  /* 1 */ virtual int FirstLanguageCount();
+  int FirstLanguageCount();
   // -1 when FileName is registered already; otherwise appends (FileName, new empty
   // dictionary) and returns its row. Reads nothing.
-  /* 2 */ virtual int RegisterFile(const std::string& FileName);
+  int RegisterFile(const std::string& FileName);
   // Releases the dictionary of FileName and removes its row; nothing when not registered.
-  /* 3 */ virtual void UnregisterFile(const std::string& FileName);
+  void UnregisterFile(const std::string& FileName);
 
   // The dictionary at a row, or null when the row carries none.
   TItemSession* DictionaryAt(int Index) const;

@@ -6,7 +6,7 @@
 // dictionary entries on the first switch, and sets the listed components from those
 // entries in the new language. Loose texts built in code go through TranslateString.
 //
-// The operations are virtual and keep a fixed order (numbered below). Bodies live in:
+// Bodies live in:
 //   Localiser.cpp          creation, settings, loading, the switch, the component list;
 //   LocaliserTranslate.cpp translation of single texts;
 //   LocaliserFormPass.cpp  the window pass: own properties, capture, application;
@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "localiser/TranslatableClasses.h"
 #include "localiser/DesignerBase.h"
 #include "localiser/DictionaryModel.h"
 #include "localiser/DictionaryRegistry.h"
+#include "localiser/TranslatableClasses.h"
 #include "platform/components/Component.h"
 #include "platform/components/Events.h"
 
@@ -52,72 +52,68 @@ class TLingora : public components::TComponent, private TDictionaryListener {
   void DefineProperties(components::TFiler& Filer) override;
 
   // ---- settings and the language switch ----
-  /* 1 */ virtual void SetFileName(const std::string& Value);
+  void SetFileName(const std::string& Value);
   // Outside design and loading only the main language changes (see the .cpp).
-  /* 2 */ virtual void SetMainLanguage(const TLanguage* Lang);
-  /* 3 */ virtual void SetLangMainName(const std::string& Value);
-  /* 4 */ virtual void SetLangMainNumber(int Value);
-  /* 5 */ virtual void SetPreviousLanguage(const TLanguage* Lang);
-  /* 6 */ virtual void ChangeLanguage(TLanguage* NewLng);
-  /* 7 */ virtual void SetLanguageByName(const std::string& Name);
-  /* 8 */ virtual void SetLanguageByIndex(int Index);
-  /* 9 */ virtual void SetAllFind(bool Value);
-  /* 10 */ virtual std::string GetComponentName(int Index);
-  /* 11 */ virtual void SetComponentName(int Index, const std::string& Name);
-  /* 12 */ virtual void CheckComponents(components::TComponent* Root);
-  /* 13 */ virtual TListComponents* GetListComponents() const;
+  void SetMainLanguage(const TLanguage* Lang);
+  void SetLangMainName(const std::string& Value);
+  void SetLangMainNumber(int Value);
+  void SetPreviousLanguage(const TLanguage* Lang);
+  void ChangeLanguage(TLanguage* NewLng);
+  void SetLanguageByName(const std::string& Name);
+  void SetLanguageByIndex(int Index);
+  void SetAllFind(bool Value);
+  std::string GetComponentName(int Index);
+  void SetComponentName(int Index, const std::string& Name);
+  void CheckComponents(components::TComponent* Root);
+  TListComponents* GetListComponents() const;
   // Takes over the names of Value (not its captures); the caller keeps Value.
-  /* 14 */ virtual void SetListComponents(const TListComponents* Value);
-  /* 15 */ virtual void SetDesignerLR(TCustomDesignerLR* Value);
+  void SetListComponents(const TListComponents* Value);
+  void SetDesignerLR(TCustomDesignerLR* Value);
 
   // ---- debug mode ----
-  /* 16 */ virtual TLanguageItem* ReportWord(components::TComponent* Owner, components::TComponent* Component,
-                                             const std::string& Value, const std::string& PropName,
-                                             int ItemIndex, TLanguageItem* Item, TLanguageList* Langs);
-  /* 17 */ virtual TLanguageItem* AskWord(components::TComponent* Owner, components::TComponent* Component,
-                                          const TLanguageWord& Words, const std::string& PropName,
-                                          int ItemIndex, TLanguageList* Langs);
+  TLanguageItem* ReportWord(components::TComponent* Owner, components::TComponent* Component,
+                            const std::string& Value, const std::string& PropName, int ItemIndex,
+                            TLanguageItem* Item, TLanguageList* Langs);
+  TLanguageItem* AskWord(components::TComponent* Owner, components::TComponent* Component,
+                         const TLanguageWord& Words, const std::string& PropName, int ItemIndex,
+                         TLanguageList* Langs);
 
   // ---- the window pass ----
-  /* 18 */ virtual void CaptureComponent(components::TComponent* Owner, components::TComponent* Component,
-                                         int ListIndex);
-  /* 19 */ virtual void CaptureProperties(components::TComponent* Owner, components::TComponent* Component,
-                                          const TPropList& Props, const TRegObj& Reg,
-                                          TComponentCapture& Capture);
-  /* 20 */ virtual void ApplyLanguage(TLanguage* Lang);
-  /* 21 */ virtual void ApplyComponent(components::TComponent* Component, int ListIndex, TLanguage* Lang);
-  /* 22 */ virtual void ApplyProperties(components::TComponent* Component, const TPropList& Props,
-                                        TComponentCapture& Capture, TLanguage* Lang);
-  /* 23 */ virtual void CapturedText(const TPropertyItems& Items, int Index, TLanguage* Lang,
-                                     TStatusTranslate& Status, std::string& Text);
-  /* 24 */ virtual TLanguageItem* FindItem(components::TComponent* Owner, components::TComponent* Component,
-                                           const std::string& FileName, const std::string& Value,
-                                           const std::string& PropName, int ItemIndex);
-  /* 25 */ virtual void TranslateProperties(components::TObject* Instance, const TPropList& Props,
-                                            const TRegObj& Reg, TLanguage* Lang);
+  void CaptureComponent(components::TComponent* Owner, components::TComponent* Component, int ListIndex);
+  void CaptureProperties(components::TComponent* Owner, components::TComponent* Component,
+                         const TPropList& Props, const TRegObj& Reg, TComponentCapture& Capture);
+  void ApplyLanguage(TLanguage* Lang);
+  void ApplyComponent(components::TComponent* Component, int ListIndex, TLanguage* Lang);
+  void ApplyProperties(components::TComponent* Component, const TPropList& Props, TComponentCapture& Capture,
+                       TLanguage* Lang);
+  void CapturedText(const TPropertyItems& Items, int Index, TLanguage* Lang, TStatusTranslate& Status,
+                    std::string& Text);
+  TLanguageItem* FindItem(components::TComponent* Owner, components::TComponent* Component,
+                          const std::string& FileName, const std::string& Value, const std::string& PropName,
+                          int ItemIndex);
+  void TranslateProperties(components::TObject* Instance, const TPropList& Props, const TRegObj& Reg,
+                           TLanguage* Lang);
 
   // ---- the dictionary ----
-  /* 26 */ virtual void LoadDictionary();
-  /* 27 */ virtual void ReleaseDictionary(const std::string& FileName);
+  void LoadDictionary();
+  void ReleaseDictionary(const std::string& FileName);
 
   // ---- single texts (Owner and Component only say where the text comes from) ----
-  /* 28 */ virtual void TranslateString(rtl::TObject* Owner, rtl::TObject* Component, std::string Word,
-                                        TStatusTranslate& Status, std::string& Translation);
-  /* 29 */ virtual void TranslateFromMain(rtl::TObject* Owner, rtl::TObject* Component, std::string Word,
-                                          TStatusTranslate& Status, TLanguage* TargetLang,
-                                          std::string& Translation);
-  /* 30 */ virtual void TranslateFromTo(rtl::TObject* Owner, rtl::TObject* Component, std::string Word,
-                                        TStatusTranslate& Status, TLanguage* SourceLang,
-                                        TLanguage* TargetLang, std::string& Translation);
-  /* 31 */ virtual void TranslateFromMainTo(rtl::TObject* Owner, rtl::TObject* Component, std::string Word,
-                                            TStatusTranslate& Status, const std::string& TargetName,
-                                            std::string& Translation);
-  /* 32 */ virtual void TranslateBetween(rtl::TObject* Owner, rtl::TObject* Component, std::string Word,
-                                         TStatusTranslate& Status, const std::string& SourceName,
-                                         const std::string& TargetName, std::string& Translation);
-  /* 33 */ virtual void TranslateObject(components::TObject* Instance, TLanguage* Lang);
-  /* 34 */ virtual void TranslateText(rtl::TObject* Instance, std::string& Text, TLanguage* Lang);
-  /* 35 */ virtual void TranslateStrings(rtl::TStrings& Strings, TLanguage* Lang);
+  void TranslateString(rtl::TObject* Owner, rtl::TObject* Component, std::string Word,
+                       TStatusTranslate& Status, std::string& Translation);
+  void TranslateFromMain(rtl::TObject* Owner, rtl::TObject* Component, std::string Word,
+                         TStatusTranslate& Status, TLanguage* TargetLang, std::string& Translation);
+  void TranslateFromTo(rtl::TObject* Owner, rtl::TObject* Component, std::string Word,
+                       TStatusTranslate& Status, TLanguage* SourceLang, TLanguage* TargetLang,
+                       std::string& Translation);
+  void TranslateFromMainTo(rtl::TObject* Owner, rtl::TObject* Component, std::string Word,
+                           TStatusTranslate& Status, const std::string& TargetName, std::string& Translation);
+  void TranslateBetween(rtl::TObject* Owner, rtl::TObject* Component, std::string Word,
+                        TStatusTranslate& Status, const std::string& SourceName,
+                        const std::string& TargetName, std::string& Translation);
+  void TranslateObject(components::TObject* Instance, TLanguage* Lang);
+  void TranslateText(rtl::TObject* Instance, std::string& Text, TLanguage* Lang);
+  void TranslateStrings(rtl::TStrings& Strings, TLanguage* Lang);
 
   // Convenience for code that ignores the outcome: the text in the current language.
   std::string TranslateString(const std::string& Word);

@@ -100,8 +100,8 @@ class TListComponents : public rtl::TStringList, public components::TPersistent 
 
   TComponentCapture* Capture(int index) const;
 
-  /* 1 */ virtual void ReadComponents(streaming::TReader& Reader);
-  /* 2 */ virtual void WriteComponents(streaming::TWriter& Writer);
+  void ReadComponents(streaming::TReader& Reader);
+  void WriteComponents(streaming::TWriter& Writer);
   // Defines "OneComponent", which always has data (an empty list is written too).
   void DefineProperties(components::TFiler& Filer) override;
 };

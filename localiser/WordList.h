@@ -46,10 +46,10 @@ class TOneLangList : public rtl::TStrings {
 
   // Binary search: true when an equal word exists; position receives the leftmost row
   // whose word is not smaller than s.
-  virtual bool Find(const std::string& s, int& position) const;
+  bool Find(const std::string& s, int& position) const;
   // Does nothing: the stream readers append rows in stored order, already sorted.
-  virtual void Sort() {}
-  virtual void SetSorted(bool value);
+  void Sort() {}
+  void SetSorted(bool value);
   bool Sorted() const { return FSorted; }
 
   // The same two searches on any piece of text, without making a string of it.
