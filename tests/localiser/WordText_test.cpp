@@ -10,7 +10,7 @@ struct TrimCase {
   std::string in, leading, trailing, both;
 };
 
-TEST(LRmainText, BlankTrimmingTouchesOnlyCode32) {
+TEST(WordText, BlankTrimmingTouchesOnlyCode32) {
   const TrimCase cases[] = {
       {"  a b  ", "a b  ", "  a b", "a b"},
       {"\ta ", "\ta ", "\ta", "\ta"},
@@ -26,7 +26,7 @@ TEST(LRmainText, BlankTrimmingTouchesOnlyCode32) {
   }
 }
 
-TEST(LRmainText, EncodeReplacesEveryRunOfLineBreaksByOneMarker) {
+TEST(WordText, EncodeReplacesEveryRunOfLineBreaksByOneMarker) {
   const std::pair<std::string, std::string> cases[] = {
       {"A\r\n\r\nB",
        "A\xB6\xB6"
@@ -45,7 +45,7 @@ TEST(LRmainText, EncodeReplacesEveryRunOfLineBreaksByOneMarker) {
   for (const auto& [in, out] : cases) EXPECT_EQ(EncodeLineBreaks(in), out) << in;
 }
 
-TEST(LRmainText, DecodeTurnsMarkersIntoCrLf) {
+TEST(WordText, DecodeTurnsMarkersIntoCrLf) {
   const std::pair<std::string, std::string> cases[] = {
       {"A\xB6\xB6"
        "B",
@@ -59,7 +59,7 @@ TEST(LRmainText, DecodeTurnsMarkersIntoCrLf) {
   for (const auto& [in, out] : cases) EXPECT_EQ(DecodeLineBreaks(in), out) << in;
 }
 
-TEST(LRmainText, DecodeKeepsAtMost254Characters) {
+TEST(WordText, DecodeKeepsAtMost254Characters) {
   EXPECT_EQ(DecodeLineBreaks(std::string(300, 'a')), std::string(254, 'a'));
   EXPECT_EQ(DecodeLineBreaks(std::string(254, 'a')), std::string(254, 'a'));
   // A marker starting at position 252 still counts; one at 253 is dropped with all after it.
@@ -72,12 +72,12 @@ TEST(LRmainText, DecodeKeepsAtMost254Characters) {
   EXPECT_EQ(DecodeLineBreaks(head253 + "\xB6" + "x"), head253 + "\xB6");
 }
 
-TEST(LRmainText, DecodeUndoesEncodeOfShortTexts) {
+TEST(WordText, DecodeUndoesEncodeOfShortTexts) {
   for (const std::string text : {"one\r\ntwo", "end\r\n", "\r\nstart", "no breaks"})
     EXPECT_EQ(DecodeLineBreaks(EncodeLineBreaks(text)), text);
 }
 
-TEST(LRmainText, CompareWordsOrdersUnsignedBytesWithoutCaseFolding) {
+TEST(WordText, CompareWordsOrdersUnsignedBytesWithoutCaseFolding) {
   struct {
     std::string a, b;
     int expected;
