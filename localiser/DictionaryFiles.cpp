@@ -111,3 +111,16 @@ void TItemSession::SaveToFile(const std::string& FileName) {
 void TItemSession::SaveToFileWide(const std::string& FileName) {
   SaveFile(FileName, true);
 }
+
+void LoadDictionaryFormat(TItemSession& Dictionary, const std::string& FileName) {
+  if (!Dictionary.LoadFromFileFull(FileName))
+    throw rtl::EFOpenError("Cannot open file \"" + FileName + "\". No such file or directory");
+}
+
+void SaveDictionaryFormat(TItemSession& Dictionary, const std::string& FileName) {
+  Dictionary.SaveToFile(FileName);
+}
+
+void SaveDictionaryFormatWide(TItemSession& Dictionary, const std::string& FileName) {
+  Dictionary.SaveToFileWide(FileName);
+}

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class TItemSession;
+
 // Looks for an existing file for the name: the name itself when it has a folder part, then
 // its file-name part in the executable's folder, then in the current folder. On success
 // the name holds the path found; otherwise it is unchanged.
@@ -18,3 +20,10 @@ std::string BackupName(const std::string& FileName);
 // leaves no stale backup), then the bytes replace the file in one rename. A backup that
 // cannot be made raises rtl::EFCreateError and leaves the file as it was.
 void WriteFileWithBackup(const std::string& FileName, const std::string& bytes);
+
+// The dictionary file as formats of the exchange table ("lgf", "lgf-wide"): loading reads
+// every column and the pictures (LoadFromFileFull; a file not found raises
+// rtl::EFOpenError), saving is SaveToFile or SaveToFileWide.
+void LoadDictionaryFormat(TItemSession& Dictionary, const std::string& FileName);
+void SaveDictionaryFormat(TItemSession& Dictionary, const std::string& FileName);
+void SaveDictionaryFormatWide(TItemSession& Dictionary, const std::string& FileName);

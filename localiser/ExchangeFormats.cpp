@@ -1,26 +1,12 @@
 #include "localiser/ExchangeFormats.h"
 
 #include "localiser/Dictionary.h"
+#include "localiser/DictionaryFiles.h"
 #include "localiser/SpreadsheetFormat.h"
 #include "localiser/TextFormat.h"
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
-// The binary dictionary stream as a format of the table.
-void LoadDictionaryFile(TItemSession& d, const std::string& FileName) {
-  if (!d.LoadFromFileFull(FileName))
-    throw rtl::EFOpenError("Cannot open file \"" + FileName + "\". No such file or directory");
-}
-
-void SaveDictionaryFile(TItemSession& d, const std::string& FileName) {
-  d.SaveToFile(FileName);
-}
-
-void SaveDictionaryFileWide(TItemSession& d, const std::string& FileName) {
-  d.SaveToFileWide(FileName);
-}
 
 constexpr std::string_view kXlsx[] = {".xlsx"};
 constexpr std::string_view kCsv[] = {".csv"};
@@ -30,8 +16,8 @@ const TExchangeFormat kFormats[] = {
     {"text", {}, LoadTextFormat, SaveTextFormat},
     {"xlsx", kXlsx, LoadSpreadsheetFormat, SaveSpreadsheetFormat},
     {"csv", kCsv, LoadSpreadsheetFormat, SaveSpreadsheetFormat},
-    {"lgf", kLgf, LoadDictionaryFile, SaveDictionaryFile},
-    {"lgf-wide", {}, nullptr, SaveDictionaryFileWide},
+    {"lgf", kLgf, LoadDictionaryFormat, SaveDictionaryFormat},
+    {"lgf-wide", {}, nullptr, SaveDictionaryFormatWide},
 };
 
 // Rows the code names itself; they are always there.

@@ -70,6 +70,10 @@ TEST(ExchangeFormats, EveryReadableFormatRoundTrips) {
     EXPECT_EQ(fwtest::CheckInvariants(back), "");
   }
   EXPECT_EQ(shown, Strings{});
+  const std::string missing = dir.file("missing.lgf");
+  TItemSession none;
+  EXPECT_THROW_MSG(FindExchangeFormat("lgf")->Load(none, missing), rtl::EFOpenError,
+                   "Cannot open file \"" + missing + "\". No such file or directory");
   SetDictionaryErrorBox(nullptr);
   rtl::ResetAnsiCodePage();
   rtl::ClearProgramOverrides();
