@@ -4,7 +4,7 @@
 // its own. The main window (mmiAboutClick) points its localiser to the main window's
 // dictionary and language before showing it.
 
-#include "localiser/LRmainComponent.h"
+#include "localiser/Localiser.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"

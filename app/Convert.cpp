@@ -2,7 +2,7 @@
 
 #include "app/Main.h"
 #include "convert/CharLo.h"
-#include "localiser/LRmainRegistry.h"
+#include "localiser/DictionaryRegistry.h"
 #include "localiser/LRmsg.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Program.h"

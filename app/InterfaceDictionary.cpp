@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "localiser/LRmainSession.h"
-#include "localiser/LRmainStorage.h"
+#include "localiser/Dictionary.h"
+#include "localiser/DictionaryStream.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Files.h"
 

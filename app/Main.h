@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainComponent.h"
+#include "localiser/Localiser.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/CheckLst.h"
 #include "platform/controls/ComCtrls.h"

@@ -1,7 +1,8 @@
 #include "app/Options.h"
 
 #include "convert/Settings.h"
-#include "localiser/LRmainMessage.h"
+#include "localiser/TranslatedMessage.h"
+#include "localiser/WordText.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/rtl/SysUtils.h"
 

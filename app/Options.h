@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "convert/CharLo.h"
-#include "localiser/LRmainComponent.h"
+#include "localiser/Localiser.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Forms.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 #include "platform/rtl/Files.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "localiser/LRmainSpreadsheet.h"
+#include "localiser/SpreadsheetFormat.h"
 #include "platform/automation/WorkbookFiles.h"
 
 namespace {

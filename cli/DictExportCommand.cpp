@@ -4,7 +4,7 @@
 
 #include "cli/DictFile.h"
 #include "cli/FormFile.h"
-#include "localiser/LRmainSpreadsheet.h"
+#include "localiser/ExchangeFormats.h"
 
 namespace cli {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "localiser/LRmainStorage.h"
+#include "localiser/DictionaryStream.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 
 namespace cli {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
-#include "localiser/LRmainSession.h"
-#include "localiser/LRmainStorage.h"
+#include "localiser/Dictionary.h"
+#include "localiser/DictionaryStream.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/Streams.h"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "localiser/LRmainSession.h"
-#include "localiser/LRmainStorage.h"
+#include "localiser/Dictionary.h"
+#include "localiser/DictionaryStream.h"
 #include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "localiser/LRmainComponent.h"
-#include "localiser/LRmainModel.h"
+#include "localiser/Localiser.h"
+#include "localiser/DictionaryModel.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"

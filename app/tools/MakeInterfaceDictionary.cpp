@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/InterfaceDictionary.h"
-#include "localiser/LRmainRegistry.h"
+#include "localiser/DictionaryRegistry.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

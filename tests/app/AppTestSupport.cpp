@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/Convert.h"
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 #include "localiser/LRmsg.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/Program.h"

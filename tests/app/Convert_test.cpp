@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "convert/CharLo.h"
-#include "localiser/LRmainClasses.h"
-#include "localiser/LRmainLog.h"
-#include "localiser/LRmainRegistry.h"
+#include "localiser/TranslatableClasses.h"
+#include "localiser/DebugLog.h"
+#include "localiser/DictionaryRegistry.h"
 #include "localiser/LRmsg.h"
 #include "platform/components/FormResources.h"
 #include "platform/controls/Forms.h"

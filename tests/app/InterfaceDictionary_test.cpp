@@ -9,7 +9,7 @@
 #include "app/Main.h"
 #include "app/Options.h"
 #include "convert/BatchRun.h"
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 #include "localiser/LRmsg.h"
 #include "tests/app/AppTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "app/Options.h"
 #include "convert/CharLo.h"
 #include "convert/Settings.h"
-#include "localiser/LRmainRegistry.h"
+#include "localiser/DictionaryRegistry.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/app/AppTestSupport.h"

@@ -6,7 +6,7 @@
 #include "cli/DictInfoCommand.h"
 #include "cli/DictTranslateCommand.h"
 #include "cli/FormFile.h"
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 #include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"

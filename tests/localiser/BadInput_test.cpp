@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainSession.h"
-#include "localiser/LRmainStorage.h"
+#include "localiser/Dictionary.h"
+#include "localiser/DictionaryStream.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/Streams.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainSession.h"
+#include "localiser/Dictionary.h"
 
 namespace fwtest {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "localiser/LRmainComponent.h"
-#include "localiser/LRmainMessage.h"
+#include "localiser/Localiser.h"
+#include "localiser/TranslatedMessage.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/StdCtrls.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "localiser/LRmainLog.h"
+#include "localiser/DebugLog.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/rtl/Program.h"
 

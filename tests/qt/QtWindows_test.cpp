@@ -15,10 +15,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "localiser/LRmainDebugDialog.h"
-#include "localiser/LRmainMessage.h"
-#include "localiser/LRmainModel.h"
-#include "localiser/LRmainRegistry.h"
+#include "localiser/DebugDialog.h"
+#include "localiser/TranslatedMessage.h"
+#include "localiser/DictionaryModel.h"
+#include "localiser/DictionaryRegistry.h"
 #include "localiser/LRmsg.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"

@@ -1,0 +1,126 @@
+// Dictionary files: opening by name through the stream readers, saving with a backup.
+//
+// Saving never leaves the dictionary file half written or gone: the whole stream is
+// built in memory first, the old file is copied to its backup (a copy rather than a
+// rename, so it also works when the backup's folder is on another file system), and the
+// new bytes then replace the file in one rename. When the backup cannot be made the old
+// file stays as it was and the save fails.
+
+#include <cerrno>
+#include <cstring>
+
+#include "localiser/Dictionary.h"
+#include "localiser/DictionaryFiles.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Program.h"
+#include "platform/streaming/Streams.h"
+
+bool ResolveFileName(std::string& FileName) {
+  const std::string bare = rtl::ExtractFileName(FileName);
+  if (!rtl::ExtractFilePath(FileName).empty() && rtl::FileExists(FileName)) return true;
+  for (const std::string& candidate : {rtl::ExecutableFolder() + bare, bare})
+    if (!bare.empty() && rtl::FileExists(candidate)) {
+      FileName = candidate;
+      return true;
+    }
+  return false;
+}
+
+std::string BackupName(const std::string& FileName) {
+  std::string folder = rtl::ExtractFilePath(FileName);
+  if (folder.empty()) folder = rtl::ExecutableFolder();
+  const std::string name = rtl::ExtractFileName(FileName);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return folder + name + ".~";
+  return folder + name.substr(0, dot + 1) + "~" + name.substr(dot + 1);
+}
+
+bool TItemSession::OpenFile(const std::string& FileName,
+                            const std::function<void(streaming::TStream&)>& read) {
+  std::string name = FileName;
+  if (!ResolveFileName(name)) return false;
+  ClearAll();
+  try {
+    streaming::TFileStream file(name, streaming::TFileStream::Mode::fmOpenRead);
+    read(file);
+  } catch (const std::exception&) {
+    ClearEntries();
+    throw ELangException("Format " + name + " is not a dictinary format");
+  }
+  Modified = false;
+  return true;
+}
+
+bool TItemSession::LoadFromFile(const std::string& FileName) {
+  return OpenFile(FileName, [this](streaming::TStream& s) { LoadFromStream(s); });
+}
+
+bool TItemSession::LoadFromFileFull(const std::string& FileName) {
+  return OpenFile(FileName, [this](streaming::TStream& s) { LoadFromStreamFull(s); });
+}
+
+bool TItemSession::LoadFromFileByIndexes(const std::string& FileName, int Count,
+                                         const std::vector<int>& Positions) {
+  if (Count < 0 || static_cast<std::size_t>(Count) > Positions.size())
+    throw rtl::EListError::IndexOutOfBounds(Count);
+  return OpenFile(FileName, [&](streaming::TStream& s) { LoadFromStreamByIndexes(s, Count, Positions); });
+}
+
+bool TItemSession::LoadFromFileByNames(const std::string& FileName, int Count,
+                                       const std::vector<std::string>& Names) {
+  if (Count < 0 || static_cast<std::size_t>(Count) > Names.size())
+    throw rtl::EListError::IndexOutOfBounds(Count);
+  return OpenFile(FileName, [&](streaming::TStream& s) { LoadFromStreamByNames(s, Count, Names); });
+}
+
+namespace {
+
+// Copies the old file to its backup; a missing file leaves no stale backup behind.
+void KeepBackup(const std::string& FileName) {
+  const std::string backup = BackupName(FileName);
+  if (!rtl::FileExists(FileName)) {
+    rtl::DeleteFile(backup);
+    return;
+  }
+  if (!rtl::CopyFile(FileName, backup))
+    throw rtl::EFCreateError("Cannot create file \"" + backup + "\". " + std::strerror(errno) + ". \"" +
+                             FileName + "\" was not changed");
+}
+
+}  // namespace
+
+void WriteFileWithBackup(const std::string& FileName, const std::string& bytes) {
+  KeepBackup(FileName);
+  if (!rtl::WriteFileAtomically(FileName, bytes))
+    throw rtl::EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
+}
+
+void TItemSession::SaveFile(const std::string& FileName, bool wide) {
+  streaming::TMemoryStream bytes;
+  WriteStream(bytes, wide);
+  // The writer has shown its error; the old file stays and StorageError tells the caller.
+  if (!FStorageError.empty()) return;
+  WriteFileWithBackup(FileName, bytes.Bytes());
+  Modified = false;
+}
+
+void TItemSession::SaveToFile(const std::string& FileName) {
+  SaveFile(FileName, false);
+}
+
+void TItemSession::SaveToFileWide(const std::string& FileName) {
+  SaveFile(FileName, true);
+}
+
+void LoadDictionaryFormat(TItemSession& Dictionary, const std::string& FileName) {
+  if (!Dictionary.LoadFromFileFull(FileName))
+    throw rtl::EFOpenError("Cannot open file \"" + FileName + "\". No such file or directory");
+}
+
+void SaveDictionaryFormat(TItemSession& Dictionary, const std::string& FileName) {
+  Dictionary.SaveToFile(FileName);
+}
+
+void SaveDictionaryFormatWide(TItemSession& Dictionary, const std::string& FileName) {
+  Dictionary.SaveToFileWide(FileName);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The one table of the formats a dictionary is exchanged in. Each format is a pair of free
+// functions over the dictionary in its own file; a row names the format, the file
+// extensions it claims and the pair. A new format is its own file plus one row here.
+//
+// Rows: "text" (the text exchange, TextFormat.h; the format of any file no row claims),
+// "xlsx" and "csv" (the spreadsheet exchange, SpreadsheetFormat.h), "lgf" (the binary
+// dictionary stream of a dictionary file: loading reads every column and the pictures,
+// saving keeps a backup) and "lgf-wide" (the stream with UTF-16 strings, saved only).
+
+#include <span>
+#include <string>
+#include <string_view>
+
+class TItemSession;
+
+using TFormatLoad = void (*)(TItemSession& Dictionary, const std::string& FileName);
+using TFormatSave = void (*)(TItemSession& Dictionary, const std::string& FileName);
+
+struct TExchangeFormat {
+  std::string_view Name;
+  std::span<const std::string_view> Extensions;  // with the dot, lower case
+  TFormatLoad Load;                              // null: the format is only written
+  TFormatSave Save;                              // null: the format is only read
+};
+
+std::span<const TExchangeFormat> ExchangeFormats();
+// The row of that name (letter case aside), or null.
+const TExchangeFormat* FindExchangeFormat(std::string_view Name);
+// The row that claims the file name's extension (letter case aside), else "text".
+const TExchangeFormat& ExchangeFormatForFile(const std::string& FileName);
+
+// The kind numbers of the model's ExportByKind and ImportByKind, which front ends still
+// pass. Export: 1 text, 2 spreadsheet, 3 wide dictionary stream, anything else text.
+// Import: 3 spreadsheet, anything else (1 and 2 among them) text.
+inline constexpr int kExportText = 1;
+inline constexpr int kExportSpreadsheet = 2;
+inline constexpr int kExportWide = 3;
+inline constexpr int kImportSpreadsheet = 3;
+inline constexpr int kImportText = 1;
+const TExchangeFormat& ExportFormatOfKind(int Kind);
+const TExchangeFormat& ImportFormatOfKind(int Kind);
+
+// The kind a front end passes for a file name: a workbook name (".xlsx", ".csv", any
+// letter case) means the spreadsheet, any other name the text exchange.
+int ExportKindForFileName(const std::string& FileName);
+int ImportKindForFileName(const std::string& FileName);

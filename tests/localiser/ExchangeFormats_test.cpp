@@ -1,0 +1,82 @@
+#include "localiser/ExchangeFormats.h"
+
+#include <string>
+#include <vector>
+
+#include "localiser/Dictionary.h"
+#include "localiser/DictionaryErrors.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Program.h"
+#include "tests/localiser/DictionaryCheck.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(ExchangeFormats, RowsAreFoundByNameAndByExtension) {
+  struct Case {
+    const char* file;
+    const char* format;
+  };
+  for (const Case& c : {Case{"words.XLSX", "xlsx"}, Case{"dir.x/words.csv", "csv"}, Case{"Convert.LGF", "lgf"},
+                        Case{"words.txt", "text"}, Case{"words", "text"}, Case{"words.csv.bak", "text"}}) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(ExchangeFormatForFile(c.file).Name, c.format);
+  }
+  ASSERT_NE(FindExchangeFormat("Text"), nullptr);
+  EXPECT_EQ(FindExchangeFormat("Text")->Name, "text");
+  EXPECT_EQ(FindExchangeFormat("po"), nullptr);
+  EXPECT_EQ(FindExchangeFormat("lgf-wide")->Load, nullptr);
+  for (const TExchangeFormat& f : ExchangeFormats()) EXPECT_NE(f.Save, nullptr) << f.Name;
+}
+
+TEST(ExchangeFormats, KindNumbersKeepTheirMeaning) {
+  EXPECT_EQ(ExportFormatOfKind(kExportText).Name, "text");
+  EXPECT_EQ(ExportFormatOfKind(kExportSpreadsheet).Name, "xlsx");
+  EXPECT_EQ(ExportFormatOfKind(kExportWide).Name, "lgf-wide");
+  EXPECT_EQ(ExportFormatOfKind(9).Name, "text");
+  EXPECT_EQ(ImportFormatOfKind(kImportSpreadsheet).Name, "xlsx");
+  EXPECT_EQ(ImportFormatOfKind(2).Name, "text");
+  EXPECT_EQ(ExportKindForFileName("a.Csv"), kExportSpreadsheet);
+  EXPECT_EQ(ExportKindForFileName("a.lgf"), kExportText);
+  EXPECT_EQ(ImportKindForFileName("a.xlsx"), kImportSpreadsheet);
+  EXPECT_EQ(ImportKindForFileName("a.txt"), kImportText);
+}
+
+// Every format that is both written and read gives the words back through its own pair.
+TEST(ExchangeFormats, EveryReadableFormatRoundTrips) {
+  rtl::OverrideProgramArguments({});
+  ASSERT_TRUE(rtl::SetAnsiCodePage(1252));
+  Strings shown;
+  SetDictionaryErrorBox([&](const std::string& m) { shown.push_back(m); });
+  fwtest::TempDir dir;
+  rtl::OverrideExecutableFolder(dir.path().string());
+  TItemSession d;
+  fwtest::AddColumn(d, "English");
+  fwtest::AddColumn(d, "German");
+  fwtest::Add(d, {"Open", "\xD6" "ffnen"});
+  fwtest::Add(d, {"Two\r\nlines", ""});
+  fwtest::Add(d, {"Close", "Schlie\xDF" "en"});
+  for (const TExchangeFormat& f : ExchangeFormats()) {
+    if (f.Load == nullptr) continue;
+    SCOPED_TRACE(std::string(f.Name));
+    const std::string file = dir.file("words" + std::string(f.Extensions.empty() ? ".txt" : f.Extensions[0]));
+    f.Save(d, file);
+    TItemSession back;
+    f.Load(back, file);
+    ASSERT_EQ(back.GetLanguageCount(), 2);
+    for (int c = 0; c < 2; ++c) EXPECT_EQ(fwtest::Words(back, c), fwtest::Words(d, c));
+    EXPECT_EQ(fwtest::CheckInvariants(back), "");
+  }
+  EXPECT_EQ(shown, Strings{});
+  const std::string missing = dir.file("missing.lgf");
+  TItemSession none;
+  EXPECT_THROW_MSG(FindExchangeFormat("lgf")->Load(none, missing), rtl::EFOpenError,
+                   "Cannot open file \"" + missing + "\". No such file or directory");
+  SetDictionaryErrorBox(nullptr);
+  rtl::ResetAnsiCodePage();
+  rtl::ClearProgramOverrides();
+}
+
+}  // namespace
