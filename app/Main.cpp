@@ -21,6 +21,7 @@ using namespace controls;
 
 TfrmConverter* frmConverter = nullptr;
 std::string ConfigFileName = kConfigFileName;
+std::string ConfigWriteFileName = kConfigFileName;
 const char* const kBrowseTitle = "Select directory for change property";
 
 namespace {
@@ -85,8 +86,10 @@ TfrmConverter::TfrmConverter(components::TComponent* AOwner) : TForm(AOwner) {
 TfrmConverter::~TfrmConverter() = default;
 
 void TfrmConverter::FormCreate(TObject*) {
-  // Where an installed program may not write beside itself, the per-user file is used.
+  // An installed program reads the file beside itself and, as it may not write there,
+  // writes a per-user one, which is read from then on.
   ConfigFileName = DefaultConfigFileName();
+  ConfigWriteFileName = DefaultConfigWriteFileName();
   FFoundFiles = std::make_unique<rtl::TStringList>();
   LoadLanguages();
 }
@@ -180,6 +183,7 @@ void TfrmConverter::bbnDeleteClick(TObject*) {
   const int idx = chklbxDelete->ItemIndex();
   TCharacterItem* rule = CharactersList->Items(idx);
   // Erased at once; a refused erasure leaves the rule and its row as they were.
+  PrepareConfigWrite(ConfigFileName, ConfigWriteFileName);
   EraseRuleLines(ConfigFileName, *rule, idx);
   chklbxDelete->Items()->Delete(idx);
   std::unique_ptr<TCharacterItem> removed = CharactersList->Delete(idx);
@@ -250,6 +254,7 @@ void TfrmConverter::ReadSettings() {
 void TfrmConverter::WriteSettings() {
   std::optional<int> language;
   if (FLanguageItem) language = FLanguageItem->MenuIndex();
+  PrepareConfigWrite(ConfigFileName, ConfigWriteFileName);
   WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
 }
 
@@ -275,6 +280,7 @@ void TfrmConverter::bbnAddClick(TObject* Sender) {
     const int idx = chklbxDelete->ItemIndex();
     TCharacterItem* rule = CharactersList->Items(idx);
     // Erased before the dialog opens, whatever the user does in it; closing writes it back.
+    PrepareConfigWrite(ConfigFileName, ConfigWriteFileName);
     EraseRuleLines(ConfigFileName, *rule, idx);
     frmOptions->ShowRule(*rule);
     if (frmOptions->ShowModal() == mrOk && frmOptions->Complete()) frmOptions->StoreRule(*rule);

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Program.h"
 #include "platform/rtl/SysUtils.h"
@@ -30,7 +32,20 @@ bool IsWhite(char c) {
 }  // namespace
 
 std::string DefaultConfigFileName() {
-  return rtl::FileBesideExecutable(kConfigFileName);
+  return rtl::ReadPathBesideExecutable(kConfigFileName);
+}
+
+std::string DefaultConfigWriteFileName() {
+  const std::string perUser = rtl::UserConfigFolder() + kConfigFileName;
+  if (rtl::FileExists(perUser)) return perUser;
+  return rtl::WritePathBesideExecutable(kConfigFileName);
+}
+
+void PrepareConfigWrite(std::string& readName, const std::string& writeName) {
+  if (readName == writeName) return;
+  if (rtl::FileExists(readName) && !rtl::FileExists(writeName) && !rtl::CopyFile(readName, writeName, true))
+    throw rtl::EIniFileException("Unable to write to " + writeName);
+  readName = writeName;
 }
 
 bool IsSafeLinesSection(const std::string& propertyName) {

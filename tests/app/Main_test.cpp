@@ -1,6 +1,14 @@
 #include "app/Main.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "app/CharLo.h"
 #include "app/Convert.h"
@@ -242,6 +250,74 @@ TEST_F(MainWindow, ClosingStoresTheSettingsAndTheNextStartReadsThem) {
   const StoredSettings s = ReadConfig(ConfigFileName, stored);
   EXPECT_EQ(s.directory, "/some/where/*.dfm");
   EXPECT_FALSE(stored.Items(1)->Checked);
+}
+
+// The settings an installed program brings: a "Delete Left" rule in a read-only folder.
+const char* const kInstalledSettings =
+    "[Options]\r\n0=Delete Left|LEFT =\r\n[Checked]\r\n0=1\r\n[Action]\r\n0=1\r\n";
+
+// Runs `check` in a child process as an unprivileged user (nobody, when the tests run as
+// root), after `prepare` has run with the test's own rights; returns the child's exit
+// code, or -1 when there is no user to run as.
+int RunUnprivileged(const std::function<void()>& prepare, const std::function<int()>& check) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    prepare();
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+          ::setuid(nobody->pw_uid) != 0)
+        ::_exit(100);
+    }
+    const int code = check();
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 101;
+  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_F(MainWindow, AnInstalledProgramReadsItsOwnSettingsAndWritesPerUser) {
+  const std::string installed = t.write("exe/Convert.cfg", kInstalledSettings);
+  const std::string form = t.write(
+      "forms/A.dfm", streaming::TextToResource(
+                         "object A: TA\r\n  Left = 4\r\n  Font.Charset = DEFAULT_CHARSET\r\n  Tag = 1\r\nend\r\n"));
+  const std::string perUser = t.file("user/Convert.cfg");
+  const int code = RunUnprivileged(
+      [&] {
+        // Everyone may pass through the test's folder and work in forms/ and user/;
+        // nobody may write beside the executable.
+        const passwd* nobody = ::getpwnam("nobody");
+        fs::create_directories(t.path() / "user");
+        ::chmod(t.path().c_str(), 0755);
+        for (const char* name : {"forms", "forms/A.dfm", "user"})
+          if (nobody && ::chown(t.file(name).c_str(), nobody->pw_uid, nobody->pw_gid) != 0) ::_exit(102);
+        ::chmod(t.file("exe").c_str(), 0555);
+      },
+      [&] {
+        if (::access(t.file("exe").c_str(), W_OK) == 0) return 103;  // the folder must refuse
+        TfrmConverter* w = Start();
+        if (Rows(w) != std::vector<std::string>{"Delete Left [x]"}) return 1;
+        if (!w->ConvertFile(form)) return 2;
+        const std::string text = streaming::ResourceToText(fwtest::readFile(form));
+        if (text.find("Left =") != std::string::npos) return 3;
+        if (text.find("Font.Charset = DEFAULT_CHARSET") == std::string::npos) return 4;
+        w->edtDir->SetText("/forms/*.dfm");
+        w->Close();
+        if (w->Visible()) return 5;
+        if (fwtest::readFile(installed) != kInstalledSettings) return 6;
+        TCharactersList stored;
+        if (ReadConfig(perUser, stored).directory != "/forms/*.dfm" || stored.Count() != 1 ||
+            stored.Items(0)->PropertyName != "LEFT =")
+          return 7;
+        return 0;
+      });
+  ::chmod(t.file("exe").c_str(), 0755);
+  if (code == -1) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(code, 0) << "1 rows, 2 conversion, 3 Left kept, 4 Font.Charset lost, 5 close refused, "
+                        "6 installed file changed, 7 per-user file";
 }
 
 TEST_F(MainWindow, UnwritableSettingsRefuseTheFirstCloseOnly) {

@@ -156,15 +156,43 @@ TEST(Settings, EraseRuleLinesRemovesOnlyThatSection) {
   EXPECT_EQ(Describe(back), "A|A =|csr\nB|OPTIONS|csr\n");
 }
 
-TEST(Settings, PerUserFileFirstThenBesideTheExecutable) {
+TEST(Settings, ReadPerUserFirstWrittenWhereTheNextStartReadsIt) {
   fwtest::TempDir t;
   rtl::OverrideExecutableFolder(t.file("exe"));
   rtl::OverrideUserConfigFolder(t.file("user"));
   fs::create_directories(t.path() / "exe");
   EXPECT_EQ(DefaultConfigFileName(), t.file("exe/Convert.cfg"));
+  EXPECT_EQ(DefaultConfigWriteFileName(), t.file("exe/Convert.cfg"));
   t.write("user/Convert.cfg", "");
   EXPECT_EQ(DefaultConfigFileName(), t.file("user/Convert.cfg"));
+  // Written beside the executable, it would never be read back.
+  EXPECT_EQ(DefaultConfigWriteFileName(), t.file("user/Convert.cfg"));
+
+  // A folder that cannot be written (gone, which holds for root too): still the place
+  // read from while there is no per-user file; the writes go per-user.
+  fs::remove(t.path() / "user" / "Convert.cfg");
+  rtl::OverrideExecutableFolder(t.file("gone"));
+  EXPECT_EQ(DefaultConfigFileName(), t.file("gone/Convert.cfg"));
+  EXPECT_EQ(DefaultConfigWriteFileName(), t.file("user/Convert.cfg"));
   rtl::ClearProgramOverrides();
+}
+
+TEST(Settings, TheFirstWriteElsewhereStartsFromACopyOfTheFileRead) {
+  fwtest::TempDir t;
+  const std::string installed = t.write("exe/Convert.cfg", "[Language]\r\nCurrentLang=2\r\n");
+  std::string readName = installed;
+  const std::string writeName = t.file("user/Convert.cfg");
+  fs::create_directories(t.path() / "user");
+  PrepareConfigWrite(readName, writeName);
+  EXPECT_EQ(readName, writeName);
+  TCharactersList rules;
+  WriteConfig(readName, rules, "/d", std::nullopt);
+  EXPECT_EQ(ReadConfig(writeName, rules).language, 2);  // kept from the installed file
+  EXPECT_EQ(fwtest::readFile(installed), "[Language]\r\nCurrentLang=2\r\n");
+  // A file already there is not replaced.
+  std::string again = installed;
+  PrepareConfigWrite(again, writeName);
+  EXPECT_EQ(ReadConfig(writeName, rules).directory, "/d");
 }
 
 }  // namespace

@@ -285,19 +285,19 @@ TEST_F(LingoraTest, SetListComponentsTakesTheNamesOnly) {
   EXPECT_NE(lr.GetListComponents(), &mine);
 }
 
-TEST_F(LingoraTest, NotTranslateListIsReadBesideTheExecutableThenPerUser) {
+TEST_F(LingoraTest, NotTranslateListIsReadPerUserFirstThenBesideTheExecutable) {
   {
     TLingora none(nullptr);
     EXPECT_EQ(none.NotTranslateList().Count(), 0);
   }
-  dir.write("user/lredit.ini", "[Not translate]\r\n1=per user\r\n");
+  dir.write("bin/lredit.ini", "[Other]\r\nx=y\r\n[Not translate]\r\na=OK\r\nb=x=y\r\n");
   {
     TLingora lr(nullptr);
-    EXPECT_EQ(lr.NotTranslateList().Text(), "per user\r\n");
+    EXPECT_EQ(lr.NotTranslateList().Text(), "OK\r\nx=y\r\n");
   }
-  dir.write("bin/lredit.ini", "[Other]\r\nx=y\r\n[Not translate]\r\na=OK\r\nb=x=y\r\n");
+  dir.write("user/lredit.ini", "[Not translate]\r\n1=per user\r\n");
   TLingora lr(nullptr);
-  EXPECT_EQ(lr.NotTranslateList().Text(), "OK\r\nx=y\r\n");
+  EXPECT_EQ(lr.NotTranslateList().Text(), "per user\r\n");
 }
 
 TEST_F(LingoraTest, FormFileKeepsThePropertiesInTheirOrder) {
