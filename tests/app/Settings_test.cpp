@@ -88,6 +88,34 @@ TEST(Settings, WrittenQuirksReadBackAsTheFileLayoutGives) {
             "Second|SAME =|csr|second\n");
 }
 
+TEST(Settings, NumbersAreDecimalOrHexAfter0xAndAnythingElseIsTheDefault) {
+  // Checked defaults to false, Action to true, CurrentLang to 0.
+  struct Case {
+    const char* value;
+    bool checked, action;
+    int language;
+  } cases[] = {
+      {"1", true, true, 1},      {"0", false, false, 0},      {"$1", false, true, 0},
+      {"$10", false, true, 0},   {"0x10", true, true, 16},    {"0X0", false, false, 0},
+      {"-2", true, true, -2},    {"+3", true, true, 3},       {"ten", false, true, 0},
+      {"1e3", false, true, 0},   {"0x", false, true, 0},      {"-0x1", false, true, 0},
+      {"99999999999", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    fwtest::TempDir t;
+    const std::string v = c.value;
+    const std::string cfg = t.write("Convert.cfg", "[Options]\r\n0=T|P\r\n[Checked]\r\n0=" + v + "\r\n[Action]\r\n0=" +
+                                                       v + "\r\n[Language]\r\nCurrentLang=" + v + "\r\n");
+    TCharactersList rules;
+    const StoredSettings stored = ReadConfig(cfg, rules);
+    ASSERT_EQ(rules.Count(), 1);
+    EXPECT_EQ(rules.Items(0)->Checked, c.checked);
+    EXPECT_EQ(rules.Items(0)->Action, c.action);
+    EXPECT_EQ(stored.language, c.language);
+  }
+}
+
 TEST(Settings, HandEditedFile) {
   fwtest::TempDir t;
   const std::string cfg = t.write("Convert.cfg",
