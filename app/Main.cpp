@@ -258,6 +258,19 @@ void TfrmConverter::WriteSettings() {
   WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
 }
 
+namespace {
+
+// A text of the rule editor in its current language; the dialog is named as the text's
+// owner and component, so that a missing word in the debug log says where it is shown.
+std::string DialogText(TfrmOptions& dialog, const std::string& text) {
+  TStatusTranslate status = stNotTranslated;
+  std::string translation;
+  dialog.LR->TranslateString(&dialog, &dialog, text, status, translation);
+  return translation;
+}
+
+}  // namespace
+
 void TfrmConverter::bbnAddClick(TObject* Sender) {
   // The sender is always one of the two buttons.
   const auto* button = dynamic_cast<components::TComponent*>(Sender);
@@ -268,7 +281,7 @@ void TfrmConverter::bbnAddClick(TObject* Sender) {
     frmOptions->cbxSimple->SetChecked(true);
     frmOptions->rbnDelete->SetChecked(true);
     frmOptions->memValue->Lines()->Clear();
-    frmOptions->SetCaption(frmOptions->LR->TranslateString(kAddItemCaption));
+    frmOptions->SetCaption(DialogText(*frmOptions, kAddItemCaption));
     if (frmOptions->ShowModal() == mrOk && frmOptions->Complete()) {
       auto rule = std::make_unique<TCharacterItem>();
       frmOptions->StoreRule(*rule);
@@ -276,7 +289,7 @@ void TfrmConverter::bbnAddClick(TObject* Sender) {
       CharactersList->Add(std::move(rule));
     }
   } else {
-    frmOptions->SetCaption(frmOptions->LR->TranslateString(kEditItemCaption));
+    frmOptions->SetCaption(DialogText(*frmOptions, kEditItemCaption));
     const int idx = chklbxDelete->ItemIndex();
     TCharacterItem* rule = CharactersList->Items(idx);
     // Erased before the dialog opens, whatever the user does in it; closing writes it back.
