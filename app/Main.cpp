@@ -372,8 +372,10 @@ void TfrmConverter::LoadLanguages() {
       mmiLanguage->Add(item);
       if (language->Name == "English") LanguageClick(item);
     }
-  } catch (const rtl::Exception& e) {
-    // Untranslated when the dictionary is not usable, so the box cannot fail on it too.
+  } catch (const std::exception& e) {
+    // The runtime layer's errors and the standard library's alike (out of memory, a
+    // failing system call). Untranslated when the dictionary is not usable, so the box
+    // cannot fail on it too.
     LRMessageDlg(FDictionaryLoaded ? LR : nullptr, e.what(), mtError, {mbOK}, 0);
   }
   // A menu whose first language failed holds nothing to choose: it goes, so the start
