@@ -16,7 +16,8 @@
 //   DejaVu Sans Condensed    114 128 142 156 170   (chosen where it exists: 10 px, 142)
 //   Liberation Sans, Arimo   109 122 136 150 163   (10 px, 136)
 //   FreeSans                 105 119 132 145 158   (10 px, 132)
-// Hinting and the platform plug-in move these by a pixel or two (a label of 141 is such a case).
+// Other font versions, hinting and plug-ins give other figures (full hinting: DejaVu Sans
+// Condensed at 10 px is 150 wide, so 9 px is chosen); the width follows, the rule stays.
 
 #include <QFont>
 #include <QSize>
