@@ -20,6 +20,7 @@ using namespace controls;
 
 TfrmConverter* frmConverter = nullptr;
 std::string ConfigFileName = kConfigFileName;
+std::string ConfigWriteFileName = kConfigFileName;
 const char* const kBrowseTitle = "Select directory for change property";
 
 namespace {
@@ -84,8 +85,10 @@ TfrmConverter::TfrmConverter(components::TComponent* AOwner) : TForm(AOwner) {
 TfrmConverter::~TfrmConverter() = default;
 
 void TfrmConverter::FormCreate(TObject*) {
-  // Where an installed program may not write beside itself, the per-user file is used.
+  // An installed program reads the file beside itself and, as it may not write there,
+  // writes a per-user one, which is read from then on.
   ConfigFileName = DefaultConfigFileName();
+  ConfigWriteFileName = DefaultConfigWriteFileName();
   FFoundFiles = std::make_unique<rtl::TStringList>();
   LoadLanguages();
 }
@@ -179,6 +182,7 @@ void TfrmConverter::bbnDeleteClick(TObject*) {
   const int idx = chklbxDelete->ItemIndex();
   TCharacterItem* rule = CharactersList->Items(idx);
   // Erased at once; a refused erasure leaves the rule and its row as they were.
+  PrepareConfigWrite(ConfigFileName, ConfigWriteFileName);
   EraseRuleLines(ConfigFileName, *rule, idx);
   chklbxDelete->Items()->Delete(idx);
   std::unique_ptr<TCharacterItem> removed = CharactersList->Delete(idx);
@@ -237,8 +241,22 @@ void TfrmConverter::ReadSettings() {
 void TfrmConverter::WriteSettings() {
   std::optional<int> language;
   if (FLanguageItem) language = FLanguageItem->MenuIndex();
+  PrepareConfigWrite(ConfigFileName, ConfigWriteFileName);
   WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
 }
+
+namespace {
+
+// A text of the rule editor in its current language; the dialog is named as the text's
+// owner and component, so that a missing word in the debug log says where it is shown.
+std::string DialogText(TfrmOptions& dialog, const std::string& text) {
+  TStatusTranslate status = stNotTranslated;
+  std::string translation;
+  dialog.LR->TranslateString(&dialog, &dialog, text, status, translation);
+  return translation;
+}
+
+}  // namespace
 
 void TfrmConverter::bbnAddClick(TObject* Sender) {
   // The sender is always one of the two buttons.
@@ -250,7 +268,7 @@ void TfrmConverter::bbnAddClick(TObject* Sender) {
     frmOptions->cbxSimple->SetChecked(true);
     frmOptions->rbnDelete->SetChecked(true);
     frmOptions->memValue->Lines()->Clear();
-    frmOptions->SetCaption(frmOptions->LR->TranslateString(kAddItemCaption));
+    frmOptions->SetCaption(DialogText(*frmOptions, kAddItemCaption));
     if (frmOptions->ShowModal() == mrOk && frmOptions->Complete()) {
       auto rule = std::make_unique<TCharacterItem>();
       frmOptions->StoreRule(*rule);
@@ -258,10 +276,11 @@ void TfrmConverter::bbnAddClick(TObject* Sender) {
       CharactersList->Add(std::move(rule));
     }
   } else {
-    frmOptions->SetCaption(frmOptions->LR->TranslateString(kEditItemCaption));
+    frmOptions->SetCaption(DialogText(*frmOptions, kEditItemCaption));
     const int idx = chklbxDelete->ItemIndex();
     TCharacterItem* rule = CharactersList->Items(idx);
     // Erased before the dialog opens, whatever the user does in it; closing writes it back.
+    PrepareConfigWrite(ConfigFileName, ConfigWriteFileName);
     EraseRuleLines(ConfigFileName, *rule, idx);
     frmOptions->ShowRule(*rule);
     if (frmOptions->ShowModal() == mrOk && frmOptions->Complete()) frmOptions->StoreRule(*rule);
@@ -340,8 +359,10 @@ void TfrmConverter::LoadLanguages() {
       mmiLanguage->Add(item);
       if (language->Name == "English") LanguageClick(item);
     }
-  } catch (const rtl::Exception& e) {
-    // Untranslated when the dictionary is not usable, so the box cannot fail on it too.
+  } catch (const std::exception& e) {
+    // The runtime layer's errors and the standard library's alike (out of memory, a
+    // failing system call). Untranslated when the dictionary is not usable, so the box
+    // cannot fail on it too.
     LRMessageDlg(FDictionaryLoaded ? LR : nullptr, e.what(), mtError, {mbOK}, 0);
   }
   // A menu whose first language failed holds nothing to choose: it goes, so the start

@@ -108,6 +108,8 @@ class TfrmConverter : public controls::TForm {
 extern TfrmConverter* frmConverter;
 // The settings file's full name; "Convert.cfg" until FormCreate puts its folder in front.
 extern std::string ConfigFileName;
+// Where the settings are written; ConfigFileName follows it at the first write.
+extern std::string ConfigWriteFileName;
 
 // The title of the folder chooser and the messages of the window.
 extern const char* const kBrowseTitle;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstddef>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Program.h"
 #include "platform/rtl/SysUtils.h"
@@ -27,10 +31,42 @@ bool IsWhite(char c) {
   return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
+// A number of the settings file: decimal with an optional sign, or hexadecimal after a
+// leading "0x" or "0X". Anything else ("$10", "1e3", "", ...) is unreadable and gives the
+// default; the shapes checked here, the runtime layer's parser reads the value.
+int ReadNumber(rtl::TIniFile& ini, const char* section, const std::string& key, int defaultValue) {
+  const std::string text = ini.ReadString(section, key, "");
+  const auto digitsFrom = [&](size_t start, auto isDigit) {
+    return start < text.size() && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+                                               [&](unsigned char c) { return isDigit(c) != 0; });
+  };
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (hex ? !digitsFrom(2, ::isxdigit) : !digitsFrom(sign, ::isdigit)) return defaultValue;
+  return rtl::StrToIntDef(text, defaultValue);
+}
+
+bool ReadFlag(rtl::TIniFile& ini, const char* section, const std::string& key, bool defaultValue) {
+  return ReadNumber(ini, section, key, defaultValue ? 1 : 0) != 0;
+}
+
 }  // namespace
 
 std::string DefaultConfigFileName() {
-  return rtl::FileBesideExecutable(kConfigFileName);
+  return rtl::ReadPathBesideExecutable(kConfigFileName);
+}
+
+std::string DefaultConfigWriteFileName() {
+  const std::string perUser = rtl::UserConfigFolder() + kConfigFileName;
+  if (rtl::FileExists(perUser)) return perUser;
+  return rtl::WritePathBesideExecutable(kConfigFileName);
+}
+
+void PrepareConfigWrite(std::string& readName, const std::string& writeName) {
+  if (readName == writeName) return;
+  if (rtl::FileExists(readName) && !rtl::FileExists(writeName) && !rtl::CopyFile(readName, writeName, true))
+    throw rtl::EIniFileException("Unable to write to " + writeName);
+  readName = writeName;
 }
 
 bool IsSafeLinesSection(const std::string& propertyName) {
@@ -63,9 +99,9 @@ StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules) {
     rule->Title = bar == std::string::npos ? std::string() : value.substr(0, bar);
     rule->PropertyName = rtl::UpperCase(bar == std::string::npos ? value : value.substr(bar + 1));
     const std::string key = rtl::IntToStr(n);
-    rule->Checked = ini.ReadBool(kChecked, key, false);
-    rule->IncludeSubString = ini.ReadBool(kIncludeSubString, key, false);
-    rule->Action = ini.ReadBool(kAction, key, true);
+    rule->Checked = ReadFlag(ini, kChecked, key, false);
+    rule->IncludeSubString = ReadFlag(ini, kIncludeSubString, key, false);
+    rule->Action = ReadFlag(ini, kAction, key, true);
     const std::string section = LinesSectionName(*rule, n);
     rtl::TStringList keys;
     ini.ReadSection(section, keys);
@@ -77,7 +113,7 @@ StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules) {
   }
   StoredSettings stored;
   stored.directory = ini.ReadString(kDirectory, kDir, "");
-  stored.language = ini.ReadInteger(kLanguage, kCurrentLang, 0);
+  stored.language = ReadNumber(ini, kLanguage, kCurrentLang, 0);
   return stored;
 }
 

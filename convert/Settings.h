@@ -25,9 +25,16 @@
 
 extern const char* const kConfigFileName;  // "Convert.cfg"
 
-// Where the settings file is: the per-user one when it exists, else the one beside the
-// executable when that folder is writable, else the per-user one.
+// Where the settings file is read: the per-user one when it exists, else the one beside
+// the executable (an installed program's own, also in a read-only folder).
 std::string DefaultConfigFileName();
+// Where it is written: the per-user one when it exists (so that the next start reads what
+// was written), else beside the executable when that folder is writable, else per-user.
+std::string DefaultConfigWriteFileName();
+// Called before each write or erasure: when the file to be written is not the one read,
+// it starts as a copy of the one read (when that exists) and is the one read from then on,
+// so nothing of the installed settings is lost and a first start reads back its rules.
+void PrepareConfigWrite(std::string& readName, const std::string& writeName);
 
 // True when the pattern can name its own lines section.
 bool IsSafeLinesSection(const std::string& propertyName);

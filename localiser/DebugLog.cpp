@@ -26,7 +26,7 @@ bool AlreadyLogged(const std::string& line) {
 }
 
 std::string DebugLogFileName() {
-  return rtl::FileBesideExecutable("LRDebug.log");
+  return rtl::WritePathBesideExecutable("LRDebug.log");
 }
 
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 // The debug log and the lines it received in this run.
 //
-// "LRDebug.log" lives beside the executable (in the per-user folder when that folder
-// cannot be written) and grows across runs; every line ends with CR LF. LoggedLines
-// remembers every line written in this run, so that a missing word is reported once.
+// "LRDebug.log" lives beside the executable when that folder can be written (a log in
+// the per-user folder does not change that), else in the per-user folder, and grows
+// across runs; every line ends with CR LF. LoggedLines remembers every line written in
+// this run, so that a missing word is reported once.
 
 #include <string>
 #include <vector>

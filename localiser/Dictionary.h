@@ -42,7 +42,8 @@ class TItemSession : public rtl::TObject {
   void GetEntryText(int EntryIndex, const TLanguage& Lang, std::string& Text);
   int WordCount(const TLanguage& Lang);
   int EntryCount();
-  int GetLanguageCount();
+  // Virtual as a seam: the start-up tests install a dictionary whose questions fail.
+  virtual int GetLanguageCount();
   void CountUse(int EntryIndex);
   TLanguageItem* ReplaceEntryAt(int Position, const TLanguage& Lang, const rtl::TStrings& Texts);
   TLanguageList* GetLanguages();

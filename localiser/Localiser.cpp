@@ -70,10 +70,9 @@ void TLingora::ReadDebugSwitches() {
 
 void TLingora::ReadNotTranslateList() {
   // Nothing consults the list; it is kept for editors of the dictionary. Its file is
-  // optional: looked for beside the executable, then in the per-user folder.
+  // optional: the per-user one when it exists, else the one beside the executable.
   FNotTranslateList->Clear();
-  std::string name = rtl::ExecutableFolder() + "lredit.ini";
-  if (!rtl::FileExists(name)) name = rtl::UserConfigFolder() + "lredit.ini";
+  const std::string name = rtl::ReadPathBesideExecutable("lredit.ini");
   if (!rtl::FileExists(name)) return;
   rtl::TIniFile ini(name);
   rtl::TStringList lines;

@@ -9,6 +9,15 @@
 // main window's longest label, "Directory for convert files form:", is no wider than the
 // designed face set it: 143 pixels at height 11, in proportion for other heights. That keeps
 // every caption inside the bounds its window was designed with.
+//
+// So the auto-sized "lblDir" of the main window is as wide as that label comes out in the face
+// chosen, never wider than 143. Widths of its caption in common faces (unkerned, 8 to 12 px):
+//   DejaVu Sans              126 142 158 174 190   (alone: 9 px, 142)
+//   DejaVu Sans Condensed    114 128 142 156 170   (chosen where it exists: 10 px, 142)
+//   Liberation Sans, Arimo   109 122 136 150 163   (10 px, 136)
+//   FreeSans                 105 119 132 145 158   (10 px, 132)
+// Other font versions, hinting and plug-ins give other figures (full hinting: DejaVu Sans
+// Condensed at 10 px is 150 wide, so 9 px is chosen); the width follows, the rule stays.
 
 #include <QFont>
 #include <QSize>

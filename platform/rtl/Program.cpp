@@ -119,13 +119,17 @@ std::string UserConfigFolder() {
   return withSlash(homeFolder()) + ".config/formwright/";
 }
 
-std::string FileBesideExecutable(const std::string& name) {
+std::string ReadPathBesideExecutable(const std::string& name) {
   const std::string perUser = UserConfigFolder() + name;
   if (FileExists(perUser)) return perUser;
+  return ExecutableFolder() + name;
+}
+
+std::string WritePathBesideExecutable(const std::string& name) {
   const std::string folder = ExecutableFolder();
   if (::access(folder.c_str(), W_OK) == 0) return folder + name;
   makeFolders(UserConfigFolder());
-  return perUser;
+  return UserConfigFolder() + name;
 }
 
 }  // namespace rtl

@@ -27,9 +27,12 @@ std::string ParamStr(int index);
 std::string ExecutableFolder();
 // $XDG_CONFIG_HOME/formwright/, else ~/.config/formwright/, ending with "/".
 std::string UserConfigFolder();
-// Where a file kept beside the executable lives: the per-user file when it exists, else
-// beside the executable when that folder is writable, else the per-user file (its folder is
-// created then).
-std::string FileBesideExecutable(const std::string& name);
+// Where a file kept beside the executable is read: the per-user file when it exists, else
+// the one beside the executable, also when that folder is read-only (an installed program
+// brings its own file). The file need not exist.
+std::string ReadPathBesideExecutable(const std::string& name);
+// Where such a file is written: beside the executable when that folder is writable, else
+// the per-user file (its folder is created then).
+std::string WritePathBesideExecutable(const std::string& name);
 
 }  // namespace rtl

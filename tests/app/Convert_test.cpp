@@ -1,8 +1,9 @@
-// The program's start-up and finalisation: the units in their order, undone in the
-// reverse order, and no window left when the first unit ends.
+// The program's start-up and finalisation: the units started in order and undone in the
+// reverse order, no unit relying on the order, and no window left when the first unit ends.
 
 #include "app/Convert.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,14 +60,6 @@ TEST(Units, StartInOrderStopInReverseAndUndoAFailedStart) {
   EXPECT_EQ(steps, (std::vector<std::string>{"start A", "start B", "stop B", "stop A"}));
 }
 
-TEST(Units, TheProgramsUnitsInStartUpOrder) {
-  std::vector<std::string> names;
-  for (const TUnitStep& u : ConverterUnits()) names.push_back(u.Name);
-  // The window layer, then the message dialog's tables, the localisation unit, the rules
-  // and the windows' definitions.
-  EXPECT_EQ(names, (std::vector<std::string>{"Controls", "LRmsg", "LRmain", "CharLo", "Forms"}));
-}
-
 class ProgramUnits : public apptest::ProgramTest {};
 
 TEST_F(ProgramUnits, WindowsAreFreedWhileEveryUnitStands) {
@@ -93,6 +86,52 @@ TEST_F(ProgramUnits, WindowsAreFreedWhileEveryUnitStands) {
   EXPECT_EQ(ClassRegistry, nullptr);
   EXPECT_EQ(DictionaryRegistry, nullptr);
   EXPECT_EQ(CharactersList, nullptr);
+}
+
+// No unit relies on one started after it or stopped before it: the program's order is the
+// one its design gives, and any other order of starting, and stopping in the reverse or in
+// the same order, runs the window, its dictionary and a language switch just as well and
+// leaves nothing behind. What must come first, the windows going before any unit stops, is
+// the test above.
+TEST_F(ProgramUnits, TheWindowRunsWhateverTheOrderOfTheUnits) {
+  InstallShippedDictionary();
+  auto byName = [](const TUnitStep& a, const TUnitStep& b) { return std::string(a.Name) < b.Name; };
+  std::vector<TUnitStep> order(ConverterUnits().begin(), ConverterUnits().end());
+  ASSERT_EQ(order.size(), 5u);
+  std::sort(order.begin(), order.end(), byName);
+  int runs = 0;
+  do {
+    for (const bool reverse : {true, false}) {
+      std::string names;
+      for (const TUnitStep& u : order) names += std::string(u.Name) + " ";
+      SCOPED_TRACE(names + (reverse ? "stopped in reverse" : "stopped in order"));
+      StartUnits(order);
+      auto* w = controls::Application->CreateForm<TfrmConverter>();
+      w->Show();
+      ASSERT_TRUE(w->mmiLanguage->Visible());
+      ASSERT_GE(w->mmiLanguage->Count(), 2);
+      const std::string english = w->bbnAdd->Caption();
+      w->LanguageClick(w->mmiLanguage->Items(1));
+      EXPECT_NE(w->bbnAdd->Caption(), english);
+      EXPECT_EQ(CharactersList->Count(), 4);
+      components::Free(w);
+      frmConverter = nullptr;
+      if (reverse) {
+        StopUnits(order);
+      } else {
+        for (const TUnitStep& u : order)
+          if (u.Stop) u.Stop();
+      }
+      EXPECT_EQ(controls::Application, nullptr);
+      EXPECT_EQ(LRmsg::MessageDialogTables, nullptr);
+      EXPECT_EQ(ClassRegistry, nullptr);
+      EXPECT_EQ(DictionaryRegistry, nullptr);
+      EXPECT_EQ(LoggedLines, nullptr);
+      EXPECT_EQ(CharactersList, nullptr);
+      ++runs;
+    }
+  } while (std::next_permutation(order.begin(), order.end(), byName));
+  EXPECT_EQ(runs, 240);
 }
 
 TEST_F(ProgramUnits, TheWholeProgramThroughItsEntryPoint) {

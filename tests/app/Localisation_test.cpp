@@ -1,7 +1,11 @@
 // The main window and its dictionary: the Language menu, the chosen language across
 // starts, the run summary, and start-ups with a dictionary the program cannot use.
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <new>
+#include <system_error>
 
 #include "app/About.h"
 #include "app/Main.h"
@@ -9,6 +13,7 @@
 #include "convert/CharLo.h"
 #include "convert/Settings.h"
 #include "localiser/DictionaryRegistry.h"
+#include "localiser/Dictionary.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/app/AppTestSupport.h"
@@ -292,6 +297,48 @@ TEST_F(ProgramTest, FirstStartWithAndWithoutTheDictionary) {
   EXPECT_EQ(StoredLanguage(t.file("exe/Convert.cfg")), "2");
   EXPECT_TRUE(records->MessageBoxes.empty());
   EXPECT_TRUE(records->ModalForms.empty());
+}
+
+// A dictionary whose every question fails with a standard-library exception, as one that
+// runs out of memory or whose storage fails would.
+class FailingDictionary : public TItemSession {
+ public:
+  explicit FailingDictionary(std::function<void()> fail) : fail_(std::move(fail)) {}
+  int GetLanguageCount() override {
+    fail_();
+    return 0;
+  }
+
+ private:
+  std::function<void()> fail_;
+};
+
+TEST_F(Localisation, StandardLibraryErrorsAtStartUpAreReportedWithTheirMessage) {
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    std::string message;
+  } cases[] = {
+      {"out of memory", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
+      {"system error", [] { throw std::system_error(EIO, std::generic_category(), "reading the dictionary"); },
+       std::system_error(EIO, std::generic_category(), "reading the dictionary").what()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallDictionary({{"English", "English"}, {"German", "Deutsch"}}, {{"&Add...", "&Neu..."}});
+    DictionaryRegistry->AddObject(t.file("exe/Convert.lgf"), new FailingDictionary(c.fail));
+    backend().ExceptionReports.clear();
+    auto box = QueueBox();
+    TfrmConverter* w = Start();
+    EXPECT_EQ(box->title, "Error");
+    EXPECT_EQ(box->text, c.message);
+    EXPECT_TRUE(backend().ExceptionReports.empty());
+    EXPECT_FALSE(w->mmiLanguage->Visible());
+    EXPECT_EQ(w->LR->FileName(), "");
+    EXPECT_EQ(Rows(w).size(), 4u);
+    components::Free(w);
+    DictionaryRegistry->Clear();
+  }
 }
 
 }  // namespace

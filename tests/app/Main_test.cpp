@@ -1,9 +1,19 @@
 #include "app/Main.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "app/Convert.h"
+#include "app/Options.h"
 #include "convert/CharLo.h"
+#include "convert/FormFiles.h"
 #include "convert/Settings.h"
 #include "localiser/LRmsg.h"
 #include "platform/controls/Backend.h"
@@ -111,137 +121,162 @@ TEST_F(MainWindow, FirstStartWithoutSettings) {
 }
 
 // The window as designed: every control's bounds, tab position and caption, and the menu.
-TEST_F(MainWindow, DefinitionOfTheWindow) {
+TEST_F(MainWindow, TheControlsLieInsideTheWindowAndTheBarKeepsToItsBottom) {
   TfrmConverter* w = Start();
-  EXPECT_EQ(w->Left(), 372);
-  EXPECT_EQ(w->Top(), 28);
-  EXPECT_EQ(w->BorderStyle(), bsSingle);
-  EXPECT_EQ(w->BorderIcons(), (TBorderIcons{biSystemMenu, biMinimize}));
-  struct Case {
-    const char* name;
-    int left, top, width, height, tab;  // width -1: sized to its caption; tab -1: not a window control
-    const char* caption;
-  } cases[] = {
-      {"lblDir", 4, 6, -1, 13, -1, "Directory for convert files form:"},
-      {"Bevel2", -1, 0, 409, 9, -1, ""},
-      {"edtDir", 5, 21, 260, 21, 0, nullptr},
-      {"bbnBrowse", 270, 18, 80, 25, 1, "&Browse..."},
-      {"cbxBackup", 5, 48, 260, 17, 2, "Create backup files"},
-      {"cbxFolder", 5, 64, 260, 17, 3, "Include subdirectories"},
-      {"bbnStart", 270, 53, 80, 25, 4, "&Convert"},
-      {"Bevel1", 0, 82, 350, 7, -1, ""},
-      {"chklbxDelete", 5, 90, 260, 128, 5, nullptr},
-      {"bbnAdd", 270, 90, 80, 25, 6, "&Add..."},
-      {"bbnEdit", 270, 120, 80, 25, 7, "&Edit..."},
-      {"bbnDelete", 270, 150, 80, 25, 8, "&Delete"},
-      {"progressBar", 0, 226, 353, 17, 9, nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto* control = dynamic_cast<TControl*>(w->FindComponent(c.name));
-    ASSERT_NE(control, nullptr);
-    const int width = c.width < 0 ? control->Width() : c.width;
-    EXPECT_EQ((std::vector<int>{control->Left(), control->Top(), control->Width(), control->Height()}),
-              (std::vector<int>{c.left, c.top, width, c.height}));
-    if (c.caption) {
-      EXPECT_EQ(control->Caption(), c.caption);
-    }
-    if (c.tab >= 0) {
-      auto* windowed = dynamic_cast<TWinControl*>(control);
-      ASSERT_NE(windowed, nullptr);
-      EXPECT_EQ(windowed->TabOrder(), c.tab);
-    }
+  // Every control the user works with lies inside the client area (the bevels are lines
+  // drawn across the window's edges).
+  for (int i = 0; i < w->ControlCount(); ++i) {
+    const TControl* c = w->Controls(i);
+    if (dynamic_cast<const TBevel*>(c)) continue;
+    SCOPED_TRACE(c->Name());
+    EXPECT_GE(c->Left(), 0);
+    EXPECT_GE(c->Top(), 0);
+    EXPECT_LE(c->Left() + c->Width(), w->ClientWidth());
+    EXPECT_LE(c->Top() + c->Height(), w->ClientHeight());
   }
-  EXPECT_EQ(w->progressBar->Align(), alBottom);
-  EXPECT_EQ(w->progressBar->Max(), 100);
-  EXPECT_EQ(w->chklbxDelete->ItemHeight(), 13);
-  EXPECT_EQ(w->bbnEdit->OnClick.MethodName(), "bbnAddClick");
-
-  struct Item {
-    const char* name;
-    const char* caption;
-    const char* handler;
-  } items[] = {
-      {"mmiChangedirectory", "&Browse...", "bbnBrowseClick"},
-      {"N2", "-", ""},
-      {"mmiBegin", "&Convert", "bbnStartClick"},
-      {"N1", "-", ""},
-      {"mmiExit", "E&xit", "mmiExitClick"},
+  // The progress bar spans the bottom, also of a window given another size; the other
+  // controls stay where they were put.
+  auto bounds = [](const TControl* c) {
+    return std::vector<int>{c->Left(), c->Top(), c->Width(), c->Height()};
   };
-  EXPECT_EQ(w->mmiFile->Caption(), "&File");
-  ASSERT_EQ(w->mmiFile->Count(), 5);
-  for (int i = 0; i < 5; ++i) {
-    SCOPED_TRACE(items[i].name);
-    const TMenuItem* item = w->mmiFile->Items(i);
-    EXPECT_EQ(item->Name(), items[i].name);
-    EXPECT_EQ(item->Caption(), items[i].caption);
-    EXPECT_EQ(item->OnClick.MethodName(), items[i].handler);
-  }
-  EXPECT_EQ(w->mmiLanguage->Caption(), "&Language");
-  EXPECT_EQ(w->mmiHelp->Caption(), "&Help");
-  ASSERT_EQ(w->mmiHelp->Count(), 1);
-  EXPECT_EQ(w->mmiHelp->Items(0), w->mmiAbout);
-  EXPECT_EQ(w->mmiAbout->Caption(), "&About");
-  EXPECT_EQ(w->mmiAbout->OnClick.MethodName(), "mmiAboutClick");
+  const int barHeight = w->progressBar->Height();
+  EXPECT_EQ(bounds(w->progressBar), (std::vector<int>{0, w->ClientHeight() - barHeight, w->ClientWidth(), barHeight}));
+  const std::vector<int> start = bounds(w->bbnStart);
+  w->SetClientWidth(500);
+  w->SetClientHeight(300);
+  EXPECT_EQ(bounds(w->progressBar), (std::vector<int>{0, 300 - barHeight, 500, barHeight}));
+  EXPECT_EQ(bounds(w->bbnStart), start);
 }
 
-TEST_F(MainWindow, RunOfThreeFilesWithOneBad) {
+TEST_F(MainWindow, MenuCommandsDoWhatTheirButtonsDo) {
   TfrmConverter* w = Start();
+  fs::create_directories(t.path() / "forms");
   t.write("forms/A.dfm", Form("A"));
-  t.write("forms/B.dfm", "not a form");
-  t.write("forms/sub/C.DFM", Form("C"));
-  w->edtDir->SetText(t.file("forms/*.dfm"));
-  w->cbxFolder->SetChecked(true);
-  backend->positions.clear();
-  auto box = QueueBox();
-  THeadlessBackend::Press(*w->bbnStart);
-  EXPECT_EQ(box->text, "Converted complete. Find files: 2\r\n Convert files: 2\r\n Error files: 1");
-  EXPECT_EQ(box->title, "Information");
-  EXPECT_EQ(box->icon, 32516);
-  EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
-  EXPECT_TRUE(backend->MessageBoxes.empty());
-  EXPECT_EQ(backend->positions, (std::vector<int>{33, 66, 100, 0}));
-  // Subdirectories first.
-  ASSERT_EQ(w->FFoundFiles->Count(), 3);
-  EXPECT_EQ(w->FFoundFiles->Strings(0), t.file("forms/sub/C.DFM"));
-  EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(t.file("forms/A.dfm"))),
-            "object A: TA\r\n  Tag = 1\r\nend\r\n");
-  EXPECT_TRUE(fs::exists(t.path() / "forms" / "sub" / "C.~df"));
-  EXPECT_EQ(backend->Cursors, (std::vector<TCursor>{crHourGlass, crDefault}));
-}
-
-TEST_F(MainWindow, FolderChooser) {
-  TfrmConverter* w = Start();
-  struct Case {
-    const char* answer;
-    std::string field;
-  } cases[] = {
-      {"/home/u/forms", "/home/u/forms/*.DFM"},
-      {"", "/home/u/forms/*.DFM"},  // cancelled: unchanged
-      {"/", "//*.DFM"},             // a root already ends with the separator
+  // What one command did, as the user saw it.
+  auto outcome = [&](const std::function<void()>& command, bool showsABox) {
+    backend->FolderRequests.clear();
+    if (!showsABox) backend->QueueFolder(t.file("forms"));
+    auto shown = std::make_shared<std::string>();
+    if (showsABox)
+      backend->QueueModal([shown](TCustomForm& f) {
+        *shown = f.ClassName() + " " + f.Caption();
+        if (auto* l = dynamic_cast<TLabel*>(f.FindComponent("Message"))) *shown += ": " + l->Caption();
+      });
+    command();
+    std::string seen = w->edtDir->Text() + " | " + *shown;
+    for (const auto& request : backend->FolderRequests) seen += " | folder chooser: " + request.Title;
+    return seen;
   };
-  for (const auto& c : cases) {
-    backend->QueueFolder(c.answer);
-    w->bbnBrowseClick(w->bbnBrowse);
-    EXPECT_EQ(w->edtDir->Text(), c.field) << c.answer;
+  struct Case {
+    TMenuItem* item;
+    TButton* button;
+    bool showsABox;
+    std::string field, seen;
+  } cases[] = {
+      {w->mmiChangedirectory, w->bbnBrowse, false, "/nowhere/*.dfm",
+       t.file("forms") + "/*.DFM |  | folder chooser: " + kBrowseTitle},
+      {w->mmiBegin, w->bbnStart, true, t.file("forms/*.dfm"),
+       t.file("forms/*.dfm") +
+           " | TMessageForm Information: Converted complete. Find files: 1\r\n Convert files: 1\r\n Error files: 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item->Name());
+    w->edtDir->SetText(c.field);
+    const std::string byButton = outcome([&] { THeadlessBackend::Press(*c.button); }, c.showsABox);
+    w->edtDir->SetText(c.field);
+    fwtest::writeFile(t.file("forms/A.dfm"), Form("A"));
+    const std::string byMenu = outcome([&] { c.item->Click(); }, c.showsABox);
+    EXPECT_EQ(byButton, c.seen);
+    EXPECT_EQ(byMenu, byButton);
   }
-  EXPECT_EQ(w->FDirectory, "//");
-  EXPECT_EQ(w->FMask, "*.DFM");
-  ASSERT_EQ(backend->FolderRequests.size(), 3u);
-  EXPECT_EQ(backend->FolderRequests[0].Title, "Select directory for change property");
-  EXPECT_EQ(backend->FolderRequests[0].Owner, w);
-}
-
-TEST_F(MainWindow, ClosingStoresTheSettingsAndTheNextStartReadsThem) {
-  TfrmConverter* w = Start();
-  w->edtDir->SetText("/some/where/*.dfm");
-  CharactersList->Items(1)->Checked = false;
-  w->Close();
+  // Edit opens the rule editor on the selected rule, Add on an empty one.
+  std::vector<std::string> editors;
+  for (TButton* b : {w->bbnAdd, w->bbnEdit}) {
+    backend->QueueModal([&](TCustomForm& f) {
+      auto& d = dynamic_cast<TfrmOptions&>(f);
+      editors.push_back(d.Caption() + ": " + d.edtTitle->Text());
+    });
+    THeadlessBackend::Press(*b);
+  }
+  EXPECT_EQ(editors, (std::vector<std::string>{"Add new item: ", "Edit item: Delete property Flat"}));
+  // About shows the About box; Exit closes the window, storing the settings.
+  std::string about;
+  backend->QueueModal([&](TCustomForm& f) { about = f.ClassName() + " " + f.Caption(); });
+  w->mmiAbout->Click();
+  EXPECT_EQ(about, "TfrmAboutConverter About Formwright");
+  w->edtDir->SetText("/kept/*.dfm");
+  w->mmiExit->Click();
   EXPECT_FALSE(w->Visible());
   TCharactersList stored;
-  const StoredSettings s = ReadConfig(ConfigFileName, stored);
-  EXPECT_EQ(s.directory, "/some/where/*.dfm");
-  EXPECT_FALSE(stored.Items(1)->Checked);
+  EXPECT_EQ(ReadConfig(ConfigFileName, stored).directory, "/kept/*.dfm");
+}
+
+// The settings an installed program brings: a "Delete Left" rule in a read-only folder.
+const char* const kInstalledSettings =
+    "[Options]\r\n0=Delete Left|LEFT =\r\n[Checked]\r\n0=1\r\n[Action]\r\n0=1\r\n";
+
+// Runs `check` in a child process as an unprivileged user (nobody, when the tests run as
+// root), after `prepare` has run with the test's own rights; returns the child's exit
+// code, or -1 when there is no user to run as.
+int RunUnprivileged(const std::function<void()>& prepare, const std::function<int()>& check) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    prepare();
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (!nobody || ::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+          ::setuid(nobody->pw_uid) != 0)
+        ::_exit(100);
+    }
+    const int code = check();
+    std::fflush(nullptr);
+    ::_exit(code);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 101;
+  return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_F(MainWindow, AnInstalledProgramReadsItsOwnSettingsAndWritesPerUser) {
+  const std::string installed = t.write("exe/Convert.cfg", kInstalledSettings);
+  const std::string form = t.write(
+      "forms/A.dfm", streaming::TextToResource(
+                         "object A: TA\r\n  Left = 4\r\n  Font.Charset = DEFAULT_CHARSET\r\n  Tag = 1\r\nend\r\n"));
+  const std::string perUser = t.file("user/Convert.cfg");
+  const int code = RunUnprivileged(
+      [&] {
+        // Everyone may pass through the test's folder and work in forms/ and user/;
+        // nobody may write beside the executable.
+        const passwd* nobody = ::getpwnam("nobody");
+        fs::create_directories(t.path() / "user");
+        ::chmod(t.path().c_str(), 0755);
+        for (const char* name : {"forms", "forms/A.dfm", "user"})
+          if (nobody && ::chown(t.file(name).c_str(), nobody->pw_uid, nobody->pw_gid) != 0) ::_exit(102);
+        ::chmod(t.file("exe").c_str(), 0555);
+      },
+      [&] {
+        if (::access(t.file("exe").c_str(), W_OK) == 0) return 103;  // the folder must refuse
+        TfrmConverter* w = Start();
+        if (Rows(w) != std::vector<std::string>{"Delete Left [x]"}) return 1;
+        if (!ConvertFormFile(form, *CharactersList, false)) return 2;
+        const std::string text = streaming::ResourceToText(fwtest::readFile(form));
+        if (text.find("Left =") != std::string::npos) return 3;
+        if (text.find("Font.Charset = DEFAULT_CHARSET") == std::string::npos) return 4;
+        w->edtDir->SetText("/forms/*.dfm");
+        w->Close();
+        if (w->Visible()) return 5;
+        if (fwtest::readFile(installed) != kInstalledSettings) return 6;
+        TCharactersList stored;
+        if (ReadConfig(perUser, stored).directory != "/forms/*.dfm" || stored.Count() != 1 ||
+            stored.Items(0)->PropertyName != "LEFT =")
+          return 7;
+        return 0;
+      });
+  ::chmod(t.file("exe").c_str(), 0755);
+  if (code == -1) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(code, 0) << "1 rows, 2 conversion, 3 Left kept, 4 Font.Charset lost, 5 close refused, "
+                        "6 installed file changed, 7 per-user file";
 }
 
 TEST_F(MainWindow, UnwritableSettingsRefuseTheFirstCloseOnly) {

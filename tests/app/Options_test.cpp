@@ -9,6 +9,7 @@
 #include "convert/CharLo.h"
 #include "convert/Settings.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Program.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -143,6 +144,28 @@ TEST_F(RuleEditor, EditKeepsTickAndPositionAndTheNewPatternIsWrittenAtClosing) {
   w->Close();
   EXPECT_EQ(Config().find("[CHARSET =]"), std::string::npos);
   EXPECT_NE(Config().find("[CHARSET]"), std::string::npos);
+}
+
+TEST_F(RuleEditor, MissingCaptionsAreLoggedAsTextsOfTheDialog) {
+  rtl::OverrideProgramArguments({"-LRDEBUG"});
+  InstallDictionary({{"English", "English"}, {"German", "Deutsch"}}, {{"&Add...", "&Neu..."}});
+  TfrmConverter* w = Start();
+  w->LanguageClick(w->mmiLanguage->Items(1));
+  std::vector<std::string> captions;
+  Next([&](TfrmOptions& d) { captions.push_back(d.Caption()); });
+  THeadlessBackend::Press(*w->bbnAdd);
+  Next([&](TfrmOptions& d) { captions.push_back(d.Caption()); });
+  THeadlessBackend::Press(*w->bbnEdit);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Add new item", "Edit item"}));
+  const std::string log = fwtest::readFile(t.file("exe/LRDebug.log"));
+  for (const std::string word : {"Add new item", "Edit item"}) {
+    SCOPED_TRACE(word);
+    EXPECT_NE(log.find("-English:>" + word + "\r\n-German:>" + word +
+                       "\r\n-ParentObject:>frmOptions\r\n-ClassObject:>TfrmOptions\r\n"
+                       "-ObjectName:>frmOptions\r\n-PropertyName:>Unknown\r\n"),
+              std::string::npos)
+        << log;
+  }
 }
 
 TEST_F(RuleEditor, KeyboardShortcuts) {

@@ -88,6 +88,34 @@ TEST(Settings, WrittenQuirksReadBackAsTheFileLayoutGives) {
             "Second|SAME =|csr|second\n");
 }
 
+TEST(Settings, NumbersAreDecimalOrHexAfter0xAndAnythingElseIsTheDefault) {
+  // Checked defaults to false, Action to true, CurrentLang to 0.
+  struct Case {
+    const char* value;
+    bool checked, action;
+    int language;
+  } cases[] = {
+      {"1", true, true, 1},      {"0", false, false, 0},      {"$1", false, true, 0},
+      {"$10", false, true, 0},   {"0x10", true, true, 16},    {"0X0", false, false, 0},
+      {"-2", true, true, -2},    {"+3", true, true, 3},       {"ten", false, true, 0},
+      {"1e3", false, true, 0},   {"0x", false, true, 0},      {"-0x1", false, true, 0},
+      {"99999999999", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    fwtest::TempDir t;
+    const std::string v = c.value;
+    const std::string cfg = t.write("Convert.cfg", "[Options]\r\n0=T|P\r\n[Checked]\r\n0=" + v + "\r\n[Action]\r\n0=" +
+                                                       v + "\r\n[Language]\r\nCurrentLang=" + v + "\r\n");
+    TCharactersList rules;
+    const StoredSettings stored = ReadConfig(cfg, rules);
+    ASSERT_EQ(rules.Count(), 1);
+    EXPECT_EQ(rules.Items(0)->Checked, c.checked);
+    EXPECT_EQ(rules.Items(0)->Action, c.action);
+    EXPECT_EQ(stored.language, c.language);
+  }
+}
+
 TEST(Settings, HandEditedFile) {
   fwtest::TempDir t;
   const std::string cfg = t.write("Convert.cfg",
@@ -156,15 +184,43 @@ TEST(Settings, EraseRuleLinesRemovesOnlyThatSection) {
   EXPECT_EQ(Describe(back), "A|A =|csr\nB|OPTIONS|csr\n");
 }
 
-TEST(Settings, PerUserFileFirstThenBesideTheExecutable) {
+TEST(Settings, ReadPerUserFirstWrittenWhereTheNextStartReadsIt) {
   fwtest::TempDir t;
   rtl::OverrideExecutableFolder(t.file("exe"));
   rtl::OverrideUserConfigFolder(t.file("user"));
   fs::create_directories(t.path() / "exe");
   EXPECT_EQ(DefaultConfigFileName(), t.file("exe/Convert.cfg"));
+  EXPECT_EQ(DefaultConfigWriteFileName(), t.file("exe/Convert.cfg"));
   t.write("user/Convert.cfg", "");
   EXPECT_EQ(DefaultConfigFileName(), t.file("user/Convert.cfg"));
+  // Written beside the executable, it would never be read back.
+  EXPECT_EQ(DefaultConfigWriteFileName(), t.file("user/Convert.cfg"));
+
+  // A folder that cannot be written (gone, which holds for root too): still the place
+  // read from while there is no per-user file; the writes go per-user.
+  fs::remove(t.path() / "user" / "Convert.cfg");
+  rtl::OverrideExecutableFolder(t.file("gone"));
+  EXPECT_EQ(DefaultConfigFileName(), t.file("gone/Convert.cfg"));
+  EXPECT_EQ(DefaultConfigWriteFileName(), t.file("user/Convert.cfg"));
   rtl::ClearProgramOverrides();
+}
+
+TEST(Settings, TheFirstWriteElsewhereStartsFromACopyOfTheFileRead) {
+  fwtest::TempDir t;
+  const std::string installed = t.write("exe/Convert.cfg", "[Language]\r\nCurrentLang=2\r\n");
+  std::string readName = installed;
+  const std::string writeName = t.file("user/Convert.cfg");
+  fs::create_directories(t.path() / "user");
+  PrepareConfigWrite(readName, writeName);
+  EXPECT_EQ(readName, writeName);
+  TCharactersList rules;
+  WriteConfig(readName, rules, "/d", std::nullopt);
+  EXPECT_EQ(ReadConfig(writeName, rules).language, 2);  // kept from the installed file
+  EXPECT_EQ(fwtest::readFile(installed), "[Language]\r\nCurrentLang=2\r\n");
+  // A file already there is not replaced.
+  std::string again = installed;
+  PrepareConfigWrite(again, writeName);
+  EXPECT_EQ(ReadConfig(writeName, rules).directory, "/d");
 }
 
 }  // namespace

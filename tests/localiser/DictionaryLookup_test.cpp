@@ -187,6 +187,17 @@ TEST_F(Lookup, TheLogGoesToThePerUserFolderWhenTheExecutablesCannotBeWritten) {
   EXPECT_EQ(fwtest::readFile(dir.file("user/LRDebug.log")).substr(0, 20), "-English:>Missing\r\n-");
 }
 
+TEST_F(Lookup, TheLogStaysBesideAWritableExecutableWhateverThePerUserFolderHolds) {
+  Start({"-LRDEBUG"});
+  std::filesystem::create_directories(dir.path() / "user");
+  fwtest::writeFile(dir.file("user/LRDebug.log"), "a run of an installed copy\r\n");
+  TStatusTranslate status;
+  Translate("Missing", status, *en, *fr);
+  EXPECT_EQ(DebugLogFileName(), dir.file("bin/LRDebug.log"));
+  EXPECT_EQ(LogText().substr(0, 20), "-English:>Missing\r\n-");
+  EXPECT_EQ(fwtest::readFile(dir.file("user/LRDebug.log")), "a run of an installed copy\r\n");
+}
+
 TEST_F(Lookup, ALogThatCannotBeOpenedFailsTheTranslation) {
   Start({"-LRDEBUG"});
   std::filesystem::create_directories(dir.path() / "bin" / "LRDebug.log");

@@ -1,5 +1,6 @@
 #include "localiser/DictionaryRegistry.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,43 @@ TEST_F(RegistryTest, RowsWithoutDictionaryAndFirstLanguageCount) {
   RegisterDictionary("dict.lgf", ThreeLanguages(), SampleRows());
   EXPECT_EQ(reg.FirstLanguageCount(), 3);
   EXPECT_THROW(reg.DictionaryAt(1), rtl::EListError);
+}
+
+// Names the dictionaries as they are released, with the ones the registry still holds then.
+class TReleaseWatcher : public TDictionaryListener {
+ public:
+  explicit TReleaseWatcher(TLangSession& reg) : reg_(reg) {}
+  void Register(const std::string& name) { names_[reg_.DictionaryAt(reg_.RegisterFile(name))] = name; }
+  void DictionaryReleasing(TItemSession* d) override {
+    std::string still;
+    for (const auto& [dictionary, name] : names_)
+      if (reg_.FindDictionary(name) == dictionary && dictionary != d) still += name;
+    seen.push_back(names_[d] + " (" + still + ")");
+  }
+  std::vector<std::string> seen;
+
+ private:
+  TLangSession& reg_;
+  std::map<TItemSession*, std::string> names_;
+};
+
+TEST_F(RegistryTest, DictionariesAreReleasedLastRegisteredFirst) {
+  const std::vector<std::string> order{"c (ab)", "b (a)", "a ()"};
+  for (const bool atUnitEnd : {false, true}) {
+    SCOPED_TRACE(atUnitEnd ? "unit end" : "Clear");
+    TLangSession& reg = *DictionaryRegistry;
+    TReleaseWatcher watcher(reg);
+    reg.AddListener(&watcher);
+    for (const char* name : {"a", "b", "c"}) watcher.Register(name);
+    if (atUnitEnd) {
+      ExitLocalisationUnit();
+      StartLocalisationUnit();
+    } else {
+      reg.Clear();
+      reg.RemoveListener(&watcher);
+    }
+    EXPECT_EQ(watcher.seen, order);
+  }
 }
 
 class TStartWatcher : public TDictionaryListener {

@@ -71,6 +71,30 @@ TEST_F(LingoraTest, MainLanguageFollowsNameNumberOrFirstColumn) {
   }
 }
 
+TEST_F(LingoraTest, StatisticsIndexIsThePositionOfTheStatisticsColumnOfTheLoadedDictionary) {
+  struct Case {
+    const char* file;
+    std::vector<Column> columns;
+    int index;
+  } cases[] = {
+      {"none.lgf", ThreeLanguages(), -1},
+      {"last.lgf", {{"English", "EN", "English"}, {"French", "FR", "F"}, {"STATISTICS", "ST", "S"}}, 2},
+      {"first.lgf", {{"STATISTICS", "ST", "S"}, {"English", "EN", "English"}}, 0},
+      {"case.lgf", {{"English", "EN", "English"}, {"Statistics", "ST", "S"}}, 1},
+      {"like.lgf", {{"English", "EN", "English"}, {"STATISTICS2", "ST", "S"}, {"STAT", "S2", "S"}}, -1},
+  };
+  for (const Case& c : cases)
+    RegisterDictionary(c.file, c.columns, {std::vector<std::string>(c.columns.size(), "Open")});
+  TLingora lr(nullptr);
+  lr.SetLangMainName("English");
+  EXPECT_EQ(lr.StatisticsIndex(), -1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    lr.SetFileName(c.file);  // each load sets it afresh, also back to -1
+    EXPECT_EQ(lr.StatisticsIndex(), c.index);
+  }
+}
+
 TEST_F(LingoraTest, NameAndNumberExcludeEachOther) {
   TLingora lr(nullptr);
   lr.SetLangMainNumber(2);
@@ -285,19 +309,19 @@ TEST_F(LingoraTest, SetListComponentsTakesTheNamesOnly) {
   EXPECT_NE(lr.GetListComponents(), &mine);
 }
 
-TEST_F(LingoraTest, NotTranslateListIsReadBesideTheExecutableThenPerUser) {
+TEST_F(LingoraTest, NotTranslateListIsReadPerUserFirstThenBesideTheExecutable) {
   {
     TLingora none(nullptr);
     EXPECT_EQ(none.NotTranslateList().Count(), 0);
   }
-  dir.write("user/lredit.ini", "[Not translate]\r\n1=per user\r\n");
+  dir.write("bin/lredit.ini", "[Other]\r\nx=y\r\n[Not translate]\r\na=OK\r\nb=x=y\r\n");
   {
     TLingora lr(nullptr);
-    EXPECT_EQ(lr.NotTranslateList().Text(), "per user\r\n");
+    EXPECT_EQ(lr.NotTranslateList().Text(), "OK\r\nx=y\r\n");
   }
-  dir.write("bin/lredit.ini", "[Other]\r\nx=y\r\n[Not translate]\r\na=OK\r\nb=x=y\r\n");
+  dir.write("user/lredit.ini", "[Not translate]\r\n1=per user\r\n");
   TLingora lr(nullptr);
-  EXPECT_EQ(lr.NotTranslateList().Text(), "OK\r\nx=y\r\n");
+  EXPECT_EQ(lr.NotTranslateList().Text(), "per user\r\n");
 }
 
 TEST_F(LingoraTest, FormFileKeepsThePropertiesInTheirOrder) {

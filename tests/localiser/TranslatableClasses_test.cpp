@@ -5,8 +5,10 @@
 
 #include "platform/components/ClassBuilder.h"
 #include "platform/controls/Buttons.h"
+#include "platform/controls/CheckLst.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Grids.h"
 #include "platform/controls/Menus.h"
@@ -97,6 +99,64 @@ TEST_F(ClassRegistryTest, DefaultsInTheirOrder) {
   EXPECT_EQ(FindRegistration(cases[1].object), 5);
   TNoteLabel note(nullptr);
   EXPECT_EQ(FindRegistration(&note), 2);
+}
+
+TEST_F(ClassRegistryTest, EveryClassOfTheWindowsFindsItsNearestRegisteredAncestor) {
+  // What a language switch translates of each kind of component: the registration found
+  // through its ancestry. A class that is no memo, list or button of the component library
+  // (rich text, check list, edit field) gets only what every control has.
+  ExitLocalisationUnit();
+  StartLocalisationUnit();
+  using namespace controls;
+  controls::TForm form(nullptr);
+  struct Case {
+    components::TComponent* object;
+    const char* found;  // the registered class, "" for none
+    const char* names;
+  } cases[] = {
+      {&form, "TForm", "Caption Hint"},
+      {new TBitBtn(&form), "TBitBtn", "Caption Hint"},
+      {new TButton(&form), "TButton", "Caption Hint"},
+      {new TSpeedButton(&form), "TSpeedButton", "Caption Hint"},
+      {new TLabel(&form), "TLabel", "Caption Hint"},
+      {new TMemo(&form), "TMemo", "Hint Lines"},
+      {new TRichEdit(&form), "TControl", "Caption Hint"},
+      {new TEdit(&form), "TControl", "Caption Hint"},
+      {new TCheckBox(&form), "TCheckBox", "Caption Hint"},
+      {new TRadioButton(&form), "TRadioButton", "Caption Hint"},
+      {new TListBox(&form), "TListBox", "Items Hint"},
+      {new TCheckListBox(&form), "TControl", "Caption Hint"},
+      {new TComboBox(&form), "TComboBox", "Caption Hint Items"},
+      {new TGroupBox(&form), "TGroupBox", "Caption Hint"},
+      {new TRadioGroup(&form), "TRadioGroup", "Caption Hint Items"},
+      {new TPanel(&form), "TPanel", "Caption Hint"},
+      {new TStringGrid(&form), "TStringGrid", "Hint"},
+      {new TDrawGrid(&form), "TDrawGrid", "Hint"},
+      {new TImage(&form), "TImage", "Hint"},
+      {new TScrollBox(&form), "TScrollBox", "Hint"},
+      {new TProgressBar(&form), "TControl", "Caption Hint"},
+      {new TBevel(&form), "TControl", "Caption Hint"},
+      {new TStaticText(&form), "TControl", "Caption Hint"},
+      {new TSaveDialog(&form), "TSaveDialog", "Hint Title Filter"},
+      {new TOpenDialog(&form), "TOpenDialog", "Hint Title Filter"},
+      {new TMenuItem(&form), "TMenuItem", "Caption Hint"},
+      {new TMainMenu(&form), "", ""},
+      {new TNoteLabel(&form), "TLabel", "Caption Hint"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object->ClassName());
+    const int row = FindRegistration(c.object);
+    std::string found, names;
+    if (row != -1) {
+      const TRegObj* reg = ClassRegistry->Registration(row);
+      found = reg->ClassRef->ClassName();
+      for (int k = 0; k < reg->PropNames->Count(); ++k) names += (k ? " " : "") + reg->PropNames->Strings(k);
+      // The registration found is one of the object's own classes.
+      EXPECT_TRUE(c.object->InheritsFrom(reg->ClassRef));
+    }
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(names, c.names);
+  }
 }
 
 TEST_F(ClassRegistryTest, MoreDerivedClassesComeFirst) {

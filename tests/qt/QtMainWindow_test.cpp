@@ -129,6 +129,32 @@ TEST_F(QtMainWindow, WidgetsHaveTheDesignedBoundsAndCaptions) {
                                       "Delete property HotTrack [x]", "Delete property OldCreateOrder [x]"}));
 }
 
+// lblDir is sized to its caption, so its width is whatever the face standing in for the
+// designed one gives (see platform/qt/QtFonts.h for the figures of common faces): the rule
+// is tested, not a width.
+TEST_F(QtMainWindow, TheDirectoryLabelIsSizedToItsCaptionInTheLargestFaceThatKeepsTheDesignedWidth) {
+  constexpr int kDesignedWidth = 143;  // the designed face's width of the caption, at 11 pixels
+  const QFont font = WidgetOrThrow(w->lblDir)->font();
+  const QString caption = QStringLiteral("Directory for convert files form:");
+  const int width = QFontMetrics(font).horizontalAdvance(caption);
+  EXPECT_EQ(w->lblDir->Width(), width);
+  EXPECT_EQ(w->lblDir->Height(), QFontMetrics(font).height());
+  EXPECT_LE(width, kDesignedWidth);
+  // As large as the designed width allows: one pixel more would not fit, unless the face
+  // already has the designed size or has come down to its floor (80 %).
+  EXPECT_LE(font.pixelSize(), 11);
+  if (font.pixelSize() < 11 && font.pixelSize() > 11 * 8 / 10) {
+    QFont bigger = font;
+    bigger.setPixelSize(font.pixelSize() + 1);
+    EXPECT_GT(QFontMetrics(bigger).horizontalAdvance(caption), kDesignedWidth) << font.pixelSize();
+  }
+  // The size follows the caption, as a translation changes it.
+  const QString longer = caption + QStringLiteral(" (and more)");
+  w->lblDir->SetCaption(qtbackend::FromQt(longer));
+  EXPECT_EQ(w->lblDir->Width(), QFontMetrics(font).horizontalAdvance(longer));
+  EXPECT_EQ(w->lblDir->Left(), 4);
+}
+
 TEST_F(QtMainWindow, TabWalksTheControlsInTheirDesignedOrder) {
   QWidget* window = WidgetOrThrow(w);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

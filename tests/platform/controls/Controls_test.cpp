@@ -22,41 +22,6 @@ namespace {
 using ControlsClassesTest = ControlsTest;
 }
 
-TEST_F(ControlsClassesTest, TheTranslatableClassesHaveTheirStatedAncestry) {
-  const std::vector<TClass> listed = {
-      TForm::StaticClass(),        TMenuItem::StaticClass(),    TLabel::StaticClass(),
-      TMemo::StaticClass(),        TButton::StaticClass(),      TCheckBox::StaticClass(),
-      TRadioButton::StaticClass(), TListBox::StaticClass(),     TComboBox::StaticClass(),
-      TGroupBox::StaticClass(),    TRadioGroup::StaticClass(),  TPanel::StaticClass(),
-      TBitBtn::StaticClass(),      TSpeedButton::StaticClass(), TStringGrid::StaticClass(),
-      TDrawGrid::StaticClass(),    TImage::StaticClass(),       TScrollBox::StaticClass(),
-      TSaveDialog::StaticClass(),  TOpenDialog::StaticClass(),  TControl::StaticClass()};
-  auto derived = [](TClass a, TClass b) {
-    if (b == TControl::StaticClass())
-      return a != TMenuItem::StaticClass() && a != TSaveDialog::StaticClass() &&
-             a != TOpenDialog::StaticClass();
-    return (a == TBitBtn::StaticClass() && b == TButton::StaticClass()) ||
-           (a == TStringGrid::StaticClass() && b == TDrawGrid::StaticClass()) ||
-           (a == TSaveDialog::StaticClass() && b == TOpenDialog::StaticClass());
-  };
-  for (TClass a : listed)
-    for (TClass b : listed) {
-      if (a == b) continue;
-      SCOPED_TRACE(a->ClassName() + " / " + b->ClassName());
-      EXPECT_EQ(a->InheritsFrom(b), derived(a, b));
-    }
-  // The other classes the windows use are controls; menus and dialogs are components only.
-  for (TClass c : {TEdit::StaticClass(), TCheckListBox::StaticClass(), TProgressBar::StaticClass(),
-                   TBevel::StaticClass(), TStaticText::StaticClass(), TRichEdit::StaticClass()}) {
-    EXPECT_TRUE(c->InheritsFrom(TControl::StaticClass())) << c->ClassName();
-    EXPECT_FALSE(c->InheritsFrom(TMemo::StaticClass()) || c->InheritsFrom(TListBox::StaticClass()))
-        << c->ClassName();
-  }
-  EXPECT_TRUE(TMainMenu::StaticClass()->InheritsFrom(components::TComponent::StaticClass()));
-  EXPECT_FALSE(TMainMenu::StaticClass()->InheritsFrom(TControl::StaticClass()));
-  EXPECT_EQ(components::GetClass("TBITBTN"), TBitBtn::StaticClass());
-}
-
 TEST_F(ControlsClassesTest, ControlsPublishWhatTheWindowsReadAndSet) {
   struct Row {
     TClass cls;

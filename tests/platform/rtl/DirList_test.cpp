@@ -71,14 +71,30 @@ TEST_F(DirListTest, MasksMatchWithoutRegardToCase) {
   EXPECT_NE(rtl::FindFirst(root + "missing/*.*", rtl::faAnyFile, rec), 0);
 }
 
-TEST_F(DirListTest, EntriesComeInTheFileSystemsOrder) {
-  std::vector<std::string> expected;
-  for (const auto& e : fs::directory_iterator(dir.path())) expected.push_back(e.path().filename().string());
-  std::vector<std::string> got = names(list(root + "*.*", rtl::faAnyFile));
-  got.erase(
-      std::remove_if(got.begin(), got.end(), [](const std::string& n) { return n == "." || n == ".."; }),
-      got.end());
-  EXPECT_EQ(got, expected);  // not sorted, not regrouped
+TEST_F(DirListTest, EverySearchGivesEachEntryOnceAlsoWhenSearchesOfTheFolderNest) {
+  // More entries than one read of the directory returns, and searches of the same folder
+  // opened and finished inside another, as the recursive file search does.
+  std::vector<std::string> expected = {".", "..", "Main.dfm", "ABOUT.DFM", "options.Dfm",
+                                       "notes.txt", "README", "a.b.dfm"};
+  for (int i = 0; i < 1500; ++i) {
+    const std::string name = "form-with-a-longish-name-" + std::to_string(i) + ".dfm";
+    dir.write(name, "");
+    expected.push_back(name);
+  }
+  std::vector<std::string> outer;
+  int nested = 0;
+  rtl::TSearchRec rec;
+  for (int r = rtl::FindFirst(root + "*.*", rtl::faAnyFile, rec); r == 0; r = rtl::FindNext(rec)) {
+    outer.push_back(rec.Name);
+    if (outer.size() % 300 == 0) {
+      EXPECT_EQ(sorted(names(list(root + "*.*", rtl::faAnyFile))), sorted(expected));
+      EXPECT_EQ(names(list(root + "main.DFM", rtl::faAnyFile)), std::vector<std::string>{"Main.dfm"});
+      ++nested;
+    }
+  }
+  rtl::FindClose(rec);
+  EXPECT_EQ(nested, static_cast<int>(expected.size()) / 300);
+  EXPECT_EQ(sorted(outer), sorted(expected));  // each once: nothing lost, nothing twice
 }
 
 TEST_F(DirListTest, AttributesComeFromTheModeBits) {

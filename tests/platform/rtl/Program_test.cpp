@@ -48,7 +48,7 @@ TEST_F(ProgramTest, UserFolderFollowsXdgConfigHome) {
   if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
-TEST_F(ProgramTest, FileBesideExecutablePrefersAnExistingPerUserFile) {
+TEST_F(ProgramTest, FilesBesideTheExecutableAreReadPerUserFirstAndWrittenBesideWhenWritable) {
   fwtest::TempDir dir;
   const std::string exeFolder = dir.file("bin") + "/";
   const std::string userFolder = dir.file("user/formwright") + "/";
@@ -56,17 +56,23 @@ TEST_F(ProgramTest, FileBesideExecutablePrefersAnExistingPerUserFile) {
   rtl::OverrideExecutableFolder(exeFolder);
   rtl::OverrideUserConfigFolder(userFolder);
 
-  EXPECT_EQ(rtl::FileBesideExecutable("Convert.cfg"), exeFolder + "Convert.cfg");
+  // Neither file there: both name the one beside the executable.
+  EXPECT_EQ(rtl::ReadPathBesideExecutable("Convert.cfg"), exeFolder + "Convert.cfg");
+  EXPECT_EQ(rtl::WritePathBesideExecutable("Convert.cfg"), exeFolder + "Convert.cfg");
+  // A per-user file is read first; writing still goes beside a writable executable.
+  dir.write("bin/Convert.cfg", "[Options]\r\n");
   dir.write("user/formwright/Convert.cfg", "[Options]\r\n");
-  EXPECT_EQ(rtl::FileBesideExecutable("Convert.cfg"), userFolder + "Convert.cfg");
-  EXPECT_EQ(rtl::FileBesideExecutable("Other.cfg"), exeFolder + "Other.cfg");
+  EXPECT_EQ(rtl::ReadPathBesideExecutable("Convert.cfg"), userFolder + "Convert.cfg");
+  EXPECT_EQ(rtl::WritePathBesideExecutable("Convert.cfg"), exeFolder + "Convert.cfg");
+  EXPECT_EQ(rtl::ReadPathBesideExecutable("Other.cfg"), exeFolder + "Other.cfg");
 
   // An executable folder that cannot be written (here: one that is gone, which holds for
-  // root as well) sends new files to the per-user folder, created on the way.
+  // root as well) is still where a missing per-user file is read from, and sends writes
+  // to the per-user folder, created on the way.
   rtl::OverrideExecutableFolder(dir.file("gone"));
-  EXPECT_EQ(rtl::FileBesideExecutable("Other.cfg"), userFolder + "Other.cfg");
+  EXPECT_EQ(rtl::ReadPathBesideExecutable("Other.cfg"), dir.file("gone") + "/Other.cfg");
   std::filesystem::remove_all(dir.file("user"));
-  EXPECT_EQ(rtl::FileBesideExecutable("Other.cfg"), userFolder + "Other.cfg");
+  EXPECT_EQ(rtl::WritePathBesideExecutable("Other.cfg"), userFolder + "Other.cfg");
   EXPECT_TRUE(rtl::DirectoryExists(userFolder));
 }
 
