@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include "app/ConvertEngine.h"
+#include "app/TextForms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -75,7 +77,35 @@ void PutInPlace(TStagedFile& staged) {
 }
 
 std::vector<std::string> TextLinesOf(const std::string& bytes) {
-  return SplitLines(streaming::ResourceToText(bytes));
+  switch (FormKindOf(bytes)) {
+    case TFormKind::Binary:
+      return SplitLines(streaming::ResourceToText(bytes));
+    case TFormKind::Text:
+      return SplitLines(TextFormBody(bytes));
+    case TFormKind::Neither:
+      break;
+  }
+  RaiseNotAFormFile();
+}
+
+// The file's new bytes by the rules, a text form kept a text form; the lines before and
+// after for a preview.
+TTextFormRewrite RewriteForm(const std::string& bytes, const TCharactersList& rules) {
+  switch (FormKindOf(bytes)) {
+    case TFormKind::Binary: {
+      TTextFormRewrite r;
+      r.before = SplitLines(streaming::ResourceToText(bytes));
+      r.after = r.before;
+      ApplyRules(r.after, rules);
+      r.bytes = streaming::TextToResource(JoinLines(r.after));
+      return r;
+    }
+    case TFormKind::Text:
+      return RewriteTextForm(bytes, rules);
+    case TFormKind::Neither:
+      break;
+  }
+  RaiseNotAFormFile();
 }
 
 }  // namespace
@@ -120,9 +150,7 @@ std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, co
   CheckWritable(fileName);
   const std::string bytes = ReadForm(fileName);
   const std::string backupName = backup ? CheckBackup(fileName) : std::string();
-  std::vector<std::string> lines = TextLinesOf(bytes);
-  ApplyRules(lines, rules);
-  const std::string converted = streaming::TextToResource(JoinLines(lines));
+  const std::string converted = RewriteForm(bytes, rules).bytes;
   if (backup) prepared->backup = std::make_unique<TStagedFile>(backupName, bytes, ModeOf(fileName));
   prepared->form = std::make_unique<TStagedFile>(fileName, converted);
   return prepared;
@@ -139,10 +167,10 @@ FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& 
   CheckWritable(fileName);
   const std::string bytes = ReadForm(fileName);
   if (backup) CheckBackup(fileName);
+  TTextFormRewrite rewrite = RewriteForm(bytes, rules);
   FormPreview preview;
-  preview.before = TextLinesOf(bytes);
-  preview.after = preview.before;
-  ApplyRules(preview.after, rules);
-  preview.changed = streaming::TextToResource(JoinLines(preview.after)) != bytes;
+  preview.before = std::move(rewrite.before);
+  preview.after = std::move(rewrite.after);
+  preview.changed = rewrite.bytes != bytes;
   return preview;
 }

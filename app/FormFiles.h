@@ -1,6 +1,8 @@
 #pragma once
 // The rewriting of one form file: read it (after the backup, when asked), turn it into
-// its text form, apply the rules, turn it back and write it over the file.
+// its text form, apply the rules, turn it back and write it over the file. The kind is
+// told by the content: a binary form goes through its text and back, a text form is
+// rewritten as a text form (TextForms.h), anything else fails.
 //
 // Nothing is changed unless it can be done whole: a file the user may not write fails
 // before anything happens; the backup and the new form are each written to a temporary

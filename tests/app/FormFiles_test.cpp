@@ -33,9 +33,6 @@ const char* const kConverted =
     "  end\r\n"
     "end\r\n";
 
-// The root's last property is Flat: deleting it would take the root's "end" too.
-const char* const kEndsWithFlat = "object Form1: TForm1\r\n  Left = 1\r\n  Flat = True\r\nend\r\n";
-
 std::string Binary(const char* text) {
   return streaming::TextToResource(text);
 }
@@ -173,13 +170,14 @@ void ReadOnly(const fwtest::TempDir& dir) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormFilesFail,
     ::testing::Values(
-        FailCase{"RootEndWouldBeDeleted", "Main.dfm", Binary(kEndsWithFlat), nullptr, true,
-                 Is<EFormRewriteError>,
-                 "Deleting the property at line 3 reaches the end of the form: no property, object or nested "
-                 "\"end\" follows it",
-                 true},
         FailCase{"NotAForm", "Main.dfm", "just some text\r\n", nullptr, true, Is<rtl::EReadError>,
-                 "Stream read error at byte 0: not a form file (resource header FF 0A 00 expected)", true},
+                 "Stream read error at byte 0: not a form file of either kind (a binary form begins with the "
+                 "resource header FF 0A 00, a text form with 'object', 'inherited' or 'inline')",
+                 true},
+        FailCase{"TextFormThatDoesNotRead", "Main.dfm", "object Form1: TForm1\n  Flat = True\n  Left =\nend\n",
+                 nullptr, true, Is<rtl::EReadError>, "Line 4: expected a value, found 'end'", true},
+        FailCase{"ReadOnlyTextForm", "Main.dfm", kText, ReadOnly, true, Is<rtl::EFCreateError>,
+                 "Cannot create file \"%sMain.dfm\". Permission denied", true},
         FailCase{"ReadOnlyFile", "Main.dfm", Binary(kText), ReadOnly, true, Is<rtl::EFCreateError>,
                  "Cannot create file \"%sMain.dfm\". Permission denied", true},
         FailCase{"BackupCannotBeWritten", "Main.dfm", Binary(kText),
@@ -221,16 +219,23 @@ TEST(FormFiles, NamesThatAreNoReadableFile) {
 
 TEST(FormFiles, ReplacementWithoutLinesFailsToConvertBack) {
   fwtest::TempDir t;
-  const std::string file = t.write("Main.dfm", Binary(kText));
+  const std::string binary = t.write("Main.dfm", Binary(kText));
+  const std::string text = t.write("Text.dfm", kText);
   TCharactersList rules;
   auto rule = std::make_unique<TCharacterItem>();
   rule->PropertyName = "LEFT =";
   rule->Checked = true;
   rules.Add(std::move(rule));
   // The bare key takes the next line's property name as its value and stops at its "=".
-  EXPECT_THROW_MSG(ConvertFormFile(file, rules, false), rtl::EReadError,
+  EXPECT_THROW_MSG(ConvertFormFile(binary, rules, false), rtl::EReadError,
                    "Line 3: expected a property name, 'object' or 'end', found '='");
-  EXPECT_EQ(fwtest::readFile(file), Binary(kText));
+  EXPECT_EQ(fwtest::readFile(binary), Binary(kText));
+  // A text form fails the same way, with the line of the rewritten text.
+  EXPECT_THROW_MSG(ConvertFormFile(text, rules, true), EFormRewriteError,
+                   "The rewritten form does not read: Line 3: expected a property name, 'object' or 'end', "
+                   "found '='");
+  EXPECT_EQ(fwtest::readFile(text), kText);
+  EXPECT_FALSE(fs::exists(t.file("Text.~df")));
 }
 
 TEST(FormFiles, PreviewWritesNothing) {

@@ -64,8 +64,9 @@ TEST_F(ConvertCommand, ConvertsTheTreeWithDefaultRulesAndReportsTheBadFile) {
     EXPECT_EQ(r.code, kExitFailure);
     EXPECT_EQ(r.out, "Converted complete. Find files: 2\n Convert files: 2\n Error files: 1\n");
     EXPECT_EQ(r.err, root +
-                         "/Bad.dfm: Stream read error at byte 0: not a form file (resource header FF 0A 00 "
-                         "expected)\n");
+                         "/Bad.dfm: Stream read error at byte 0: not a form file of either kind (a binary "
+                         "form begins with the resource header FF 0A 00, a text form with 'object', "
+                         "'inherited' or 'inline')\n");
     EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(root + "/sub/A.dfm")), kConverted);
     EXPECT_EQ(fwtest::readFile(root + "/sub/A.~df"), Form("A"));
   }
