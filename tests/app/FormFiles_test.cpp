@@ -70,6 +70,25 @@ TEST(FormFiles, ConvertRewritesTheFileAndKeepsABackupOfTheOldOne) {
   EXPECT_EQ(fwtest::readFile(t.file("Main.~df")), Binary(kText));
 }
 
+// A data module without components whose last property a default rule deletes: the root's
+// "end" ends that property's value, in a binary form and in a text form alike.
+TEST(FormFiles, DataModuleLosesItsLastPropertyInBothKinds) {
+  const char* const module =
+      "object DataModule1: TDataModule1\r\n  Height = 150\r\n  Width = 215\r\n  OldCreateOrder = False\r\n"
+      "end\r\n";
+  const char* const converted = "object DataModule1: TDataModule1\r\n  Height = 150\r\n  Width = 215\r\nend\r\n";
+  fwtest::TempDir t;
+  const std::string binary = t.write("Binary.dfm", Binary(module));
+  const std::string text = t.write("Text.dfm", module);
+  TCharactersList rules = Defaults();
+  EXPECT_TRUE(ConvertFormFile(binary, rules, true));
+  EXPECT_TRUE(ConvertFormFile(text, rules, true));
+  EXPECT_EQ(TextOf(binary), converted);
+  EXPECT_EQ(fwtest::readFile(text), converted);
+  EXPECT_EQ(fwtest::readFile(t.file("Binary.~df")), Binary(module));
+  EXPECT_EQ(fwtest::readFile(t.file("Text.~df")), module);
+}
+
 TEST(FormFiles, NoRuleTickedStillRewritesAndReturnsFalse) {
   fwtest::TempDir t;
   const std::string file = t.write("Main.dfm", Binary(kText));
