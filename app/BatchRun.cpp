@@ -36,7 +36,17 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
   Pending p{index, {}, nullptr};
   BatchFileResult& r = p.result;
   try {
-    if (options.dryRun) {
+    if (options.action != BatchAction::ApplyRules) {
+      const TFormKind target = options.action == BatchAction::ToText ? TFormKind::Text : TFormKind::Binary;
+      if (options.dryRun) {
+        r.changed = PreviewKindChange(file, target, options.backup);
+      } else {
+        p.prepared = PrepareKindChange(file, target, options.backup);
+        r.changed = p.prepared != nullptr;
+      }
+      r.leftAlone = !r.changed;
+      r.converted = r.changed;
+    } else if (options.dryRun) {
       FormPreview preview = PreviewFormFile(file, rules, options.backup);
       r.converted = AnyRuleChecked(rules);
       r.changed = preview.changed;
@@ -84,6 +94,7 @@ void Count(BatchCounts& counts, const BatchFileResult& r) {
   if (!r.ok) return;
   ++counts.handled;
   if (r.converted) ++counts.converted;
+  if (r.leftAlone) ++counts.leftAlone;
 }
 
 // Says which file a path really is: the links of its last part followed, its folder

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -161,6 +162,39 @@ bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, 
   prepared->Flush();
   prepared->Commit();
   return prepared->result;
+}
+
+namespace {
+
+// The file's bytes in the target kind, or nothing when they are of that kind already.
+std::optional<std::string> InKind(const std::string& bytes, TFormKind target) {
+  const TFormKind kind = FormKindOf(bytes);
+  if (kind == TFormKind::Neither) RaiseNotAFormFile();
+  if (kind == target) return std::nullopt;
+  return target == TFormKind::Text ? streaming::ResourceToText(bytes) : streaming::TextToResource(bytes);
+}
+
+}  // namespace
+
+std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target, bool backup) {
+  const std::string bytes = ReadForm(fileName);
+  std::optional<std::string> changed = InKind(bytes, target);
+  if (!changed) return nullptr;
+  CheckWritable(fileName);
+  const std::string backupName = backup ? CheckBackup(fileName) : std::string();
+  auto prepared = std::make_unique<TPreparedConvert>();
+  prepared->result = true;
+  if (backup) prepared->backup = std::make_unique<TStagedFile>(backupName, bytes, ModeOf(fileName));
+  prepared->form = std::make_unique<TStagedFile>(fileName, *changed);
+  return prepared;
+}
+
+bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup) {
+  const std::string bytes = ReadForm(fileName);
+  if (!InKind(bytes, target)) return false;
+  CheckWritable(fileName);
+  if (backup) CheckBackup(fileName);
+  return true;
 }
 
 FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup) {

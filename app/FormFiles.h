@@ -17,6 +17,7 @@
 
 #include "app/CharLo.h"
 #include "app/StagedFile.h"
+#include "app/TextForms.h"
 
 // The directory part + the file-name part without its last three characters + "~df":
 // "Main.dfm" gives "Main.~df"; a name of three characters or fewer gives "~df".
@@ -43,6 +44,14 @@ struct TPreparedConvert {
 // Everything of ConvertFormFile up to the writes that replace files; raises on failure.
 std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
                                                  bool backup);
+
+// A change of the file's kind in place: a binary form to its text in the designer's layout
+// (CR LF), a text form to a binary form. Null when the file is of the target kind already:
+// nothing is checked or written then. Raises like PrepareConvert, and for a file that is no
+// form of either kind.
+std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target, bool backup);
+// Whether PrepareKindChange would change the file; writes nothing, fails where it would.
+bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup);
 
 // What the rules would make of a file, without writing anything. It fails where the
 // rewrite would, the backup's checks included when `backup` is set.
