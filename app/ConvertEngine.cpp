@@ -148,8 +148,8 @@ std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TChara
     std::vector<int> origin = rest.frontOrigin();
     if (std::find(origin.begin(), origin.end(), rulePos) != origin.end())
       throw EFormRewriteError("Rule " + Quoted(rule.Title) +
-                              " would replace a line it inserted itself (line " + std::to_string(sourceLine + 1) +
-                              "): the replacements repeat without end");
+                              " would replace a line it inserted itself (line " +
+                              std::to_string(sourceLine + 1) + "): the replacements repeat without end");
     origin.push_back(rulePos);
 
     const int original = rest.frontOriginal();

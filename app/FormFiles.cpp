@@ -176,7 +176,8 @@ std::optional<std::string> InKind(const std::string& bytes, TFormKind target) {
 
 }  // namespace
 
-std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target, bool backup) {
+std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target,
+                                                    bool backup) {
   const std::string bytes = ReadForm(fileName);
   std::optional<std::string> changed = InKind(bytes, target);
   if (!changed) return nullptr;

@@ -49,7 +49,8 @@ std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, co
 // (CR LF), a text form to a binary form. Null when the file is of the target kind already:
 // nothing is checked or written then. Raises like PrepareConvert, and for a file that is no
 // form of either kind.
-std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target, bool backup);
+std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target,
+                                                    bool backup);
 // Whether PrepareKindChange would change the file; writes nothing, fails where it would.
 bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup);
 

@@ -126,7 +126,8 @@ std::vector<std::string> WrittenAt(const std::vector<std::string>& replacement, 
     return raw;
   }
   std::vector<std::string> moved;
-  for (std::size_t i = 1; i + 1 < lines.size(); ++i) moved.push_back(std::string(indent) + lines[i].substr(2));
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+    moved.push_back(std::string(indent) + lines[i].substr(2));
   return moved;
 }
 
@@ -152,7 +153,7 @@ void RaiseNotAFormFile() {
 
 std::string_view TextFormBody(std::string_view bytes) {
   return bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? bytes.substr(kByteOrderMark.size())
-                                                                   : bytes;
+                                                                  : bytes;
 }
 
 TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules) {

@@ -40,7 +40,8 @@ int RunKind(const std::string& name, cli::KindInPlaceOptions& inPlace, const std
             std::string& input, TFormKind target, const std::function<int()>& oneFile) {
   if (cli::WantsInPlace(inPlace)) {
     if (!output.empty()) {
-      std::cerr << "formwright-cli " << name << ": -o names one output file; it cannot go with the in-place form\n";
+      std::cerr << "formwright-cli " << name
+                << ": -o names one output file; it cannot go with the in-place form\n";
       return cli::kExitUsage;
     }
     return cli::RunKindInPlace(inPlace, target, name, std::cout, std::cerr);

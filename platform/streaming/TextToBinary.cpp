@@ -268,7 +268,7 @@ class TextToBinary {
 
   TextLexer& lex_;
   TWriter& w_;
-  std::string_view text_;                          // only needed for the extents
+  std::string_view text_;                     // only needed for the extents
   std::vector<TextPropertyExtent>* extents_;  // null unless asked for
   int depth_ = 0;
   // The string being joined; swapped with the lexer's buffers so that no copy is made.

@@ -76,7 +76,8 @@ TEST(FormFiles, DataModuleLosesItsLastPropertyInBothKinds) {
   const char* const module =
       "object DataModule1: TDataModule1\r\n  Height = 150\r\n  Width = 215\r\n  OldCreateOrder = False\r\n"
       "end\r\n";
-  const char* const converted = "object DataModule1: TDataModule1\r\n  Height = 150\r\n  Width = 215\r\nend\r\n";
+  const char* const converted =
+      "object DataModule1: TDataModule1\r\n  Height = 150\r\n  Width = 215\r\nend\r\n";
   fwtest::TempDir t;
   const std::string binary = t.write("Binary.dfm", Binary(module));
   const std::string text = t.write("Text.dfm", module);
@@ -193,8 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Stream read error at byte 0: not a form file of either kind (a binary form begins with the "
                  "resource header FF 0A 00, a text form with 'object', 'inherited' or 'inline')",
                  true},
-        FailCase{"TextFormThatDoesNotRead", "Main.dfm", "object Form1: TForm1\n  Flat = True\n  Left =\nend\n",
-                 nullptr, true, Is<rtl::EReadError>, "Line 4: expected a value, found 'end'", true},
+        FailCase{"TextFormThatDoesNotRead", "Main.dfm",
+                 "object Form1: TForm1\n  Flat = True\n  Left =\nend\n", nullptr, true, Is<rtl::EReadError>,
+                 "Line 4: expected a value, found 'end'", true},
         FailCase{"ReadOnlyTextForm", "Main.dfm", kText, ReadOnly, true, Is<rtl::EFCreateError>,
                  "Cannot create file \"%sMain.dfm\". Permission denied", true},
         FailCase{"ReadOnlyFile", "Main.dfm", Binary(kText), ReadOnly, true, Is<rtl::EFCreateError>,

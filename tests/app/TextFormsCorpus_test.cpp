@@ -84,7 +84,9 @@ std::string Compare(const std::string& text, const std::string& binary, const TC
   }
   if (!textError.empty() && !binaryError.empty()) ++refused;
   if (!textError.empty() || !binaryError.empty())
-    return textError.empty() == binaryError.empty() ? "" : "text: '" + textError + "', binary: '" + binaryError + "'";
+    return textError.empty() == binaryError.empty()
+               ? ""
+               : "text: '" + textError + "', binary: '" + binaryError + "'";
   if (fromBinary != binary) ++changed;
   if (fromText == fromBinary) return "";
   std::size_t at = 0;

@@ -87,9 +87,10 @@ TEST_P(TextFormLayout, ChangesExactlyTheMatchingProperties) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextFormLayout,
     ::testing::Values(
-        LayoutCase{"LineBreaksMarkAndMissingFinalBreakStay", DefaultSpecs(),
-                   kMark + "object Form1: TForm1\n  Left = 1\r\n  Flat = True\n  Caption = 'caf\xC3\xA9'\r\nend",
-                   kMark + "object Form1: TForm1\n  Left = 1\r\n  Caption = 'caf\xC3\xA9'\r\nend"},
+        LayoutCase{
+            "LineBreaksMarkAndMissingFinalBreakStay", DefaultSpecs(),
+            kMark + "object Form1: TForm1\n  Left = 1\r\n  Flat = True\n  Caption = 'caf\xC3\xA9'\r\nend",
+            kMark + "object Form1: TForm1\n  Left = 1\r\n  Caption = 'caf\xC3\xA9'\r\nend"},
         LayoutCase{"StrippedTrailingBlanksAndOddIndents",
                    {{"Svg.Source ="}, {"Flat ="}},
                    "object A: TA\n  Svg.Source =\n    '<svg>' +\n    '</svg>'\n Tag = 1\n\tFlat = True\n"

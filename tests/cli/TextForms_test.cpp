@@ -105,10 +105,11 @@ TEST(KindInPlace, ConvertsTheOtherKindAndLeavesTheRest) {
   EXPECT_EQ(dry.code, 1);
   EXPECT_EQ(dry.out, root + "/sub/C.DFM\n" + root +
                          "/A.dfm\nForms found: 4, to convert to text: 2, already text: 1, failed: 1\n");
-  EXPECT_EQ(dry.err, root +
-                         "/Bad.dfm: Stream read error at byte 0: not a form file of either kind (a binary form "
-                         "begins with the resource header FF 0A 00, a text form with 'object', 'inherited' or "
-                         "'inline')\n");
+  EXPECT_EQ(dry.err,
+            root +
+                "/Bad.dfm: Stream read error at byte 0: not a form file of either kind (a binary form "
+                "begins with the resource header FF 0A 00, a text form with 'object', 'inherited' or "
+                "'inline')\n");
   EXPECT_EQ(Files(root), before);
 
   Outcome run = Cli(t, {"totext", root, "--subdirs", "-j", "4"});
@@ -148,7 +149,8 @@ TEST(KindInPlace, OneFileFormsStayAndUsageErrors) {
 
   const Outcome withOutput = Cli(t, {"totext", t.path().string(), "-o", t.file("out")});
   EXPECT_EQ(withOutput.code, 2);
-  EXPECT_EQ(withOutput.err, "formwright-cli totext: -o names one output file; it cannot go with the in-place form\n");
+  EXPECT_EQ(withOutput.err,
+            "formwright-cli totext: -o names one output file; it cannot go with the in-place form\n");
   EXPECT_EQ(Cli(t, {"tobinary", t.path().string(), "--raw"}).code, 2);
   EXPECT_FALSE(fs::exists(t.file("out")));
 }
@@ -166,7 +168,8 @@ TEST(KindInPlace, CorpusBinariesComeBackByteForByte) {
 
   Outcome text = Cli(t, {"totext", root.string(), "--subdirs", "-j", "4"});
   EXPECT_EQ(text.code, 0) << text.err;
-  EXPECT_EQ(text.out, "Forms found: " + count + ", converted to text: " + count + ", already text: 0, failed: 0\n");
+  EXPECT_EQ(text.out,
+            "Forms found: " + count + ", converted to text: " + count + ", already text: 0, failed: 0\n");
   for (const auto& [name, bytes] : originals) {
     const std::string now = fwtest::readFile(root / name);
     EXPECT_EQ(now, streaming::ResourceToText(bytes)) << name;
@@ -174,7 +177,8 @@ TEST(KindInPlace, CorpusBinariesComeBackByteForByte) {
     EXPECT_EQ(fwtest::readFile(BackupPath(root / name)), bytes) << name;
   }
   Outcome again = Cli(t, {"totext", root.string(), "--subdirs"});
-  EXPECT_EQ(again.out, "Forms found: " + count + ", converted to text: 0, already text: " + count + ", failed: 0\n");
+  EXPECT_EQ(again.out,
+            "Forms found: " + count + ", converted to text: 0, already text: " + count + ", failed: 0\n");
 
   Outcome binary = Cli(t, {"tobinary", root.string(), "--subdirs", "--no-backup", "-j", "4"});
   EXPECT_EQ(binary.code, 0) << binary.err;
@@ -213,12 +217,14 @@ TEST(TextFormsOnTheCommandLine, MixedTreeChangesOnlyTheMatchingLines) {
 
   Outcome run = Cli(t, {"convert", root.string(), "--subdirs", "--config", t.file("rules.cfg"), "-j", "4"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err, (root / "forms" / "ReadMe.dfm").string() +
-                         ": Stream read error at byte 0: not a form file of either kind (a binary form begins "
-                         "with the resource header FF 0A 00, a text form with 'object', 'inherited' or "
-                         "'inline')\n");
+  EXPECT_EQ(run.err,
+            (root / "forms" / "ReadMe.dfm").string() +
+                ": Stream read error at byte 0: not a form file of either kind (a binary form begins "
+                "with the resource header FF 0A 00, a text form with 'object', 'inherited' or "
+                "'inline')\n");
   const std::string n = std::to_string(originals.size());
-  EXPECT_EQ(run.out, "Converted complete. Find files: " + n + "\n Convert files: " + n + "\n Error files: 1\n");
+  EXPECT_EQ(run.out,
+            "Converted complete. Find files: " + n + "\n Convert files: " + n + "\n Error files: 1\n");
 
   int texts = 0, changedTexts = 0, deletedLines = 0;
   for (const auto& [name, bytes] : originals) {
