@@ -210,6 +210,22 @@ TEST_F(MainWindow, RunOfThreeFilesWithOneBad) {
   EXPECT_EQ(backend->Cursors, (std::vector<TCursor>{crHourGlass, crDefault}));
 }
 
+// The window's run takes text forms too and writes them back as text forms.
+TEST_F(MainWindow, TextFormsOfTheRunStayTextForms) {
+  TfrmConverter* w = Start();
+  const std::string text = "object A: TA\n  Flat = True\n  Font.Charset = DEFAULT_CHARSET\n  Tag = 1\nend\n";
+  t.write("forms/A.dfm", text);
+  t.write("forms/B.dfm", Form("B"));
+  w->edtDir->SetText(t.file("forms/*.dfm"));
+  auto box = QueueBox();
+  THeadlessBackend::Press(*w->bbnStart);
+  EXPECT_EQ(box->text, "Converted complete. Find files: 2\r\n Convert files: 2\r\n Error files: 0");
+  EXPECT_EQ(fwtest::readFile(t.file("forms/A.dfm")), "object A: TA\n  Tag = 1\nend\n");
+  EXPECT_EQ(fwtest::readFile(t.file("forms/A.~df")), text);
+  EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(t.file("forms/B.dfm"))),
+            "object B: TB\r\n  Tag = 1\r\nend\r\n");
+}
+
 TEST_F(MainWindow, FolderChooser) {
   TfrmConverter* w = Start();
   struct Case {
