@@ -57,9 +57,9 @@ class Extents {
   Extents(std::string_view body, const std::vector<BodyLine>& lines) : body_(body), lines_(lines) {
     for (const auto& e : streaming::TextPropertyExtents(body)) {
       const int first = LineOf(e.begin), last = LineOf(e.end - 1);
-      auto [it, inserted] = byFirstLine_.emplace(first, Span{last, Alone(e, first, last)});
-      // Two properties that begin on one line cannot be told apart by lines.
-      if (!inserted) it->second.alone = false;
+      // A later property beginning on the same line lies inside the first one (a collection
+      // item's) or beside it, which makes the first one share its line.
+      byFirstLine_.emplace(first, Span{last, Alone(e, first, last)});
     }
   }
 

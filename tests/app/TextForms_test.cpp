@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"CollectionGoesWholeAndItemPropertiesAlone",
                    {{"Columns ="}, {"Flat ="}},
                    "object A: TA\r\n  Columns = <\r\n    item\r\n      Caption = 'x'\r\n    end>\r\n"
-                   "  Panels = <\r\n    item\r\n      Flat = True\r\n      Width = 50\r\n    end>\r\nend\r\n",
+                   "  Panels = <\r\n    item\r\n      Flat = True\r\n      Width = 50\r\n    end>\r\n"
+                   "  Columns = <item Caption = 'y' end>\r\nend\r\n",
                    "object A: TA\r\n  Panels = <\r\n    item\r\n      Width = 50\r\n    end>\r\nend\r\n"},
         LayoutCase{"ReplacementIsWrittenAtItsIndentWithTheFilesLineBreak",
                    {{"CharSet =", true, false, {"RUSSIAN_CHARSET"}},
