@@ -168,6 +168,16 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
   for (const auto& l : lines) rewrite.before.emplace_back(body.substr(l.begin, l.end - l.begin));
   std::vector<TScannedLine> scanned = ScanRules(rewrite.before, rules, std::cref(extents));
 
+  // No rule touched a line: the file stays as it is, and it has been read once already.
+  const bool untouched = scanned.size() == lines.size() &&
+                         std::all_of(scanned.begin(), scanned.end(),
+                                     [n = 0](const TScannedLine& l) mutable { return l.source == n++; });
+  if (untouched) {
+    rewrite.after = rewrite.before;
+    rewrite.bytes = std::string(bytes);
+    return rewrite;
+  }
+
   std::string out(mark);
   out.reserve(bytes.size() + 64);
   for (std::size_t i = 0; i < scanned.size();) {
