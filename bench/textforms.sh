@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A rules run over text forms against one over the same forms in binary: each timed as a
 # -j 1 convert with the default rules beside a plain copy of the same tree in the same run,
-# and the two ratios set side by side.
+# and the two ratios set side by side; then the same runs with --dry-run (no writes), which
+# shows the rewriting itself apart from the safe writes that dominate a real run.
 #   bench/textforms.sh [COPIES]   (the corpus's text forms, COPIES times over; 10 by default)
 # The binary tree holds the corpus's binary of each of those text forms. Each figure is the
 # best of three runs on a fresh copy; figures are read as ratios, the machine being shared.
@@ -80,8 +81,16 @@ binaryCopy=$best
 time_best "convert -j 1, binary forms" "$work/binary" "$cli" convert "$work/run" --subdirs --no-backup -j 1 --quiet --config "$cfg"
 binaryRun=$best
 
+# The work without the writes: a dry run reads, rewrites and checks every form in memory.
+time_best "convert -j 1 --dry-run, text" "$work/text" "$cli" convert "$work/run" --subdirs --dry-run -j 1 --quiet --config "$cfg"
+textDry=$best
+time_best "convert -j 1 --dry-run, binary" "$work/binary" "$cli" convert "$work/run" --subdirs --dry-run -j 1 --quiet --config "$cfg"
+binaryDry=$best
+
 textRatio=$(calc "$textRun / $textCopy")
 binaryRatio=$(calc "$binaryRun / $binaryCopy")
 printf '\ntext forms:   run / copy %.2f\n' "$textRatio"
 printf 'binary forms: run / copy %.2f\n' "$binaryRatio"
 printf 'text ratio against binary ratio: %.2f\n' "$(calc "$textRatio / $binaryRatio")"
+printf 'dry runs (no writes) against the copy: text %.2f, binary %.2f\n' "$(calc "$textDry / $textCopy")" \
+  "$(calc "$binaryDry / $binaryCopy")"
