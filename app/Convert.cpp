@@ -1,7 +1,7 @@
 #include "app/Convert.h"
 
-#include "app/CharLo.h"
 #include "app/Main.h"
+#include "convert/CharLo.h"
 #include "localiser/LRmainRegistry.h"
 #include "localiser/LRmsg.h"
 #include "platform/controls/Forms.h"

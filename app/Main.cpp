@@ -1,13 +1,12 @@
 #include "app/Main.h"
 
 #include "app/About.h"
-#include "app/BatchRun.h"
-#include "app/CharLo.h"
-#include "app/FindFiles.h"
-#include "app/FormFiles.h"
 #include "app/InterfaceDictionary.h"
 #include "app/Options.h"
-#include "app/Settings.h"
+#include "convert/BatchRun.h"
+#include "convert/CharLo.h"
+#include "convert/FindFiles.h"
+#include "convert/Settings.h"
 #include "localiser/LRmainMessage.h"
 #include "localiser/LRmainSession.h"
 #include "localiser/LRmainStorage.h"
@@ -213,18 +212,6 @@ void TfrmConverter::FillRuleList() {
 
 void TfrmConverter::AddDefaultRules() {
   AppendDefaultRules(*CharactersList);
-}
-
-void TfrmConverter::LoadFile(const std::string& fileName, std::vector<std::string>& lines) {
-  lines = LoadFormFile(fileName, FBackup);
-}
-
-void TfrmConverter::SaveFile(const std::vector<std::string>& lines, const std::string& fileName) {
-  SaveFormFile(lines, fileName);
-}
-
-bool TfrmConverter::ConvertFile(const std::string& fileName) {
-  return ConvertFormFile(fileName, *CharactersList, FBackup);
 }
 
 void TfrmConverter::FindFiles(const std::string& dir) {

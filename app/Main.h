@@ -82,10 +82,8 @@ class TfrmConverter : public controls::TForm {
   // The rule list on the window.
   void FillRuleList();
   void AddDefaultRules();
-  // One file and the run.
-  void LoadFile(const std::string& fileName, std::vector<std::string>& lines);
-  void SaveFile(const std::vector<std::string>& lines, const std::string& fileName);
-  bool ConvertFile(const std::string& fileName);
+  // The files of the run (the run itself is the engine's batch, which puts every new form
+  // in place only after all of them are written and flushed, so it has no per-file steps).
   void FindFiles(const std::string& dir);
   // The settings file.
   void ReadSettings();

@@ -1,8 +1,7 @@
 #include "app/Options.h"
 
-#include "app/Settings.h"
+#include "convert/Settings.h"
 #include "localiser/LRmainMessage.h"
-#include "localiser/LRmainText.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -50,7 +49,7 @@ TfrmOptions::TfrmOptions(components::TComponent* AOwner) : TForm(AOwner) {
 }
 
 bool TfrmOptions::Complete() const {
-  return !TrimBlanks(edtProperty->Text()).empty() && !TrimBlanks(edtTitle->Text()).empty();
+  return !rtl::TrimBlanks(edtProperty->Text()).empty() && !rtl::TrimBlanks(edtTitle->Text()).empty();
 }
 
 void TfrmOptions::edtPropertyChange(TObject*) {
@@ -77,8 +76,8 @@ void TfrmOptions::memValueChange(TObject*) {
 }
 
 std::string RuleRefusal(const std::string& title, const std::string& pattern) {
-  if (TrimBlanks(title).find('|') != std::string::npos) return kTitleBarMessage;
-  const std::string p = rtl::UpperCase(TrimBlanks(pattern));
+  if (rtl::TrimBlanks(title).find('|') != std::string::npos) return kTitleBarMessage;
+  const std::string p = rtl::UpperCase(rtl::TrimBlanks(pattern));
   if (!p.empty() && !IsSafeLinesSection(p)) return kPatternMessage;
   return {};
 }
@@ -102,8 +101,8 @@ void TfrmOptions::ShowRule(const TCharacterItem& rule) {
 }
 
 void TfrmOptions::StoreRule(TCharacterItem& rule) const {
-  rule.Title = TrimBlanks(edtTitle->Text());
-  rule.PropertyName = rtl::UpperCase(TrimBlanks(edtProperty->Text()));
+  rule.Title = rtl::TrimBlanks(edtTitle->Text());
+  rule.PropertyName = rtl::UpperCase(rtl::TrimBlanks(edtProperty->Text()));
   rule.IncludeSubString = cbxSimple->Checked();
   rule.Action = rbnDelete->Checked();
   rule.Lines.clear();

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CharLo.h"
+#include "convert/CharLo.h"
 #include "localiser/LRmainComponent.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/ComCtrls.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/FindFiles.h"
-#include "app/StagedFile.h"
+#include "convert/FindFiles.h"
+#include "convert/StagedFile.h"
 #include "platform/rtl/Files.h"
 
 int main(int argc, char** argv) {

@@ -5,11 +5,11 @@
 #include <ostream>
 #include <thread>
 
-#include "app/BatchRun.h"
-#include "app/FindFiles.h"
-#include "app/Settings.h"
-#include "app/TextDiff.h"
 #include "cli/FormFile.h"
+#include "convert/BatchRun.h"
+#include "convert/FindFiles.h"
+#include "convert/Settings.h"
+#include "convert/TextDiff.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 

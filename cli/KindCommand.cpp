@@ -4,8 +4,8 @@
 #include <ostream>
 #include <thread>
 
-#include "app/BatchRun.h"
-#include "app/FindFiles.h"
+#include "convert/BatchRun.h"
+#include "convert/FindFiles.h"
 #include "cli/FormFile.h"
 #include "platform/rtl/Files.h"
 

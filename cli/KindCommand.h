@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TextForms.h"
+#include "convert/TextForms.h"
 
 namespace cli {
 

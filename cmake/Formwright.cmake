@@ -32,7 +32,16 @@ function(fw_library target)
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC formwright_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY FW_LIBRARIES ${target})
+  # Nothing of a library compiles before its includes have passed the layer check.
+  add_dependencies(${target} fw_layer_check)
 endfunction()
+
+# The layers the build enforces: a library may include the headers of the libraries it
+# links (directly or through them) and no others. Run at the end of the top folder, when
+# every library and its link line are known.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fw_check_layers)
 
 # fw_test(<target> SOURCES ... [DEPS ...])
 # A GoogleTest program discovered by CTest; tests get their fixture folder from

@@ -22,10 +22,6 @@ std::string DropTrailingBlanks(std::string_view s) {
   return std::string(s.substr(0, n));
 }
 
-std::string TrimBlanks(std::string_view s) {
-  return DropLeadingBlanks(DropTrailingBlanks(s));
-}
-
 std::string EncodeLineBreaks(std::string_view s) {
   std::string out;
   out.reserve(s.size());

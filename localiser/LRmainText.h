@@ -5,13 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/SysUtils.h"
+
 // Stands for a line break inside stored and exported words.
 inline constexpr std::string_view LineBreakMarker = "\xB6\xB6";
 
 // Only the blank (32) counts; tabs and line breaks stay.
 std::string DropLeadingBlanks(std::string_view s);
 std::string DropTrailingBlanks(std::string_view s);
-std::string TrimBlanks(std::string_view s);
+using rtl::TrimBlanks;
 
 // Every maximal run of CR and LF becomes one LineBreakMarker.
 std::string EncodeLineBreaks(std::string_view s);

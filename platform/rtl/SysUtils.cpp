@@ -22,6 +22,13 @@ std::string UpperCase(std::string_view s) {
   return r;
 }
 
+std::string TrimBlanks(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = s.find_last_not_of(' ');
+  return std::string(s.substr(first, last - first + 1));
+}
+
 std::string AnsiUpperCase(std::string_view s) {
   const auto& upper = ActiveCodePage().upper;
   std::string r(s);

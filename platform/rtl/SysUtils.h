@@ -13,6 +13,8 @@ namespace rtl {
 
 // Upper-cases the letters a to z only; every other byte stays.
 std::string UpperCase(std::string_view s);
+// Drops the blanks (32) at both ends; tabs and line breaks stay.
+std::string TrimBlanks(std::string_view s);
 // Letter case of the ANSI code page (accented letters included), byte by byte.
 std::string AnsiUpperCase(std::string_view s);
 std::string AnsiLowerCase(std::string_view s);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CharLo.h"
+#include "convert/CharLo.h"
 #include "localiser/LRmainClasses.h"
 #include "localiser/LRmainLog.h"
 #include "localiser/LRmainRegistry.h"

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "app/About.h"
-#include "app/BatchRun.h"
 #include "app/Main.h"
 #include "app/Options.h"
+#include "convert/BatchRun.h"
 #include "localiser/LRmainSession.h"
 #include "localiser/LRmsg.h"
 #include "tests/app/AppTestSupport.h"

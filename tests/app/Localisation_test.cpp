@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "app/About.h"
-#include "app/CharLo.h"
 #include "app/Main.h"
 #include "app/Options.h"
-#include "app/Settings.h"
+#include "convert/CharLo.h"
+#include "convert/Settings.h"
 #include "localiser/LRmainRegistry.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/streaming/ObjectText.h"

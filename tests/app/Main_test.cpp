@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "app/CharLo.h"
 #include "app/Convert.h"
-#include "app/Settings.h"
+#include "convert/CharLo.h"
+#include "convert/Settings.h"
 #include "localiser/LRmsg.h"
 #include "platform/controls/Backend.h"
 #include "platform/rtl/Exceptions.h"

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "app/CharLo.h"
 #include "app/Main.h"
-#include "app/Settings.h"
+#include "convert/CharLo.h"
+#include "convert/Settings.h"
 #include "platform/rtl/Exceptions.h"
 #include "tests/app/AppTestSupport.h"
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/CharLo.h"
-#include "app/Settings.h"
 #include "cli/FormFile.h"
+#include "convert/CharLo.h"
+#include "convert/Settings.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/support/TestSupport.h"

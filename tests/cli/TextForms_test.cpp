@@ -10,11 +10,11 @@
 #include <optional>
 #include <sstream>
 
-#include "app/CharLo.h"
-#include "app/ConvertEngine.h"
-#include "app/FormFiles.h"
-#include "app/Settings.h"
-#include "app/TextForms.h"
+#include "convert/CharLo.h"
+#include "convert/ConvertEngine.h"
+#include "convert/FormFiles.h"
+#include "convert/Settings.h"
+#include "convert/TextForms.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/support/TestSupport.h"
 

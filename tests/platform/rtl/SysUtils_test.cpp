@@ -1,5 +1,8 @@
 #include "platform/rtl/SysUtils.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/rtl/Exceptions.h"
 #include "tests/support/TestSupport.h"
 
@@ -69,6 +72,16 @@ TEST(SysUtils, IntegerTextsAreReadAsDecimalOrHex) {
       EXPECT_THROW_MSG(rtl::StrToInt(c.text), rtl::EConvertError,
                        std::string("'") + c.text + "' is not a valid integer value");
     }
+  }
+}
+
+TEST(SysUtils, TrimBlanksDropsOnlyBlanksAtBothEnds) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"  a b  ", "a b"}, {"\ta \t", "\ta \t"}, {"   ", ""}, {"", ""}, {" \r\n ", "\r\n"}, {"x", "x"},
+  };
+  for (const auto& [in, out] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(rtl::TrimBlanks(in), out);
   }
 }
 

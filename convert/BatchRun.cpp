@@ -1,0 +1,349 @@
+#include "convert/BatchRun.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+
+const char* const kSummaryTemplate =
+    "Converted complete. Find files: %s\r\n Convert files: %s\r\n Error files: %s";
+
+namespace {
+
+// Files whose new content is written out together before any of them is put in place:
+// the disk then commits the batch once instead of once per file.
+constexpr size_t kCommitBatch = 64;
+
+struct Pending {
+  int index;
+  BatchFileResult result;
+  std::unique_ptr<TPreparedConvert> prepared;  // null when the file failed or in a dry run
+};
+
+Pending Prepare(int index, const std::string& file, const TCharactersList& rules,
+                const BatchOptions& options) {
+  Pending p{index, {}, nullptr};
+  BatchFileResult& r = p.result;
+  try {
+    if (options.action != BatchAction::ApplyRules) {
+      const TFormKind target = options.action == BatchAction::ToText ? TFormKind::Text : TFormKind::Binary;
+      if (options.dryRun) {
+        r.changed = PreviewKindChange(file, target, options.backup);
+      } else {
+        p.prepared = PrepareKindChange(file, target, options.backup);
+        r.changed = p.prepared != nullptr;
+      }
+      r.leftAlone = !r.changed;
+      r.converted = r.changed;
+    } else if (options.dryRun) {
+      FormPreview preview = PreviewFormFile(file, rules, options.backup);
+      r.converted = AnyRuleChecked(rules);
+      r.changed = preview.changed;
+      if (options.keepPreview) r.preview = std::move(preview);
+    } else {
+      p.prepared = PrepareConvert(file, rules, options.backup);
+      r.converted = p.prepared->result;
+    }
+    r.ok = true;
+  } catch (const std::exception& e) {
+    r = BatchFileResult{};
+    r.error = e.what();
+  }
+  return p;
+}
+
+void Fail(Pending& p, const std::exception& e) {
+  p.prepared.reset();
+  p.result = BatchFileResult{};
+  p.result.error = e.what();
+}
+
+// Puts every prepared file of the batch in place, in order; each failure stays with its file.
+void CommitAll(std::vector<Pending>& batch) {
+  for (auto& p : batch) {
+    if (!p.prepared) continue;
+    try {
+      p.prepared->Flush();
+    } catch (const std::exception& e) {
+      Fail(p, e);
+    }
+  }
+  for (auto& p : batch) {
+    if (!p.prepared) continue;
+    try {
+      p.prepared->Commit();
+    } catch (const std::exception& e) {
+      Fail(p, e);
+    }
+    p.prepared.reset();
+  }
+}
+
+void Count(BatchCounts& counts, const BatchFileResult& r) {
+  if (!r.ok) return;
+  ++counts.handled;
+  if (r.converted) ++counts.converted;
+  if (r.leftAlone) ++counts.leftAlone;
+}
+
+// Says which file a path really is: the links of its last part followed, its folder
+// resolved (once per folder: most files of a run share a few folders), its own name kept,
+// since the file itself may not exist yet, like a backup.
+class RealNames {
+ public:
+  std::string Of(const std::string& path) {
+    const std::string resolved = rtl::ResolveLinks(path);
+    const std::string folder = rtl::ExtractFilePath(resolved);
+    auto it = folders_.find(folder);
+    if (it == folders_.end()) {
+      char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+      it = folders_.emplace(folder, real ? std::string(real) + "/" : folder).first;
+      std::free(real);
+    }
+    return it->second + rtl::ExtractFileName(resolved);
+  }
+
+ private:
+  std::map<std::string, std::string> folders_;
+};
+
+// The names through which two files of a run could touch each other: the file itself (by
+// name and by identity) and, with backups, its backup. One name space for both, so a file
+// that is another's backup (a link to it, say) waits until that backup is made.
+std::vector<std::string> TouchedNames(RealNames& real, const std::string& file, bool backup) {
+  std::vector<std::string> names{real.Of(file)};
+  if (backup) names.push_back(real.Of(BackupFileName(file)));
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    names.push_back("inode:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+  return names;
+}
+
+// Files that must be handled one after the other, in list order: those that share a name
+// they touch, directly or through others. Groups come in the order of their first file.
+std::vector<std::vector<int>> Groups(const std::vector<std::vector<std::string>>& touched) {
+  const int n = static_cast<int>(touched.size());
+  std::vector<int> parent(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) parent[static_cast<size_t>(i)] = i;
+  auto find = [&](int i) {
+    while (parent[static_cast<size_t>(i)] != i)
+      i = parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+    return i;
+  };
+  std::map<std::string, int> owner;
+  for (int i = 0; i < n; ++i)
+    for (const auto& name : touched[static_cast<size_t>(i)]) {
+      auto [it, inserted] = owner.emplace(name, i);
+      if (!inserted) {
+        const int a = find(it->second), b = find(i);
+        if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+      }
+    }
+  std::vector<std::vector<int>> groups;
+  std::map<int, size_t> byRoot;
+  for (int i = 0; i < n; ++i) {
+    auto [it, inserted] = byRoot.emplace(find(i), groups.size());
+    if (inserted) groups.emplace_back();
+    groups[it->second].push_back(i);
+  }
+  return groups;
+}
+
+// The groups reordered so that groups taken one after the other lie in different folders
+// (round robin over the folders): threads working in one folder wait for each other on it.
+// Groups are independent, so their order changes nothing but the speed.
+std::vector<std::vector<int>> SpreadOverFolders(std::vector<std::vector<int>> groups,
+                                                const std::vector<std::string>& files) {
+  std::map<std::string, std::vector<size_t>> byFolder;
+  std::vector<std::string> folderOrder;
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const std::string folder = rtl::ExtractFilePath(files[static_cast<size_t>(groups[g].front())]);
+    auto [it, inserted] = byFolder.emplace(folder, std::vector<size_t>{});
+    if (inserted) folderOrder.push_back(folder);
+    it->second.push_back(g);
+  }
+  std::vector<std::vector<int>> spread;
+  spread.reserve(groups.size());
+  for (size_t round = 0; spread.size() < groups.size(); ++round)
+    for (const auto& folder : folderOrder) {
+      const auto& list = byFolder[folder];
+      if (round < list.size()) spread.push_back(std::move(groups[list[round]]));
+    }
+  return spread;
+}
+
+// Collects prepared files and commits them in batches; a file that touches a name of one
+// still waiting in the batch commits the batch first, so it sees that file's result.
+class Committer {
+ public:
+  Committer(const std::vector<std::vector<std::string>>& touched,
+            std::function<void(std::vector<Pending>&)> done)
+      : touched_(touched), done_(std::move(done)) {}
+  void BeforePrepare(int index) {
+    for (const auto& name : touched_[static_cast<size_t>(index)])
+      if (names_.count(name)) {
+        Flush();
+        return;
+      }
+  }
+  void Add(Pending p) {
+    for (const auto& name : touched_[static_cast<size_t>(p.index)]) names_.insert(name);
+    batch_.push_back(std::move(p));
+    if (batch_.size() >= kCommitBatch) Flush();
+  }
+  void Flush() {
+    if (batch_.empty()) return;
+    CommitAll(batch_);
+    done_(batch_);
+    batch_.clear();
+    names_.clear();
+  }
+
+ private:
+  const std::vector<std::vector<std::string>>& touched_;
+  std::function<void(std::vector<Pending>&)> done_;
+  std::vector<Pending> batch_;
+  std::set<std::string> names_;
+};
+
+std::vector<std::vector<std::string>> AllTouchedNames(const std::vector<std::string>& files, bool backup) {
+  std::vector<std::vector<std::string>> touched;
+  touched.reserve(files.size());
+  RealNames real;
+  for (const auto& f : files) touched.push_back(TouchedNames(real, f, backup));
+  return touched;
+}
+
+BatchCounts RunSerial(const std::vector<std::string>& files, const TCharactersList& rules,
+                      const BatchOptions& options, const BatchCallbacks& cb) {
+  BatchCounts counts;
+  counts.found = static_cast<int>(files.size());
+  const auto touched = AllTouchedNames(files, options.backup);
+  int reported = 0;
+  Committer committer(touched, [&](std::vector<Pending>& batch) {
+    for (auto& p : batch) {
+      Count(counts, p.result);
+      if (cb.fileDone) cb.fileDone(p.index, p.result);
+      if (cb.progress) cb.progress(++reported, counts.found);
+    }
+  });
+  for (int k = 0; k < counts.found; ++k) {
+    committer.BeforePrepare(k);
+    if (cb.fileStarting) cb.fileStarting(k);
+    committer.Add(Prepare(k, files[static_cast<size_t>(k)], rules, options));
+  }
+  committer.Flush();
+  return counts;
+}
+
+BatchCounts RunParallel(const std::vector<std::string>& files, const TCharactersList& rules,
+                        const BatchOptions& options, const BatchCallbacks& cb) {
+  const int total = static_cast<int>(files.size());
+  const auto touched = AllTouchedNames(files, options.backup);
+  const std::vector<std::vector<int>> groups = SpreadOverFolders(Groups(touched), files);
+  std::vector<std::optional<BatchFileResult>> results(files.size());
+  std::mutex mutex;
+  std::condition_variable changed;
+  int finished = 0;
+  std::atomic<size_t> nextGroup{0};
+
+  auto worker = [&] {
+    Committer committer(touched, [&](std::vector<Pending>& batch) {
+      std::lock_guard<std::mutex> lock(mutex);
+      for (auto& p : batch) {
+        results[static_cast<size_t>(p.index)] = std::move(p.result);
+        ++finished;
+      }
+      changed.notify_one();
+    });
+    for (size_t g = nextGroup++; g < groups.size(); g = nextGroup++)
+      for (int index : groups[g]) {
+        committer.BeforePrepare(index);
+        committer.Add(Prepare(index, files[static_cast<size_t>(index)], rules, options));
+      }
+    committer.Flush();
+  };
+  const int threads = std::min<int>(options.jobs, static_cast<int>(groups.size()));
+  std::vector<std::thread> pool;
+  pool.reserve(static_cast<size_t>(threads));
+  for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+
+  BatchCounts counts;
+  counts.found = total;
+  int reported = 0;
+  int shownDone = 0;
+  // A callback that raises ends the report; the workers still finish their files (nothing
+  // is left half done) and are joined before the error goes on.
+  std::exception_ptr failure;
+  std::unique_lock<std::mutex> lock(mutex);
+  while (reported < total) {
+    changed.wait(lock,
+                 [&] { return finished > shownDone || results[static_cast<size_t>(reported)].has_value(); });
+    const int done = finished;
+    std::vector<std::pair<int, BatchFileResult>> ready;
+    while (reported < total && results[static_cast<size_t>(reported)]) {
+      ready.emplace_back(reported, std::move(*results[static_cast<size_t>(reported)]));
+      results[static_cast<size_t>(reported)].reset();
+      ++reported;
+    }
+    // The callbacks may print; the workers need not wait for them.
+    lock.unlock();
+    try {
+      for (const auto& [index, r] : ready) {
+        Count(counts, r);
+        if (cb.fileDone) cb.fileDone(index, r);
+      }
+      if (cb.progress && done > shownDone) cb.progress(done, total);
+    } catch (...) {
+      failure = std::current_exception();
+      break;
+    }
+    shownDone = done;
+    lock.lock();
+  }
+  if (lock.owns_lock()) lock.unlock();
+  for (auto& t : pool) t.join();
+  if (failure) std::rethrow_exception(failure);
+  return counts;
+}
+
+}  // namespace
+
+std::string FormatSummary(const std::string& templ, const BatchCounts& counts) {
+  return rtl::Format(templ, {rtl::IntToStr(counts.handled), rtl::IntToStr(counts.converted),
+                             rtl::IntToStr(counts.errors())});
+}
+
+int ProgressPosition(int k, int found) {
+  return found > 0 ? (k + 1) * 100 / found : 0;
+}
+
+BatchCounts RunBatch(const std::vector<std::string>& files, const TCharactersList& rules,
+                     const BatchOptions& options, const BatchCallbacks& callbacks) {
+  if (options.jobs <= 1 || files.size() <= 1) return RunSerial(files, rules, options, callbacks);
+  return RunParallel(files, rules, options, callbacks);
+}
+
+std::vector<std::string> UniqueFiles(const std::vector<std::string>& files) {
+  std::set<std::pair<dev_t, ino_t>> seenIds;
+  std::set<std::string> seenNames;
+  std::vector<std::string> unique;
+  for (const auto& f : files) {
+    struct stat st {};
+    const bool known = ::stat(f.c_str(), &st) == 0 ? !seenIds.insert({st.st_dev, st.st_ino}).second
+                                                   : !seenNames.insert(f).second;
+    if (!known) unique.push_back(f);
+  }
+  return unique;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The batch run over a list of files: each file rewritten (or, in a dry run, previewed),
+// failures counted, never stopping the run. With several jobs the files are spread over
+// threads, but files that share a backup name stay on one thread in list order, and the
+// results are handed back in list order, so a run gives the same files, counts and report
+// whatever the number of jobs.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/CharLo.h"
+#include "convert/FormFiles.h"
+
+// The run's summary template; its three "%s" are handled, converted and failed.
+extern const char* const kSummaryTemplate;
+
+struct BatchCounts {
+  int found = 0;
+  int handled = 0;    // files that went through without an error
+  int converted = 0;  // of those, the ones for which a rule was ticked (or whose kind was changed)
+  int leftAlone = 0;  // of those, a kind change's files that were of the target kind already
+  int errors() const { return found - handled; }
+};
+
+// The template with its three "%s" filled by handled, converted and found - handled.
+std::string FormatSummary(const std::string& templ, const BatchCounts& counts);
+
+// Progress position as the k-th file (from 0) starts: (k + 1) * 100 / found.
+int ProgressPosition(int k, int found);
+
+// What the run does to each file: apply the rules, or change its kind in place (a form
+// already of the target kind is left alone).
+enum class BatchAction { ApplyRules, ToText, ToBinary };
+
+struct BatchOptions {
+  BatchAction action = BatchAction::ApplyRules;
+  bool backup = true;
+  bool dryRun = false;       // write nothing; report what would change
+  bool keepPreview = false;  // dry run: keep the text before and after for each file
+  int jobs = 1;
+};
+
+struct BatchFileResult {
+  bool ok = false;
+  bool converted = false;
+  bool changed = false;  // dry run: the file would change
+  bool leftAlone = false;  // a kind change: the file is of the target kind already
+  std::string error;     // why the file failed
+  std::optional<FormPreview> preview;
+};
+
+struct BatchCallbacks {
+  // Before the file at this position starts; only in a run with one job.
+  std::function<void(int index)> fileStarting;
+  // Each file's result, in list order, on the calling thread.
+  std::function<void(int index, const BatchFileResult& result)> fileDone;
+  // Files finished so far, in any order, on the calling thread.
+  std::function<void(int done, int total)> progress;
+};
+
+BatchCounts RunBatch(const std::vector<std::string>& files, const TCharactersList& rules,
+                     const BatchOptions& options, const BatchCallbacks& callbacks = {});
+
+// The list without the later mentions of a file already in it (the same file under
+// another name included), in first-mention order.
+std::vector<std::string> UniqueFiles(const std::vector<std::string>& files);

@@ -1,0 +1,184 @@
+#include "convert/ConvertEngine.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+constexpr char kBlank = ' ';
+
+// A line still to be scanned. Lines a replacement inserted remember which rules led to
+// them, so a rule that would meet its own lines again is caught.
+struct PendingLine {
+  std::string text;
+  std::vector<int> origin;  // positions of the rules that produced this line
+  int sourceLine = 0;       // the original line (from 0) whose property it replaces
+};
+
+// The lines from the scan position on: inserted lines first (a stack, next on top), then
+// the rest of the original text.
+class Remaining {
+ public:
+  explicit Remaining(std::vector<std::string>&& input) : input_(std::move(input)) {}
+
+  size_t size() const { return pending_.size() + (input_.size() - next_); }
+  bool empty() const { return size() == 0; }
+  const std::string& front() const { return pending_.empty() ? input_[next_] : pending_.back().text; }
+  const std::vector<int>& frontOrigin() const {
+    return pending_.empty() ? noOrigin_ : pending_.back().origin;
+  }
+  // The original line the front line is, or -1 for an inserted one.
+  int frontOriginal() const { return pending_.empty() ? static_cast<int>(next_) : -1; }
+  // The original line the front line stems from.
+  int frontSourceLine() const {
+    return pending_.empty() ? static_cast<int>(next_) : pending_.back().sourceLine;
+  }
+  TScannedLine take() {
+    if (!pending_.empty()) {
+      TScannedLine line{std::move(pending_.back().text), -1, pending_.back().sourceLine};
+      pending_.pop_back();
+      return line;
+    }
+    const int source = static_cast<int>(next_);
+    return {std::move(input_[next_++]), source, -1};
+  }
+  void drop() { (void)take(); }
+  // Puts lines in front of the rest, in their own order.
+  void insertFront(const std::vector<std::string>& lines, const std::vector<int>& origin, int sourceLine) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) pending_.push_back({*it, origin, sourceLine});
+  }
+
+ private:
+  std::vector<std::string> input_;
+  size_t next_ = 0;
+  std::vector<PendingLine> pending_;
+  const std::vector<int> noOrigin_;
+};
+
+std::string Quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  std::string text;
+  text.reserve(total);
+  for (const auto& l : lines) {
+    text += l;
+    text += "\r\n";
+  }
+  return text;
+}
+
+bool IsValueContinuation(std::string_view line) {
+  size_t p = line.find_first_not_of(kBlank);
+  return p != std::string_view::npos && (line[p] == '\'' || line[p] == '#');
+}
+
+std::string LineKey(std::string_view line) {
+  if (IsValueContinuation(line)) return {};
+  size_t eq = line.find('=');
+  if (eq == std::string_view::npos) return {};
+  return rtl::UpperCase(rtl::TrimBlanks(line.substr(0, eq + 1)));
+}
+
+bool IsStopLine(std::string_view line) {
+  if (IsValueContinuation(line)) return false;
+  static constexpr std::string_view kStops[] = {" = ", " OBJECT ", " INHERITED ", " INLINE ", " END"};
+  const std::string upper = rtl::UpperCase(line);
+  return std::any_of(std::begin(kStops), std::end(kStops),
+                     [&](std::string_view stop) { return upper.find(stop) != std::string::npos; });
+}
+
+bool RuleMatchesKey(const TCharacterItem& rule, std::string_view key) {
+  if (rule.PropertyName.empty()) return false;
+  size_t p = key.find(rule.PropertyName);
+  if (p == std::string_view::npos) return false;
+  return rule.IncludeSubString || p == 0;
+}
+
+std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TCharactersList& rules,
+                                    const TPropertyExtent& extent) {
+  std::vector<const TCharacterItem*> ticked;
+  std::vector<int> tickedPos;
+  for (int r = 0; r < rules.Count(); ++r)
+    if (rules.Items(r)->Checked) {
+      ticked.push_back(rules.Items(r));
+      tickedPos.push_back(r);
+    }
+
+  std::vector<TScannedLine> out;
+  out.reserve(lines.size());
+  Remaining rest(std::move(lines));
+
+  // The last line (the root's "end") is never examined.
+  while (rest.size() > 1) {
+    const std::string key = LineKey(rest.front());
+    size_t hit = ticked.size();
+    if (!key.empty())
+      for (size_t t = 0; t < ticked.size() && hit == ticked.size(); ++t)
+        if (RuleMatchesKey(*ticked[t], key)) hit = t;
+    if (hit == ticked.size()) {
+      out.push_back(rest.take());
+      continue;
+    }
+
+    const TCharacterItem& rule = *ticked[hit];
+    const int rulePos = tickedPos[hit];
+    const int sourceLine = rest.frontSourceLine();
+    std::vector<int> origin = rest.frontOrigin();
+    if (std::find(origin.begin(), origin.end(), rulePos) != origin.end())
+      throw EFormRewriteError("Rule " + Quoted(rule.Title) +
+                              " would replace a line it inserted itself (line " +
+                              std::to_string(sourceLine + 1) + "): the replacements repeat without end");
+    origin.push_back(rulePos);
+
+    const int original = rest.frontOriginal();
+    const int known = original >= 0 && extent ? extent(original) : 0;
+    if (known > 0) {
+      for (int n = 0; n < known && rest.size() > 1; ++n) rest.drop();
+    } else {
+      rest.drop();
+      // The continuation lines of the value, up to the next property, object header or
+      // nested "end". The root's closing "end" (the last line) ends them too: it is the
+      // only line without indent, so no stop line, and the last property before it must
+      // be deletable like any other. An original line met after inserted ones starts
+      // something new: the property those lines replaced has gone as a whole.
+      const bool inserted = original < 0;
+      while (rest.size() > 1 && !IsStopLine(rest.front()) && !(inserted && rest.frontOriginal() >= 0))
+        rest.drop();
+    }
+
+    if (!rule.Action) {
+      out.push_back({key, -1, sourceLine});
+      rest.insertFront(rule.Lines, origin, sourceLine);
+    }
+  }
+  while (!rest.empty()) out.push_back(rest.take());
+  return out;
+}
+
+void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules) {
+  std::vector<TScannedLine> scanned = ScanRules(std::move(lines), rules);
+  lines.clear();
+  lines.reserve(scanned.size());
+  for (auto& l : scanned) lines.push_back(std::move(l.text));
+}

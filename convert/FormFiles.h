@@ -1,0 +1,59 @@
+#pragma once
+// The rewriting of one form file: read it (after the backup, when asked), turn it into
+// its text form, apply the rules, turn it back and write it over the file. The kind is
+// told by the content: a binary form goes through its text and back, a text form is
+// rewritten as a text form (TextForms.h), anything else fails.
+//
+// Nothing is changed unless it can be done whole: a file the user may not write fails
+// before anything happens; the backup and the new form are each written to a temporary
+// file in the same folder and renamed into place, so a crash, a full disk or a kill never
+// leaves half a form or half a backup; a symbolic link is followed and its target
+// rewritten; a backup that cannot be made, or that would be the file itself, fails the
+// file before it is touched.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/CharLo.h"
+#include "convert/StagedFile.h"
+#include "convert/TextForms.h"
+
+// The directory part + the file-name part without its last three characters + "~df":
+// "Main.dfm" gives "Main.~df"; a name of three characters or fewer gives "~df".
+std::string BackupFileName(const std::string& fileName);
+
+// The whole rewrite. True when at least one rule is ticked; raises on any failure.
+bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);
+
+// A rewrite that has been worked out and written beside the file (new form, and backup
+// when asked), but not yet put in place. The backup goes in place first, then the form;
+// a file that fails before that is left as it was, and so is its old backup.
+struct TPreparedConvert {
+  bool result = false;  // a rule was ticked
+  std::unique_ptr<TStagedFile> backup;
+  std::unique_ptr<TStagedFile> form;
+  void Flush();
+  void Commit();
+};
+// Everything of ConvertFormFile up to the writes that replace files; raises on failure.
+std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
+                                                 bool backup);
+
+// A change of the file's kind in place: a binary form to its text in the designer's layout
+// (CR LF), a text form to a binary form. Null when the file is of the target kind already:
+// nothing is checked or written then. Raises like PrepareConvert, and for a file that is no
+// form of either kind.
+std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target,
+                                                    bool backup);
+// Whether PrepareKindChange would change the file; writes nothing, fails where it would.
+bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup);
+
+// What the rules would make of a file, without writing anything. It fails where the
+// rewrite would, the backup's checks included when `backup` is set.
+struct FormPreview {
+  std::vector<std::string> before;  // text lines as read
+  std::vector<std::string> after;   // text lines after the rules
+  bool changed = false;             // the file's bytes would change
+};
+FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);

@@ -1,0 +1,51 @@
+#pragma once
+// The settings file "Convert.cfg": the rules, the directory field and the language choice.
+//
+// Layout (an INI file; section and key names ignore letter case):
+//   [Options]            n=Title|PropertyName   for the rule at position n (from 0)
+//   [Checked]            n=1 or 0
+//   [IncludeSubString]   n=1 or 0
+//   [Action]             n=1 (delete) or 0 (replace)
+//   [<PropertyName>]     k=replacement line k (from 0) of the rule with that pattern
+//   [Directory]          Dir=the directory field
+//   [Language]           CurrentLang=position of the chosen item of the Language menu
+//
+// A pattern cannot always name its lines section: it may equal one of the six section
+// names above, hold a "]" or a line break, begin or end with white space (the store trims
+// section names), be empty, or begin with "~LINES " (the prefix below). Such a rule keeps
+// its lines in the section "~Lines <n>" of its position n instead, written and read the
+// same way, so it never overwrites another section and its lines survive a round trip.
+// The values lose the blanks at their ends when read back, as the store reads them.
+
+#include <optional>
+#include <string>
+
+#include "convert/CharLo.h"
+
+extern const char* const kConfigFileName;  // "Convert.cfg"
+
+// Where the settings file is: the per-user one when it exists, else the one beside the
+// executable when that folder is writable, else the per-user one.
+std::string DefaultConfigFileName();
+
+// True when the pattern can name its own lines section.
+bool IsSafeLinesSection(const std::string& propertyName);
+// The section that holds the replacement lines of the rule at `position`.
+std::string LinesSectionName(const TCharacterItem& rule, int position);
+
+struct StoredSettings {
+  std::string directory;  // [Directory] Dir, empty by default
+  int language = 0;       // [Language] CurrentLang, 0 by default
+};
+
+// Clears the rules, then reads them, the directory and the language choice. A missing
+// file, section or key gives the defaults; nothing is reported.
+StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules);
+
+// Stores the rules and the directory field; the language choice only when one is given,
+// else its old value stays. A refused write raises EIniFileException "Unable to write to %s".
+void WriteConfig(const std::string& fileName, const TCharactersList& rules, const std::string& directory,
+                 std::optional<int> language);
+
+// Erases the lines section of the rule at `position` at once (used by the rule editor).
+void EraseRuleLines(const std::string& fileName, const TCharacterItem& rule, int position);

@@ -1,0 +1,6 @@
+#include "high/High.h"
+#include "high/Shapes.h"
+
+int High() {
+  return Low() + kSides;
+}
