@@ -4,9 +4,9 @@
 #include <ostream>
 #include <thread>
 
+#include "cli/FormFile.h"
 #include "convert/BatchRun.h"
 #include "convert/FindFiles.h"
-#include "cli/FormFile.h"
 #include "platform/rtl/Files.h"
 
 namespace cli {

@@ -45,9 +45,9 @@ struct BatchOptions {
 struct BatchFileResult {
   bool ok = false;
   bool converted = false;
-  bool changed = false;  // dry run: the file would change
+  bool changed = false;    // dry run: the file would change
   bool leftAlone = false;  // a kind change: the file is of the target kind already
-  std::string error;     // why the file failed
+  std::string error;       // why the file failed
   std::optional<FormPreview> preview;
 };
 
