@@ -17,6 +17,7 @@
 #include "cli/DictInfoCommand.h"
 #include "cli/DictTranslateCommand.h"
 #include "cli/FormFile.h"
+#include "cli/KindCommand.h"
 #include "cli/RulesCommand.h"
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
@@ -33,25 +34,86 @@ CLI::Option* OnePerOccurrence(CLI::Option* option) {
   return option->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
-void AddTotext(CLI::App& app, cli::TotextOptions& options, Action& action) {
-  auto* cmd = app.add_subcommand("totext", "Convert a form file to its text form");
-  cmd->add_option("FILE", options.input,
-                  "Form file (binary, with or without the resource header); - reads standard input")
+// -j N: a whole number of jobs, 0 meaning one per core.
+CLI::Validator JobsValidator() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        int n = 0;
+        return CLI::detail::lexical_cast(value, n) && n >= 0
+                   ? std::string()
+                   : "needs a whole number of jobs, 0 (one per core) or more, not " + value;
+      },
+      "N");
+}
+
+// The in-place form's options, shared by totext and tobinary.
+void AddInPlace(CLI::App* cmd, cli::KindInPlaceOptions& inPlace) {
+  cmd->add_flag("--in-place", inPlace.inPlace,
+                "Convert every form of the other kind among the targets in place (implied by a folder, a "
+                "mask, several targets or the options below)");
+  cmd->add_flag("--subdirs", inPlace.subdirs, "In place: search the subdirectories too");
+  cmd->add_flag("--no-backup", inPlace.noBackup, "In place: keep no backup copy (Name.~df)");
+  cmd->add_option("-j,--jobs", inPlace.jobs, "In place: files converted at once (default, and 0: one per core)")
+      ->check(JobsValidator());
+  cmd->add_flag("-n,--dry-run", inPlace.dryRun, "In place: write nothing; list the files that would change");
+  cmd->add_flag("-q,--quiet", inPlace.quiet, "In place: no summary");
+}
+
+// One file to an output, or the in-place form; -o and the in-place form exclude each other.
+int RunKind(const std::string& name, cli::KindInPlaceOptions& inPlace, const std::string& output,
+            std::string& input, TFormKind target, const std::function<int()>& oneFile) {
+  if (cli::WantsInPlace(inPlace)) {
+    if (!output.empty()) {
+      std::cerr << "formwright-cli " << name
+                << ": -o names one output file; it cannot go with the in-place form\n";
+      return cli::kExitUsage;
+    }
+    return cli::RunKindInPlace(inPlace, target, name, std::cout, std::cerr);
+  }
+  input = inPlace.targets.front();
+  return oneFile();
+}
+
+void AddTotext(CLI::App& app, cli::TotextOptions& options, cli::KindInPlaceOptions& inPlace, Action& action) {
+  auto* cmd = app.add_subcommand("totext", "Convert a form file to its text form, or forms in place");
+  cmd->add_option("FILE", inPlace.targets,
+                  "Form file (binary, with or without the resource header; - reads standard input); in "
+                  "place: files, folders (all *.dfm in them) or folder/mask")
       ->required();
   cmd->add_option("-o,--output", options.output,
                   "Write the text here instead of standard output (- is standard output)");
+  AddInPlace(cmd, inPlace);
   cmd->footer(kExitCodes);
-  cmd->callback([&] { action = [&] { return cli::RunTotext(options, std::cout, std::cerr); }; });
+  cmd->callback([&] {
+    action = [&] {
+      return RunKind("totext", inPlace, options.output, options.input, TFormKind::Text,
+                     [&] { return cli::RunTotext(options, std::cout, std::cerr); });
+    };
+  });
 }
 
-void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, Action& action) {
-  auto* cmd = app.add_subcommand("tobinary", "Convert a form file to a binary form file");
-  cmd->add_option("FILE", options.input, "Form file (text, or binary); - reads standard input")->required();
+void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, cli::KindInPlaceOptions& inPlace,
+                 Action& action) {
+  auto* cmd = app.add_subcommand("tobinary", "Convert a form file to a binary form file, or forms in place");
+  cmd->add_option("FILE", inPlace.targets,
+                  "Form file (text, or binary; - reads standard input); in place: files, folders (all "
+                  "*.dfm in them) or folder/mask")
+      ->required();
   cmd->add_option("-o,--output", options.output,
                   "Write the binary here instead of standard output (- is standard output)");
   cmd->footer(kExitCodes);
   cmd->add_flag("--raw", options.raw, "Write a bare TPF0 stream without the resource header");
-  cmd->callback([&] { action = [&] { return cli::RunTobinary(options, std::cout, std::cerr); }; });
+  AddInPlace(cmd, inPlace);
+  cmd->callback([&] {
+    action = [&] {
+      if (options.raw && cli::WantsInPlace(inPlace)) {
+        std::cerr << "formwright-cli tobinary: --raw writes one output; in place, forms keep their header\n";
+        return cli::kExitUsage;
+      }
+      return RunKind("tobinary", inPlace, options.output, options.input, TFormKind::Binary,
+                     [&] { return cli::RunTobinary(options, std::cout, std::cerr); });
+    };
+  });
 }
 
 void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& action) {
@@ -250,9 +312,10 @@ int main(int argc, char** argv) {
   Action action;
   cli::TotextOptions totext;
   cli::TobinaryOptions tobinary;
+  cli::KindInPlaceOptions totextInPlace, tobinaryInPlace;
   cli::ConvertCommandOptions convert;
-  AddTotext(app, totext, action);
-  AddTobinary(app, tobinary, action);
+  AddTotext(app, totext, totextInPlace, action);
+  AddTobinary(app, tobinary, tobinaryInPlace, action);
   AddConvert(app, convert, action);
   cli::RulesOptions rules;
   AddRules(app, rules, action);

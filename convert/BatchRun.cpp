@@ -36,7 +36,17 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
   Pending p{index, {}, nullptr};
   BatchFileResult& r = p.result;
   try {
-    if (options.dryRun) {
+    if (options.action != BatchAction::ApplyRules) {
+      const TFormKind target = options.action == BatchAction::ToText ? TFormKind::Text : TFormKind::Binary;
+      if (options.dryRun) {
+        r.changed = PreviewKindChange(file, target, options.backup);
+      } else {
+        p.prepared = PrepareKindChange(file, target, options.backup);
+        r.changed = p.prepared != nullptr;
+      }
+      r.leftAlone = !r.changed;
+      r.converted = r.changed;
+    } else if (options.dryRun) {
       FormPreview preview = PreviewFormFile(file, rules, options.backup, &r.kind);
       r.converted = AnyRuleChecked(rules);
       r.changed = preview.changed;
@@ -48,7 +58,7 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
     }
     r.ok = true;
   } catch (const std::exception& e) {
-    const FormFileKind kind = r.kind;
+    const TFormKind kind = r.kind;
     r = BatchFileResult{};
     r.kind = kind;
     r.error = e.what();
@@ -58,7 +68,7 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
 
 void Fail(Pending& p, const std::exception& e) {
   p.prepared.reset();
-  const FormFileKind kind = p.result.kind;
+  const TFormKind kind = p.result.kind;
   p.result = BatchFileResult{};
   p.result.kind = kind;
   p.result.error = e.what();
@@ -86,12 +96,13 @@ void CommitAll(std::vector<Pending>& batch) {
 }
 
 void Count(BatchCounts& counts, const BatchFileResult& r) {
-  if (r.kind == FormFileKind::Binary) ++counts.binaryForms;
-  if (r.kind == FormFileKind::Text) ++counts.textForms;
+  if (r.kind == TFormKind::Binary) ++counts.binaryForms;
+  if (r.kind == TFormKind::Text) ++counts.textForms;
   if (!r.ok) return;
   ++counts.handled;
   if (r.converted) ++counts.converted;
   if (r.changed) ++counts.changed;
+  if (r.leftAlone) ++counts.leftAlone;
 }
 
 // Says which file a path really is: the links of its last part followed, its folder

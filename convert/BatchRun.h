@@ -19,9 +19,10 @@ extern const char* const kSummaryTemplate;
 struct BatchCounts {
   int found = 0;
   int handled = 0;    // files that went through without an error
-  int converted = 0;  // of those, the ones for which a rule was ticked
+  int converted = 0;  // of those, the ones for which a rule was ticked (or whose kind was changed)
   int changed = 0;    // of those, the ones whose bytes changed (or, in a dry run, would)
   int unchanged() const { return handled - changed; }
+  int leftAlone = 0;  // of those, a kind change's files that were of the target kind already
   // Found files by the kind of form they hold (failed ones included, when their kind was
   // known before they failed).
   int binaryForms = 0;
@@ -35,7 +36,12 @@ std::string FormatSummary(const std::string& templ, const BatchCounts& counts);
 // Progress position as the k-th file (from 0) starts: (k + 1) * 100 / found.
 int ProgressPosition(int k, int found);
 
+// What the run does to each file: apply the rules, or change its kind in place (a form
+// already of the target kind is left alone).
+enum class BatchAction { ApplyRules, ToText, ToBinary };
+
 struct BatchOptions {
+  BatchAction action = BatchAction::ApplyRules;
   bool backup = true;
   bool dryRun = false;       // write nothing; report what would change
   bool keepPreview = false;  // dry run: keep the text before and after for each file
@@ -48,9 +54,10 @@ struct BatchOptions {
 struct BatchFileResult {
   bool ok = false;
   bool converted = false;
-  bool changed = false;  // the file's bytes changed (in a dry run: would change)
-  FormFileKind kind = FormFileKind::Unknown;
-  std::string error;  // why the file failed
+  bool changed = false;    // the file's bytes changed (in a dry run: would change)
+  bool leftAlone = false;  // a kind change: the file is of the target kind already
+  TFormKind kind = TFormKind::Neither;
+  std::string error;       // why the file failed
   std::optional<FormPreview> preview;
 };
 

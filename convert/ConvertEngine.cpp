@@ -14,7 +14,7 @@ constexpr char kBlank = ' ';
 struct PendingLine {
   std::string text;
   std::vector<int> origin;  // positions of the rules that produced this line
-  int sourceLine = 0;       // 1-based line of the original text it stems from
+  int sourceLine = 0;       // the original line (from 0) whose property it replaces
 };
 
 // The lines from the scan position on: inserted lines first (a stack, next on top), then
@@ -29,16 +29,20 @@ class Remaining {
   const std::vector<int>& frontOrigin() const {
     return pending_.empty() ? noOrigin_ : pending_.back().origin;
   }
+  // The original line the front line is, or -1 for an inserted one.
+  int frontOriginal() const { return pending_.empty() ? static_cast<int>(next_) : -1; }
+  // The original line the front line stems from.
   int frontSourceLine() const {
-    return pending_.empty() ? static_cast<int>(next_) + 1 : pending_.back().sourceLine;
+    return pending_.empty() ? static_cast<int>(next_) : pending_.back().sourceLine;
   }
-  std::string take() {
+  TScannedLine take() {
     if (!pending_.empty()) {
-      std::string s = std::move(pending_.back().text);
+      TScannedLine line{std::move(pending_.back().text), -1, pending_.back().sourceLine};
       pending_.pop_back();
-      return s;
+      return line;
     }
-    return std::move(input_[next_++]);
+    const int source = static_cast<int>(next_);
+    return {std::move(input_[next_++]), source, -1};
   }
   void drop() { (void)take(); }
   // Puts lines in front of the rest, in their own order.
@@ -111,7 +115,8 @@ bool RuleMatchesKey(const TCharacterItem& rule, std::string_view key) {
   return rule.IncludeSubString || p == 0;
 }
 
-void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules) {
+std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TCharactersList& rules,
+                                    const TPropertyExtent& extent) {
   std::vector<const TCharacterItem*> ticked;
   std::vector<int> tickedPos;
   for (int r = 0; r < rules.Count(); ++r)
@@ -120,10 +125,9 @@ void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules) {
       tickedPos.push_back(r);
     }
 
-  std::vector<std::string> out;
+  std::vector<TScannedLine> out;
   out.reserve(lines.size());
   Remaining rest(std::move(lines));
-  lines.clear();
 
   // The last line (the root's "end") is never examined.
   while (rest.size() > 1) {
@@ -143,22 +147,38 @@ void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules) {
     std::vector<int> origin = rest.frontOrigin();
     if (std::find(origin.begin(), origin.end(), rulePos) != origin.end())
       throw EFormRewriteError("Rule " + Quoted(rule.Title) +
-                              " would replace a line it inserted itself (line " + std::to_string(sourceLine) +
-                              "): the replacements repeat without end (see docs/rules.md)");
+                              " would replace a line it inserted itself (line " +
+                              std::to_string(sourceLine + 1) + "): the replacements repeat without end (see docs/rules.md)");
     origin.push_back(rulePos);
 
-    rest.drop();
-    while (!rest.empty() && !IsStopLine(rest.front())) rest.drop();
-    if (rest.empty())
-      throw EFormRewriteError(
-          "Deleting the property at line " + std::to_string(sourceLine) +
-          " reaches the end of the form: no property, object or nested \"end\" follows it");
+    const int original = rest.frontOriginal();
+    const int known = original >= 0 && extent ? extent(original) : 0;
+    if (known > 0) {
+      for (int n = 0; n < known && rest.size() > 1; ++n) rest.drop();
+    } else {
+      rest.drop();
+      // The continuation lines of the value, up to the next property, object header or
+      // nested "end". The root's closing "end" (the last line) ends them too: it is the
+      // only line without indent, so no stop line, and the last property before it must
+      // be deletable like any other. An original line met after inserted ones starts
+      // something new: the property those lines replaced has gone as a whole.
+      const bool inserted = original < 0;
+      while (rest.size() > 1 && !IsStopLine(rest.front()) && !(inserted && rest.frontOriginal() >= 0))
+        rest.drop();
+    }
 
     if (!rule.Action) {
-      out.push_back(key);
+      out.push_back({key, -1, sourceLine});
       rest.insertFront(rule.Lines, origin, sourceLine);
     }
   }
   while (!rest.empty()) out.push_back(rest.take());
-  lines = std::move(out);
+  return out;
+}
+
+void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules) {
+  std::vector<TScannedLine> scanned = ScanRules(std::move(lines), rules);
+  lines.clear();
+  lines.reserve(scanned.size());
+  for (auto& l : scanned) lines.push_back(std::move(l.text));
 }

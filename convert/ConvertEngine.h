@@ -13,6 +13,7 @@
 //   replacements of other rules: such a chain would repeat without end (the same lines
 //   come back each time), so the form fails instead.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,24 @@ bool IsStopLine(std::string_view line);
 // includes substrings. An empty pattern matches nothing.
 bool RuleMatchesKey(const TCharacterItem& rule, std::string_view key);
 
-// Rewrites the lines by the ticked rules, in list order, first match wins. Raises
-// EFormRewriteError when a deletion would run past the last line or a replacement would
-// repeat without end; the lines are then left in an unspecified state.
+// One line of a rewritten text and where it came from.
+struct TScannedLine {
+  std::string text;
+  int source = -1;    // the original line (from 0) it is; -1 for a line a replacement put there
+  int replaces = -1;  // for a line a replacement put there: the original line of the property it replaces
+};
+
+// For an original line that a rule matched: how many original lines, from it on, the
+// property takes; 0 leaves it to the continuation scan (up to the next stop line).
+using TPropertyExtent = std::function<int(int line)>;
+
+// The scan of ApplyRules, telling where each resulting line came from. Without `extent`
+// a deleted property reaches up to the next stop line, as in the binary form's text.
+std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TCharactersList& rules,
+                                    const TPropertyExtent& extent = {});
+
+// Rewrites the lines by the ticked rules, in list order, first match wins. A deleted
+// property takes its continuation lines with it, up to the next stop line or the last line
+// (the root's "end"). Raises EFormRewriteError when a replacement would repeat without end;
+// the lines are then left in an unspecified state.
 void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules);

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
+#include <utility>
 
 #include "convert/ConvertEngine.h"
+#include "convert/TextForms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -69,8 +72,24 @@ mode_t ModeOf(const std::string& fileName) {
   return ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
 }
 
-std::vector<std::string> TextLinesOf(const std::string& bytes) {
-  return SplitLines(streaming::ResourceToText(bytes));
+// The file's new bytes by the rules, a text form kept a text form; the lines before and
+// after for a preview.
+TTextFormRewrite RewriteForm(const std::string& bytes, const TCharactersList& rules) {
+  switch (FormKindOf(bytes)) {
+    case TFormKind::Binary: {
+      TTextFormRewrite r;
+      r.before = SplitLines(streaming::ResourceToText(bytes));
+      r.after = r.before;
+      ApplyRules(r.after, rules);
+      r.bytes = streaming::TextToResource(JoinLines(r.after));
+      return r;
+    }
+    case TFormKind::Text:
+      return RewriteTextForm(bytes, rules);
+    case TFormKind::Neither:
+      break;
+  }
+  RaiseNotAFormFile();
 }
 
 }  // namespace
@@ -79,11 +98,6 @@ std::string BackupFileName(const std::string& fileName) {
   const std::string dir = rtl::ExtractFilePath(fileName);
   const std::string name = rtl::ExtractFileName(fileName);
   return dir + name.substr(0, name.size() > 3 ? name.size() - 3 : 0) + "~df";
-}
-
-FormFileKind KindOfFormBytes(std::string_view bytes) {
-  static constexpr std::string_view kResourceStart("\xFF\x0A\x00", 3);
-  return bytes.substr(0, 3) == kResourceStart ? FormFileKind::Binary : FormFileKind::Unknown;
 }
 
 void TPreparedConvert::Flush() {
@@ -97,17 +111,15 @@ void TPreparedConvert::Commit() {
 }
 
 std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
-                                                 bool backup, bool rewriteUnchanged, FormFileKind* kindFound) {
+                                                 bool backup, bool rewriteUnchanged, TFormKind* kindFound) {
   auto prepared = std::make_unique<TPreparedConvert>();
   prepared->result = AnyRuleChecked(rules);
   CheckWritable(fileName);
   const std::string bytes = ReadForm(fileName);
-  prepared->kind = KindOfFormBytes(bytes);
+  prepared->kind = FormKindOf(bytes);
   if (kindFound) *kindFound = prepared->kind;
   const std::string backupName = backup ? CheckBackup(fileName) : std::string();
-  std::vector<std::string> lines = TextLinesOf(bytes);
-  ApplyRules(lines, rules);
-  const std::string converted = streaming::TextToResource(JoinLines(lines));
+  const std::string converted = RewriteForm(bytes, rules).bytes;
   prepared->changed = converted != bytes;
   if (!prepared->changed && !rewriteUnchanged) return prepared;
   if (backup) prepared->backup = std::make_unique<TStagedFile>(backupName, bytes, ModeOf(fileName));
@@ -122,16 +134,50 @@ bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, 
   return prepared->result;
 }
 
+namespace {
+
+// The file's bytes in the target kind, or nothing when they are of that kind already.
+std::optional<std::string> InKind(const std::string& bytes, TFormKind target) {
+  const TFormKind kind = FormKindOf(bytes);
+  if (kind == TFormKind::Neither) RaiseNotAFormFile();
+  if (kind == target) return std::nullopt;
+  return target == TFormKind::Text ? streaming::ResourceToText(bytes) : streaming::TextToResource(bytes);
+}
+
+}  // namespace
+
+std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target,
+                                                    bool backup) {
+  const std::string bytes = ReadForm(fileName);
+  std::optional<std::string> changed = InKind(bytes, target);
+  if (!changed) return nullptr;
+  CheckWritable(fileName);
+  const std::string backupName = backup ? CheckBackup(fileName) : std::string();
+  auto prepared = std::make_unique<TPreparedConvert>();
+  prepared->result = true;
+  if (backup) prepared->backup = std::make_unique<TStagedFile>(backupName, bytes, ModeOf(fileName));
+  prepared->form = std::make_unique<TStagedFile>(fileName, *changed);
+  return prepared;
+}
+
+bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup) {
+  const std::string bytes = ReadForm(fileName);
+  if (!InKind(bytes, target)) return false;
+  CheckWritable(fileName);
+  if (backup) CheckBackup(fileName);
+  return true;
+}
+
 FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup,
-                            FormFileKind* kindFound) {
+                            TFormKind* kindFound) {
   CheckWritable(fileName);
   const std::string bytes = ReadForm(fileName);
-  if (kindFound) *kindFound = KindOfFormBytes(bytes);
+  if (kindFound) *kindFound = FormKindOf(bytes);
   if (backup) CheckBackup(fileName);
+  TTextFormRewrite rewrite = RewriteForm(bytes, rules);
   FormPreview preview;
-  preview.before = TextLinesOf(bytes);
-  preview.after = preview.before;
-  ApplyRules(preview.after, rules);
-  preview.changed = streaming::TextToResource(JoinLines(preview.after)) != bytes;
+  preview.before = std::move(rewrite.before);
+  preview.after = std::move(rewrite.after);
+  preview.changed = rewrite.bytes != bytes;
   return preview;
 }

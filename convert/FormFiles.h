@@ -1,6 +1,8 @@
 #pragma once
 // The rewriting of one form file: read it (after the backup, when asked), turn it into
-// its text form, apply the rules, turn it back and write it over the file.
+// its text form, apply the rules, turn it back and write it over the file. The kind is
+// told by the content: a binary form goes through its text and back, a text form is
+// rewritten as a text form (TextForms.h), anything else fails.
 //
 // Nothing is changed unless it can be done whole: a file the user may not write fails
 // before anything happens; the backup and the new form are each written to a temporary
@@ -16,6 +18,7 @@
 
 #include "convert/CharLo.h"
 #include "convert/StagedFile.h"
+#include "convert/TextForms.h"
 
 // The directory part + the file-name part without its last three characters + "~df":
 // "Main.dfm" gives "Main.~df"; a name of three characters or fewer gives "~df".
@@ -24,10 +27,6 @@ std::string BackupFileName(const std::string& fileName);
 // The whole rewrite. True when at least one rule is ticked; raises on any failure.
 bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);
 
-// The kind of form a file holds, as its bytes tell.
-enum class FormFileKind { Unknown, Binary, Text };
-// Binary: the resource header's first bytes (FF 0A 00); anything else is not known here.
-FormFileKind KindOfFormBytes(std::string_view bytes);
 
 // A rewrite that has been worked out and written beside the file (new form, and backup
 // when asked), but not yet put in place. The backup goes in place first, then the form;
@@ -37,7 +36,7 @@ FormFileKind KindOfFormBytes(std::string_view bytes);
 struct TPreparedConvert {
   bool result = false;   // a rule was ticked
   bool changed = false;  // the new bytes differ from the old ones
-  FormFileKind kind = FormFileKind::Unknown;
+  TFormKind kind = TFormKind::Neither;
   std::unique_ptr<TStagedFile> backup;
   std::unique_ptr<TStagedFile> form;  // null when the form is left alone
   void Flush();
@@ -48,7 +47,16 @@ struct TPreparedConvert {
 // fails later.
 std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
                                                  bool backup, bool rewriteUnchanged = true,
-                                                 FormFileKind* kindFound = nullptr);
+                                                 TFormKind* kindFound = nullptr);
+
+// A change of the file's kind in place: a binary form to its text in the designer's layout
+// (CR LF), a text form to a binary form. Null when the file is of the target kind already:
+// nothing is checked or written then. Raises like PrepareConvert, and for a file that is no
+// form of either kind.
+std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target,
+                                                    bool backup);
+// Whether PrepareKindChange would change the file; writes nothing, fails where it would.
+bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup);
 
 // What the rules would make of a file, without writing anything. It fails where the
 // rewrite would, the backup's checks included when `backup` is set.
@@ -58,4 +66,4 @@ struct FormPreview {
   bool changed = false;             // the file's bytes would change
 };
 FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup,
-                            FormFileKind* kindFound = nullptr);
+                            TFormKind* kindFound = nullptr);

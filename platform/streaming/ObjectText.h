@@ -24,6 +24,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/streaming/Streams.h"
 
@@ -41,6 +42,16 @@ std::string ObjectBinaryToText(std::string_view binary);
 std::string ObjectTextToBinary(std::string_view text);
 std::string ResourceToText(std::string_view resource);
 std::string TextToResource(std::string_view text);
+
+// Where one property assignment lies in a text form: the byte offsets of the first character
+// of its name and of the end of its value's last token.
+struct TextPropertyExtent {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+// Parses the text as ObjectTextToBinary does (same errors) and gives every property
+// assignment it read, those inside collection items included, in the order they begin.
+std::vector<TextPropertyExtent> TextPropertyExtents(std::string_view text);
 
 // The header that goes before a stream whose root class is className.
 std::string ResourceHeader(std::string_view className, std::uint32_t streamSize);

@@ -14,7 +14,9 @@ using Kind = TextLexer::Kind;
 
 class TextToBinary {
  public:
-  TextToBinary(TextLexer& lex, TWriter& w) : lex_(lex), w_(w) {}
+  TextToBinary(TextLexer& lex, TWriter& w, std::string_view text = {},
+               std::vector<TextPropertyExtent>* extents = nullptr)
+      : lex_(lex), w_(w), text_(text), extents_(extents) {}
 
   // Parses the root object and returns its class name.
   std::string Root() {
@@ -109,10 +111,23 @@ class TextToBinary {
   void Property() {
     if (lex_.kind() != Kind::Ident) lex_.Expected("a property name, 'object' or 'end'");
     std::string_view name = lex_.text();  // a view into the text, which outlives the parse
+    const std::size_t slot = extents_ ? BeginExtent(name) : 0;
     lex_.Next();
     Expect('=');
     WriteName(name);
     Value();
+    if (extents_) EndExtent(slot);
+  }
+
+  std::size_t BeginExtent(std::string_view name) {
+    extents_->push_back({static_cast<std::size_t>(name.data() - text_.data()), 0});
+    return extents_->size() - 1;
+  }
+  // The value ended where the blanks before the current token begin.
+  void EndExtent(std::size_t slot) {
+    std::size_t end = static_cast<std::size_t>(lex_.text().data() - text_.data());
+    while (end > 0 && text_[end - 1] != 0 && static_cast<unsigned char>(text_[end - 1]) <= ' ') --end;
+    (*extents_)[slot].end = end;
   }
 
   void Value() {
@@ -253,6 +268,8 @@ class TextToBinary {
 
   TextLexer& lex_;
   TWriter& w_;
+  std::string_view text_;                     // only needed for the extents
+  std::vector<TextPropertyExtent>* extents_;  // null unless asked for
   int depth_ = 0;
   // The string being joined; swapped with the lexer's buffers so that no copy is made.
   std::string bytes_;
@@ -300,6 +317,16 @@ std::string ResourceHeader(std::string_view className, std::uint32_t streamSize)
   h += "\x30\x10";
   for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>(streamSize >> (8 * i)));
   return h;
+}
+
+std::vector<TextPropertyExtent> TextPropertyExtents(std::string_view text) {
+  std::vector<TextPropertyExtent> extents;
+  TMemoryStream out;
+  TWriter w(out);
+  w.WriteSignature();
+  TextLexer lex(text);
+  TextToBinary(lex, w, text, &extents).Root();
+  return extents;
 }
 
 std::string ObjectTextToBinary(std::string_view text) {

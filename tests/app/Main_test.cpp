@@ -238,6 +238,81 @@ int RunUnprivileged(const std::function<void()>& prepare, const std::function<in
   return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
 }
 
+TEST_F(MainWindow, RunOfThreeFilesWithOneBad) {
+  TfrmConverter* w = Start();
+  t.write("forms/A.dfm", Form("A"));
+  t.write("forms/B.dfm", "not a form");
+  t.write("forms/sub/C.DFM", Form("C"));
+  w->edtDir->SetText(t.file("forms/*.dfm"));
+  w->cbxFolder->SetChecked(true);
+  backend->positions.clear();
+  auto box = QueueBox();
+  THeadlessBackend::Press(*w->bbnStart);
+  EXPECT_EQ(box->text, "Converted complete. Find files: 2\r\n Convert files: 2\r\n Error files: 1");
+  EXPECT_EQ(box->title, "Information");
+  EXPECT_EQ(box->icon, 32516);
+  EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+  EXPECT_TRUE(backend->MessageBoxes.empty());
+  EXPECT_EQ(backend->positions, (std::vector<int>{33, 66, 100, 0}));
+  // Subdirectories first.
+  ASSERT_EQ(w->FFoundFiles->Count(), 3);
+  EXPECT_EQ(w->FFoundFiles->Strings(0), t.file("forms/sub/C.DFM"));
+  EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(t.file("forms/A.dfm"))),
+            "object A: TA\r\n  Tag = 1\r\nend\r\n");
+  EXPECT_TRUE(fs::exists(t.path() / "forms" / "sub" / "C.~df"));
+  EXPECT_EQ(backend->Cursors, (std::vector<TCursor>{crHourGlass, crDefault}));
+}
+
+// The window's run takes text forms too and writes them back as text forms.
+TEST_F(MainWindow, TextFormsOfTheRunStayTextForms) {
+  TfrmConverter* w = Start();
+  const std::string text = "object A: TA\n  Flat = True\n  Font.Charset = DEFAULT_CHARSET\n  Tag = 1\nend\n";
+  t.write("forms/A.dfm", text);
+  t.write("forms/B.dfm", Form("B"));
+  w->edtDir->SetText(t.file("forms/*.dfm"));
+  auto box = QueueBox();
+  THeadlessBackend::Press(*w->bbnStart);
+  EXPECT_EQ(box->text, "Converted complete. Find files: 2\r\n Convert files: 2\r\n Error files: 0");
+  EXPECT_EQ(fwtest::readFile(t.file("forms/A.dfm")), "object A: TA\n  Tag = 1\nend\n");
+  EXPECT_EQ(fwtest::readFile(t.file("forms/A.~df")), text);
+  EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(t.file("forms/B.dfm"))),
+            "object B: TB\r\n  Tag = 1\r\nend\r\n");
+}
+
+TEST_F(MainWindow, FolderChooser) {
+  TfrmConverter* w = Start();
+  struct Case {
+    const char* answer;
+    std::string field;
+  } cases[] = {
+      {"/home/u/forms", "/home/u/forms/*.DFM"},
+      {"", "/home/u/forms/*.DFM"},  // cancelled: unchanged
+      {"/", "//*.DFM"},             // a root already ends with the separator
+  };
+  for (const auto& c : cases) {
+    backend->QueueFolder(c.answer);
+    w->bbnBrowseClick(w->bbnBrowse);
+    EXPECT_EQ(w->edtDir->Text(), c.field) << c.answer;
+  }
+  EXPECT_EQ(w->FDirectory, "//");
+  EXPECT_EQ(w->FMask, "*.DFM");
+  ASSERT_EQ(backend->FolderRequests.size(), 3u);
+  EXPECT_EQ(backend->FolderRequests[0].Title, "Select directory for change property");
+  EXPECT_EQ(backend->FolderRequests[0].Owner, w);
+}
+
+TEST_F(MainWindow, ClosingStoresTheSettingsAndTheNextStartReadsThem) {
+  TfrmConverter* w = Start();
+  w->edtDir->SetText("/some/where/*.dfm");
+  CharactersList->Items(1)->Checked = false;
+  w->Close();
+  EXPECT_FALSE(w->Visible());
+  TCharactersList stored;
+  const StoredSettings s = ReadConfig(ConfigFileName, stored);
+  EXPECT_EQ(s.directory, "/some/where/*.dfm");
+  EXPECT_FALSE(stored.Items(1)->Checked);
+}
+
 TEST_F(MainWindow, AnInstalledProgramReadsItsOwnSettingsAndWritesPerUser) {
   const std::string installed = t.write("exe/Convert.cfg", kInstalledSettings);
   const std::string form = t.write(

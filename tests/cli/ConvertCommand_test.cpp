@@ -70,8 +70,9 @@ TEST_F(ConvertCommand, ConvertsTheTreeWithDefaultRulesAndReportsTheBadFile) {
               "Converted complete. Find files: 2\n Convert files: 2\n Error files: 1\n Unchanged files: 0 (left "
               "alone)\n Binary forms: 2, text forms: 0\n");
     EXPECT_EQ(r.err, root +
-                         "/Bad.dfm: Stream read error at byte 0: not a form file (resource header FF 0A 00 "
-                         "expected)\n");
+                         "/Bad.dfm: Stream read error at byte 0: not a form file of either kind (a binary "
+                         "form begins with the resource header FF 0A 00, a text form with 'object', "
+                         "'inherited' or 'inline')\n");
     EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(root + "/sub/A.dfm")), kConverted);
     EXPECT_EQ(fwtest::readFile(root + "/sub/A.~df"), Form("A"));
   }
@@ -244,8 +245,10 @@ TEST_F(ConvertCommand, CheckListsWhatWouldChangeAndWritesNothing) {
   o.subdirs = true;
   r = Convert(o);
   EXPECT_EQ(r.code, kExitCheckIncomplete);
-  EXPECT_EQ(r.err, root + "/Bad.dfm: Stream read error at byte 0: not a form file (resource header FF 0A 00 "
-                          "expected)\n");
+  EXPECT_EQ(r.err, root +
+                       "/Bad.dfm: Stream read error at byte 0: not a form file of either kind (a binary form "
+                       "begins with the resource header FF 0A 00, a text form with 'object', 'inherited' or "
+                       "'inline')\n");
 
   o = {};
   o.targets = {root + "/sub"};

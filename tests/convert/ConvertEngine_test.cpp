@@ -164,11 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"object A: TA", "  Tag = 1", "end"}}),
     [](const ::testing::TestParamInfo<RewriteCase>& p) { return std::string(p.param.name); });
 
-TEST(ConvertEngine, DeletingTheLastPropertyBeforeTheRootEndFails) {
-  EXPECT_THROW_MSG(
-      Rewrite("object A: TA\r\n  Left = 1\r\n  Flat = True\r\nend\r\n", {{"Flat ="}}), EFormRewriteError,
-      "Deleting the property at line 3 reaches the end of the form: no property, object or nested "
-      "\"end\" follows it");
+// The root's "end" has no indent, so it is no stop line; as the last line it still ends the
+// value of the root's last property.
+TEST(ConvertEngine, TheRootEndEndsTheLastPropertyBeforeIt) {
+  EXPECT_EQ(Rewrite("object DataModule1: TDataModule1\r\n  OldCreateOrder = False\r\n  Items.Strings = (\r\n"
+                    "    'a'\r\n    'b')\r\nend\r\n",
+                    {{"OldCreateOrder ="}, {"Items.Strings ="}}),
+            (std::vector<std::string>{"object DataModule1: TDataModule1", "end"}));
 }
 
 TEST(ConvertEngine, ReplacementThatMeetsItsOwnLinesFailsInsteadOfLooping) {

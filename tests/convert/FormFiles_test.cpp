@@ -33,9 +33,6 @@ const char* const kConverted =
     "  end\r\n"
     "end\r\n";
 
-// The root's last property is Flat: deleting it would take the root's "end" too.
-const char* const kEndsWithFlat = "object Form1: TForm1\r\n  Left = 1\r\n  Flat = True\r\nend\r\n";
-
 std::string Binary(const char* text) {
   return streaming::TextToResource(text);
 }
@@ -71,6 +68,26 @@ TEST(FormFiles, ConvertRewritesTheFileAndKeepsABackupOfTheOldOne) {
   EXPECT_TRUE(ConvertFormFile(file, rules, true));
   EXPECT_EQ(TextOf(file), kConverted);
   EXPECT_EQ(fwtest::readFile(t.file("Main.~df")), Binary(kText));
+}
+
+// A data module without components whose last property a default rule deletes: the root's
+// "end" ends that property's value, in a binary form and in a text form alike.
+TEST(FormFiles, DataModuleLosesItsLastPropertyInBothKinds) {
+  const char* const module =
+      "object DataModule1: TDataModule1\r\n  Height = 150\r\n  Width = 215\r\n  OldCreateOrder = False\r\n"
+      "end\r\n";
+  const char* const converted =
+      "object DataModule1: TDataModule1\r\n  Height = 150\r\n  Width = 215\r\nend\r\n";
+  fwtest::TempDir t;
+  const std::string binary = t.write("Binary.dfm", Binary(module));
+  const std::string text = t.write("Text.dfm", module);
+  TCharactersList rules = Defaults();
+  EXPECT_TRUE(ConvertFormFile(binary, rules, true));
+  EXPECT_TRUE(ConvertFormFile(text, rules, true));
+  EXPECT_EQ(TextOf(binary), converted);
+  EXPECT_EQ(fwtest::readFile(text), converted);
+  EXPECT_EQ(fwtest::readFile(t.file("Binary.~df")), Binary(module));
+  EXPECT_EQ(fwtest::readFile(t.file("Text.~df")), module);
 }
 
 TEST(FormFiles, NoRuleTickedStillRewritesAndReturnsFalse) {
@@ -173,13 +190,15 @@ void ReadOnly(const fwtest::TempDir& dir) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormFilesFail,
     ::testing::Values(
-        FailCase{"RootEndWouldBeDeleted", "Main.dfm", Binary(kEndsWithFlat), nullptr, true,
-                 Is<EFormRewriteError>,
-                 "Deleting the property at line 3 reaches the end of the form: no property, object or nested "
-                 "\"end\" follows it",
-                 true},
         FailCase{"NotAForm", "Main.dfm", "just some text\r\n", nullptr, true, Is<rtl::EReadError>,
-                 "Stream read error at byte 0: not a form file (resource header FF 0A 00 expected)", true},
+                 "Stream read error at byte 0: not a form file of either kind (a binary form begins with the "
+                 "resource header FF 0A 00, a text form with 'object', 'inherited' or 'inline')",
+                 true},
+        FailCase{"TextFormThatDoesNotRead", "Main.dfm",
+                 "object Form1: TForm1\n  Flat = True\n  Left =\nend\n", nullptr, true, Is<rtl::EReadError>,
+                 "Line 4: expected a value, found 'end'", true},
+        FailCase{"ReadOnlyTextForm", "Main.dfm", kText, ReadOnly, true, Is<rtl::EFCreateError>,
+                 "Cannot create file \"%sMain.dfm\". Permission denied", true},
         FailCase{"ReadOnlyFile", "Main.dfm", Binary(kText), ReadOnly, true, Is<rtl::EFCreateError>,
                  "Cannot create file \"%sMain.dfm\". Permission denied", true},
         FailCase{"BackupCannotBeWritten", "Main.dfm", Binary(kText),
@@ -221,16 +240,23 @@ TEST(FormFiles, NamesThatAreNoReadableFile) {
 
 TEST(FormFiles, ReplacementWithoutLinesFailsToConvertBack) {
   fwtest::TempDir t;
-  const std::string file = t.write("Main.dfm", Binary(kText));
+  const std::string binary = t.write("Main.dfm", Binary(kText));
+  const std::string text = t.write("Text.dfm", kText);
   TCharactersList rules;
   auto rule = std::make_unique<TCharacterItem>();
   rule->PropertyName = "LEFT =";
   rule->Checked = true;
   rules.Add(std::move(rule));
   // The bare key takes the next line's property name as its value and stops at its "=".
-  EXPECT_THROW_MSG(ConvertFormFile(file, rules, false), rtl::EReadError,
+  EXPECT_THROW_MSG(ConvertFormFile(binary, rules, false), rtl::EReadError,
                    "Line 3: expected a property name, 'object' or 'end', found '='");
-  EXPECT_EQ(fwtest::readFile(file), Binary(kText));
+  EXPECT_EQ(fwtest::readFile(binary), Binary(kText));
+  // A text form fails the same way, with the line of the rewritten text.
+  EXPECT_THROW_MSG(ConvertFormFile(text, rules, true), EFormRewriteError,
+                   "The rewritten form does not read: Line 3: expected a property name, 'object' or 'end', "
+                   "found '='");
+  EXPECT_EQ(fwtest::readFile(text), kText);
+  EXPECT_FALSE(fs::exists(t.file("Text.~df")));
 }
 
 TEST(FormFiles, PreviewWritesNothing) {

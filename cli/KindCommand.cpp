@@ -1,0 +1,81 @@
+#include "cli/KindCommand.h"
+
+#include <algorithm>
+#include <ostream>
+#include <thread>
+
+#include "cli/FormFile.h"
+#include "convert/BatchRun.h"
+#include "convert/FindFiles.h"
+#include "platform/rtl/Files.h"
+
+namespace cli {
+
+namespace {
+
+constexpr const char* kDefaultMask = "*.dfm";
+
+bool IsMask(const std::string& target) {
+  return target.find_first_of("*?") != std::string::npos;
+}
+
+// A directory names all "*.dfm" in it; a mask is searched as convert searches it; any
+// other name is the file itself.
+void Expand(const std::string& target, bool subdirs, std::vector<std::string>& files) {
+  std::string dir, mask;
+  if (rtl::DirectoryExists(target)) {
+    dir = target.back() == '/' ? target : target + "/";
+    mask = kDefaultMask;
+  } else if (IsMask(target) || subdirs) {
+    SplitDirectoryField(target, dir, mask);
+  } else {
+    files.push_back(target);
+    return;
+  }
+  FindFormFiles(dir, mask, subdirs, files);
+}
+
+}  // namespace
+
+bool WantsInPlace(const KindInPlaceOptions& o) {
+  if (o.inPlace || o.subdirs || o.noBackup || o.jobs != 0 || o.dryRun || o.targets.size() > 1) return true;
+  return std::any_of(o.targets.begin(), o.targets.end(),
+                     [](const std::string& t) { return IsMask(t) || rtl::DirectoryExists(t); });
+}
+
+int RunKindInPlace(const KindInPlaceOptions& options, TFormKind target, const std::string& command,
+                   std::ostream& out, std::ostream& err) {
+  if (options.jobs < 0) {
+    err << "formwright-cli " << command << ": -j needs a number of jobs of 1 or more\n";
+    return kExitUsage;
+  }
+  std::vector<std::string> found;
+  if (options.targets.empty()) Expand(kDefaultMask, options.subdirs, found);
+  for (const auto& t : options.targets) Expand(t, options.subdirs, found);
+  const std::vector<std::string> files = UniqueFiles(found);
+
+  BatchOptions batch;
+  batch.action = target == TFormKind::Text ? BatchAction::ToText : BatchAction::ToBinary;
+  batch.backup = !options.noBackup;
+  batch.dryRun = options.dryRun;
+  batch.jobs =
+      options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  BatchCallbacks callbacks;
+  callbacks.fileDone = [&](int index, const BatchFileResult& r) {
+    const std::string& file = files[static_cast<size_t>(index)];
+    if (!r.ok)
+      ReportError(err, file, r.error);
+    else if (options.dryRun && r.changed)
+      out << file << "\n" << std::flush;
+  };
+  const BatchCounts counts = RunBatch(files, TCharactersList(), batch, callbacks);
+  if (!options.quiet) {
+    const char* kind = target == TFormKind::Text ? "text" : "binary";
+    out << "Forms found: " << counts.found << ", " << (options.dryRun ? "to convert to " : "converted to ")
+        << kind << ": " << counts.converted << ", already " << kind << ": " << counts.leftAlone
+        << ", failed: " << counts.errors() << "\n";
+  }
+  return counts.errors() > 0 ? kExitFailure : kExitOk;
+}
+
+}  // namespace cli

@@ -1,0 +1,184 @@
+#include "convert/TextForms.h"
+
+#include "convert/ConvertEngine.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/streaming/ObjectText.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+struct RuleSpec {
+  std::string pattern;  // as typed; stored upper-cased
+  bool substring = true;
+  bool remove = true;
+  std::vector<std::string> lines = {};
+  std::string title = "rule";
+};
+
+TCharactersList MakeRules(const std::vector<RuleSpec>& specs) {
+  TCharactersList list;
+  for (const auto& s : specs) {
+    auto r = std::make_unique<TCharacterItem>();
+    r->Title = s.title;
+    r->PropertyName = rtl::UpperCase(s.pattern);
+    r->IncludeSubString = s.substring;
+    r->Action = s.remove;
+    r->Lines = s.lines;
+    r->Checked = true;
+    list.Add(std::move(r));
+  }
+  return list;
+}
+
+std::vector<RuleSpec> DefaultSpecs() {
+  return {{"Flat ="}, {"CharSet ="}, {"HotTrack ="}, {"OldCreateOrder ="}};
+}
+
+std::string Rewritten(const std::string& bytes, const std::vector<RuleSpec>& specs) {
+  TCharactersList rules = MakeRules(specs);
+  return RewriteTextForm(bytes, rules).bytes;
+}
+
+const std::string kMark = "\xEF\xBB\xBF";
+
+TEST(TextForms, KindIsToldByContent) {
+  struct Case {
+    std::string bytes;
+    TFormKind kind;
+  } cases[] = {
+      {streaming::TextToResource("object A: TA\r\nend\r\n"), TFormKind::Binary},
+      {"object A: TA\r\nend\r\n", TFormKind::Text},
+      {kMark + "object A: TA\r\nend\r\n", TFormKind::Text},
+      {kMark + " \r\n\t OBJECT A: TA\r\nend\r\n", TFormKind::Text},
+      {"Inherited Frame1: TFrame1\nend\n", TFormKind::Text},
+      {"inline Frame1: TFrame1\nend", TFormKind::Text},
+      {"object", TFormKind::Text},
+      {"objects A: TA\r\nend\r\n", TFormKind::Neither},
+      {"TPF0\x06TFORM1", TFormKind::Neither},
+      {"\xFF\x0B\x00", TFormKind::Neither},
+      {"Notes on the forms.\r\n", TFormKind::Neither},
+      {"", TFormKind::Neither},
+      {kMark, TFormKind::Neither},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormKindOf(c.bytes), c.kind) << c.bytes;
+}
+
+struct LayoutCase {
+  const char* name;
+  std::vector<RuleSpec> rules;
+  std::string input;
+  std::string expected;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TextFormLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// Every line the rules leave keeps its bytes; a deleted property loses the lines the parser
+// reads it from, whatever their layout; a replaced one is written at its own indent.
+TEST_P(TextFormLayout, ChangesExactlyTheMatchingProperties) {
+  const LayoutCase& c = GetParam();
+  EXPECT_EQ(Rewritten(c.input, c.rules), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFormLayout,
+    ::testing::Values(
+        LayoutCase{
+            "LineBreaksMarkAndMissingFinalBreakStay", DefaultSpecs(),
+            kMark + "object Form1: TForm1\n  Left = 1\r\n  Flat = True\n  Caption = 'caf\xC3\xA9'\r\nend",
+            kMark + "object Form1: TForm1\n  Left = 1\r\n  Caption = 'caf\xC3\xA9'\r\nend"},
+        LayoutCase{"StrippedTrailingBlanksAndOddIndents",
+                   {{"Svg.Source ="}, {"Flat ="}},
+                   "object A: TA\n  Svg.Source =\n    '<svg>' +\n    '</svg>'\n Tag = 1\n\tFlat = True\n"
+                   "      object B: TB\nFlat = False\n   Left=2\n   end\nend\n",
+                   "object A: TA\n Tag = 1\n      object B: TB\n   Left=2\n   end\nend\n"},
+        LayoutCase{"ClosingBracketsOnTheirOwnLines",
+                   {{"Items.Strings ="}, {"Glyph.Data ="}},
+                   "object A: TA\r\n  Items.Strings = (\r\n    'a'\r\n    'b'\r\n  )\r\n  Glyph.Data = {\r\n"
+                   "    0A0B\r\n  }\r\n  Tag = 1\r\nend\r\n",
+                   "object A: TA\r\n  Tag = 1\r\nend\r\n"},
+        LayoutCase{"CollectionGoesWholeAndItemPropertiesAlone",
+                   {{"Columns ="}, {"Flat ="}},
+                   "object A: TA\r\n  Columns = <\r\n    item\r\n      Caption = 'x'\r\n    end>\r\n"
+                   "  Panels = <\r\n    item\r\n      Flat = True\r\n      Width = 50\r\n    end>\r\n"
+                   "  Columns = <item Caption = 'y' end>\r\nend\r\n",
+                   "object A: TA\r\n  Panels = <\r\n    item\r\n      Width = 50\r\n    end>\r\nend\r\n"},
+        LayoutCase{"ReplacementIsWrittenAtItsIndentWithTheFilesLineBreak",
+                   {{"CharSet =", true, false, {"RUSSIAN_CHARSET"}},
+                    {"Items.Strings =", true, false, {"(", "'one'", "'two')"}}},
+                   "object A: TA\n  object B: TB\n    Font.Charset = DEFAULT_CHARSET\n    Items.Strings = (\n"
+                   "      'x')\n  end\nend\n",
+                   "object A: TA\n  object B: TB\n    FONT.CHARSET = RUSSIAN_CHARSET\n    ITEMS.STRINGS = (\n"
+                   "      'one'\n      'two')\n  end\nend\n"},
+        LayoutCase{"ReplacementLinesAreMatchedByLaterRules",
+                   {{"Left =", false, false, {"5", "Top = 2", "Width = 3"}}, {"Top ="}},
+                   "object A: TA\r\n  Left = 1\r\n  Tag = 1\r\nend\r\n",
+                   "object A: TA\r\n  LEFT = 5\r\n  Width = 3\r\n  Tag = 1\r\nend\r\n"},
+        LayoutCase{"DataModuleWhoseLastPropertyGoes", DefaultSpecs(),
+                   "object DataModule1: TDataModule1\r\n  OldCreateOrder = False\r\nend\r\n",
+                   "object DataModule1: TDataModule1\r\nend\r\n"},
+        LayoutCase{"NothingMatchesNothingChanges", DefaultSpecs(), "object A: TA\n  Tag = 1\nend",
+                   "object A: TA\n  Tag = 1\nend"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& p) { return std::string(p.param.name); });
+
+// In the designer's layout the text path and the binary path give the same form.
+TEST(TextForms, DesignerLayoutGivesTheBinaryPathsForm) {
+  const std::string text =
+      "object Form1: TForm1\r\n"
+      "  Left = 1\r\n"
+      "  Font.Charset = DEFAULT_CHARSET\r\n"
+      "  Font.Name = 'Tahoma'\r\n"
+      "  OldCreateOrder = False\r\n"
+      "  object SpeedButton1: TSpeedButton\r\n"
+      "    Flat = True\r\n"
+      "    Glyph.Data = {\r\n"
+      "      0A0B0C0D0A0B0C0D0A0B0C0D0A0B0C0D0A0B0C0D0A0B0C0D0A0B0C0D0A0B0C0D\r\n"
+      "      0A0B}\r\n"
+      "    Items.Strings = (\r\n"
+      "      'one'\r\n"
+      "      'two')\r\n"
+      "  end\r\n"
+      "end\r\n";
+  const std::vector<RuleSpec> specs = {{"Flat ="},
+                                       {"Font.Name =", true, false, {"'Arial'"}},
+                                       {"Glyph.Data ="},
+                                       {"Items.Strings ="},
+                                       {"OldCreateOrder ="}};
+  TCharactersList rules = MakeRules(specs);
+  std::vector<std::string> lines = SplitLines(text);
+  ApplyRules(lines, rules);
+  EXPECT_EQ(streaming::TextToResource(Rewritten(text, specs)), streaming::TextToResource(JoinLines(lines)));
+}
+
+TEST(TextForms, FailuresNameTheLineAndTheReason) {
+  struct Case {
+    const char* name;
+    std::vector<RuleSpec> rules;
+    const char* input;
+    const char* message;
+  } cases[] = {
+      {"the replacement meets its own lines",
+       {{"CHARSET =", true, false, {"Font.Charset = 1"}, "Self"}},
+       "object A: TA\n  Font.Charset = 0\n  Tag = 1\nend\n",
+       "Rule \"Self\" would replace a line it inserted itself (line 2): the replacements repeat without end "
+       "(see docs/rules.md)"},
+      {"two properties on one line",
+       {{"Flat ="}},
+       "object A: TA\n  Flat = True Left = 1\nend\n",
+       "Line 2: the property shares its lines with other text, so a rule cannot take it out alone"},
+      {"the result does not read",
+       {{"Tag =", true, false, {"(", "1"}}},
+       "object A: TA\n  Tag = 1\nend\n",
+       "The rewritten form does not read: Line 5: expected a value, found 'end'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW_MSG(Rewritten(c.input, c.rules), EFormRewriteError, c.message);
+  }
+}
+
+}  // namespace
