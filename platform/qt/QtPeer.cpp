@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QVariant>
 
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtKeys.h"
@@ -11,6 +12,8 @@
 namespace qtbackend {
 
 namespace {
+
+constexpr const char* kPeerProperty = "formwrightPeer";
 
 controls::TShiftState ShiftFromBits(int bits) {
   controls::TShiftState shift;
@@ -68,8 +71,13 @@ QtPeer* QtPeer::Of(const controls::TControl* control) {
   return control ? dynamic_cast<QtPeer*>(control->Peer()) : nullptr;
 }
 
+QtPeer* QtPeer::OfWidget(const QWidget* widget) {
+  return widget ? static_cast<QtPeer*>(widget->property(kPeerProperty).value<void*>()) : nullptr;
+}
+
 void QtPeer::SetWidget(QWidget* widget) {
   widget_ = widget;
+  widget->setProperty(kPeerProperty, QVariant::fromValue(static_cast<void*>(this)));
   if (QtPeer* parent = Of(control_.Parent())) widget->setParent(parent->Container());
   if (auto* win = dynamic_cast<controls::TWinControl*>(&control_)) {
     auto* filter = new KeyFocusFilter(widget, *win);

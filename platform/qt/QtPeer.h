@@ -36,6 +36,8 @@ class QtPeer : public controls::TPeer {
 
   // The peer of a control, if it has a Qt one.
   static QtPeer* Of(const controls::TControl* control);
+  // The peer that owns a widget, if any.
+  static QtPeer* OfWidget(const QWidget* widget);
 
  protected:
   // Adopts the widget: puts it into the parent's container and watches its keys and focus.
