@@ -81,7 +81,7 @@ std::unique_ptr<controls::TPeer> QtBackend::CreatePeer(controls::TControl& contr
 }
 
 void QtBackend::PropertyChanged(controls::TControl& control, std::string_view property) {
-  if (QtPeer* peer = QtPeer::Of(&control)) peer->Apply(property);
+  if (QtPeer* peer = QtPeer::Of(&control)) peer->Changed(property);
 }
 
 void QtBackend::RunModal(controls::TCustomForm& form) {

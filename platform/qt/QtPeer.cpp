@@ -7,6 +7,7 @@
 
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtKeys.h"
+#include "platform/qt/QtPeers.h"
 #include "platform/qt/QtText.h"
 
 namespace qtbackend {
@@ -61,6 +62,7 @@ class KeyFocusFilter : public QObject {
 QtPeer::QtPeer(controls::TControl& control) : control_(control) {}
 
 QtPeer::~QtPeer() {
+  *alive_ = false;
   if (QWidget* w = widget_.data()) {
     w->hide();
     delete w;
@@ -85,6 +87,28 @@ void QtPeer::SetWidget(QWidget* widget) {
   } else {
     widget->setFocusPolicy(Qt::NoFocus);
   }
+}
+
+void QtPeer::Changed(std::string_view property) {
+  if (fromUser_ > 0) {
+    for (const std::string& held : held_)
+      if (held == property) return;
+    held_.emplace_back(property);
+    return;
+  }
+  Apply(property);
+}
+
+void QtPeer::FromUser(const std::function<void()>& change) {
+  if (Applying()) return;
+  const std::shared_ptr<bool> alive = alive_;
+  ++fromUser_;
+  Guarded(&control_, change);
+  if (!*alive) return;
+  if (--fromUser_ > 0) return;
+  std::vector<std::string> held;
+  held.swap(held_);
+  for (const std::string& property : held) Guarded(&control_, [&] { Apply(property); });
 }
 
 void QtPeer::ApplyBounds() {

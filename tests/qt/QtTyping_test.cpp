@@ -164,8 +164,10 @@ TEST_F(QtTyping, RuleEditorKeepsWhatIsTypedAndTheSettingsFileHoldsIt) {
     EXPECT_EQ(f.edtProperty->Text(), "");
     QTest::keyClicks(property, "Font.Charset");
     EXPECT_TRUE(ok->isEnabled());
+    property->setFocus();
     QTest::keyClick(property, Qt::Key_Tab);  // on to "Include substrings"
     QTest::keyClick(Focused(), Qt::Key_Space);
+    EXPECT_EQ(Focused(), WidgetOrThrow(f.cbxSimple));
     EXPECT_FALSE(f.cbxSimple->Checked());
 
     // Replace, then the lines: at the end, at the start, in the middle of a line, and
