@@ -92,6 +92,7 @@ void TfrmConverter::FormCreate(TObject*) {
 }
 
 void TfrmConverter::FormShow(TObject*) {
+  RestorePlacement();
   ReadSettings();
   if (edtDir->Text().empty()) edtDir->SetText(rtl::ExecutableFolder() + kDefaultMask);
   if (CharactersList->Count() == 0) {
@@ -251,6 +252,26 @@ void TfrmConverter::WriteSettings() {
   std::optional<int> language;
   if (FLanguageItem) language = FLanguageItem->MenuIndex();
   WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
+  WriteWindowPlacement(ConfigFileName, {Left(), Top(), ClientWidth(), ClientHeight()});
+}
+
+void TfrmConverter::RestorePlacement() {
+  const std::optional<WindowPlacement> p = ReadWindowPlacement(ConfigFileName);
+  if (!p) return;
+  const int width = p->width + (Width() - ClientWidth());
+  const int height = p->height + (Height() - ClientHeight());
+  const int screenWidth = Screen->Width(), screenHeight = Screen->Height();
+  // A size below the designed one or larger than the screen (another screen, another
+  // resolution) is not used; a place that would put the window off the screen neither.
+  if (p->width < DesignedClientWidth() || p->height < DesignedClientHeight() || width > screenWidth ||
+      height > screenHeight)
+    return;
+  int left = Left(), top = Top();
+  if (p->left >= 0 && p->top >= 0 && p->left + width <= screenWidth && p->top + height <= screenHeight) {
+    left = p->left;
+    top = p->top;
+  }
+  SetBounds(left, top, width, height);
 }
 
 void TfrmConverter::bbnAddClick(TObject* Sender) {

@@ -90,6 +90,8 @@ class TfrmConverter : public controls::TForm {
   // The settings file.
   void ReadSettings();
   void WriteSettings();
+  // The window's place and size from the settings file, when they fit the screen.
+  void RestorePlacement();
 
   bool FBackup = false;
   bool FSubdirectories = false;

@@ -20,6 +20,7 @@ constexpr const char* kDirectory = "Directory";
 constexpr const char* kDir = "Dir";
 constexpr const char* kLanguage = "Language";
 constexpr const char* kCurrentLang = "CurrentLang";
+constexpr const char* kWindow = "Window";
 constexpr std::string_view kPositionalPrefix = "~LINES ";
 constexpr const char* kPositionalSection = "~Lines ";
 
@@ -36,8 +37,8 @@ std::string DefaultConfigFileName() {
 bool IsSafeLinesSection(const std::string& propertyName) {
   if (propertyName.empty() || IsWhite(propertyName.front()) || IsWhite(propertyName.back())) return false;
   if (propertyName.find_first_of("]\r\n") != std::string::npos) return false;
-  static constexpr std::array kReserved = {kOptions, kChecked,   kIncludeSubString,
-                                           kAction,  kDirectory, kLanguage};
+  static constexpr std::array kReserved = {kOptions,   kChecked,  kIncludeSubString, kAction,
+                                           kDirectory, kLanguage, kWindow};
   if (std::any_of(kReserved.begin(), kReserved.end(),
                   [&](const char* name) { return rtl::SameText(propertyName, name); }))
     return false;
@@ -99,6 +100,26 @@ void WriteConfig(const std::string& fileName, const TCharactersList& rules, cons
   }
   ini.WriteString(kDirectory, kDir, directory);
   if (language) ini.WriteInteger(kLanguage, kCurrentLang, *language);
+}
+
+std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName) {
+  rtl::TIniFile ini(fileName);
+  WindowPlacement p;
+  int* fields[] = {&p.left, &p.top, &p.width, &p.height};
+  const char* names[] = {"Left", "Top", "Width", "Height"};
+  for (size_t i = 0; i < 4; ++i) {
+    const std::string text = ini.ReadString(kWindow, names[i], "");
+    if (!rtl::TryStrToInt(text, *fields[i])) return std::nullopt;
+  }
+  return p;
+}
+
+void WriteWindowPlacement(const std::string& fileName, const WindowPlacement& placement) {
+  rtl::TIniFile ini(fileName);
+  ini.WriteInteger(kWindow, "Left", placement.left);
+  ini.WriteInteger(kWindow, "Top", placement.top);
+  ini.WriteInteger(kWindow, "Width", placement.width);
+  ini.WriteInteger(kWindow, "Height", placement.height);
 }
 
 void EraseRuleLines(const std::string& fileName, const TCharacterItem& rule, int position) {

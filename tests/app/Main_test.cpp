@@ -110,13 +110,65 @@ TEST_F(MainWindow, FirstStartWithoutSettings) {
   EXPECT_EQ(w->bbnStart->Caption(), "&Convert");
 }
 
+// A larger window: the field, the bevels and the rule list grow, the buttons keep to the
+// right edge and the progress bar to the bottom; it never gets smaller than designed. Its
+// place and size are kept in the settings file and used again when they fit the screen.
+TEST_F(MainWindow, GrowsWithItsAnchorsAndKeepsItsPlacement) {
+  TfrmConverter* w = Start();
+  auto bounds = [](const TControl* c) {
+    return std::vector<int>{c->Left(), c->Top(), c->Width(), c->Height()};
+  };
+  w->SetClientWidth(553);
+  w->SetClientHeight(343);
+  EXPECT_EQ(bounds(w->edtDir), (std::vector<int>{5, 21, 460, 21}));
+  EXPECT_EQ(bounds(w->Bevel1), (std::vector<int>{0, 82, 550, 7}));
+  EXPECT_EQ(bounds(w->bbnBrowse), (std::vector<int>{470, 18, 80, 25}));
+  EXPECT_EQ(bounds(w->bbnStart), (std::vector<int>{470, 53, 80, 25}));
+  EXPECT_EQ(bounds(w->bbnDelete), (std::vector<int>{470, 150, 80, 25}));
+  EXPECT_EQ(bounds(w->cbxFolder), (std::vector<int>{5, 64, 260, 17}));
+  EXPECT_EQ(bounds(w->chklbxDelete), (std::vector<int>{5, 90, 460, 228}));
+  EXPECT_EQ(bounds(w->progressBar), (std::vector<int>{0, 326, 553, 17}));
+  w->SetClientWidth(100);
+  w->SetClientHeight(50);
+  EXPECT_EQ(w->ClientWidth(), 353);
+  EXPECT_EQ(w->ClientHeight(), 243);
+  EXPECT_EQ(bounds(w->bbnBrowse), (std::vector<int>{270, 18, 80, 25}));
+  EXPECT_EQ(bounds(w->chklbxDelete), (std::vector<int>{5, 90, 260, 128}));
+
+  w->SetBounds(40, 30, 0, 0);
+  w->SetClientWidth(600);
+  w->SetClientHeight(400);
+  w->Close();
+  EXPECT_EQ(fwtest::readFile(ConfigFileName).find("[Window]") != std::string::npos, true);
+  struct Case {
+    const char* section;
+    TSize screen;
+    std::vector<int> expected;  // left, top, client width, client height
+  } cases[] = {
+      {"fits", {1024, 768}, {40, 30, 600, 400}},
+      {"too large for the screen", {640, 400}, {372, 28, 353, 243}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    StopConverterUnits();
+    auto recording = std::make_unique<RecordingBackend>();
+    recording->SetScreenSize(c.screen);
+    SetBackend(std::move(recording));
+    StartConverterUnits();
+    TfrmConverter* again = Start();
+    EXPECT_EQ((std::vector<int>{again->Left(), again->Top(), again->ClientWidth(), again->ClientHeight()}),
+              c.expected);
+    EXPECT_EQ(again->bbnBrowse->Left(), c.expected[2] - 83);
+  }
+}
+
 // The window as designed: every control's bounds, tab position and caption, and the menu.
 TEST_F(MainWindow, DefinitionOfTheWindow) {
   TfrmConverter* w = Start();
   EXPECT_EQ(w->Left(), 372);
   EXPECT_EQ(w->Top(), 28);
-  EXPECT_EQ(w->BorderStyle(), bsSingle);
-  EXPECT_EQ(w->BorderIcons(), (TBorderIcons{biSystemMenu, biMinimize}));
+  EXPECT_EQ(w->BorderStyle(), bsSizeable);
+  EXPECT_EQ(w->BorderIcons(), (TBorderIcons{biSystemMenu, biMinimize, biMaximize}));
   struct Case {
     const char* name;
     int left, top, width, height, tab;  // width -1: sized to its caption; tab -1: not a window control

@@ -129,6 +129,21 @@ TEST_F(QtMainWindow, WidgetsHaveTheDesignedBoundsAndCaptions) {
                                       "Delete property HotTrack [x]", "Delete property OldCreateOrder [x]"}));
 }
 
+TEST_F(QtMainWindow, ResizedWindowMovesAndGrowsItsControlsAndKeepsTheDesignedMinimum) {
+  QWidget* window = WidgetOrThrow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const int bar = window->height() - 243;
+  EXPECT_EQ(window->minimumSize(), QSize(353, 243 + bar));
+  window->resize(553, 343 + bar);  // as the window system does when the user drags the frame
+  QTest::qWait(0);
+  EXPECT_EQ(w->ClientWidth(), 553);
+  EXPECT_EQ(w->ClientHeight(), 343);
+  EXPECT_EQ(Geometry(WidgetOrThrow(w->edtDir)), "5,21,460,21");
+  EXPECT_EQ(Geometry(WidgetOrThrow(w->bbnBrowse)), "470,18,80,25");
+  EXPECT_EQ(Geometry(WidgetOrThrow(w->chklbxDelete)), "5,90,460,228");
+  EXPECT_EQ(Geometry(WidgetOrThrow(w->progressBar)), "0,326,553,17");
+}
+
 TEST_F(QtMainWindow, TabWalksTheControlsInTheirDesignedOrder) {
   QWidget* window = WidgetOrThrow(w);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
