@@ -13,6 +13,7 @@
 #include "localiser/LRmainStorage.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/controls/Backend.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
 
 using components::TClassBuilder;
@@ -143,7 +144,9 @@ void TfrmConverter::cbxFolderClick(TObject*) {
 }
 
 void TfrmConverter::bbnBrowseClick(TObject*) {
-  const std::string path = BrowseForFolder(this, LR->TranslateString(kBrowseTitle));
+  // The chooser opens in the folder the field names, when there is one.
+  const std::string start = !FDirectory.empty() && rtl::DirectoryExists(FDirectory) ? FDirectory : std::string();
+  const std::string path = BrowseForFolder(this, LR->TranslateString(kBrowseTitle), start);
   edtDir->SetText(path.empty() ? FDirectory + FMask : path + "/" + kBrowsedMask);
 }
 
@@ -383,9 +386,9 @@ void TfrmConverter::LoadLanguages() {
   if (mmiLanguage->Visible() && mmiLanguage->Count() == 0) mmiLanguage->SetVisible(false);
 }
 
-std::string BrowseForFolder(TCustomForm* owner, const std::string& title) {
+std::string BrowseForFolder(TCustomForm* owner, const std::string& title, const std::string& initialDir) {
   try {
-    return CurrentBackend().ChooseFolder(owner, title);
+    return CurrentBackend().ChooseFolder(owner, title, initialDir);
   } catch (...) {
     return {};
   }

@@ -116,6 +116,7 @@ extern std::string ConfigFileName;
 // The title of the folder chooser and the messages of the window.
 extern const char* const kBrowseTitle;
 
-// A folder picked by the user through the backend's folder chooser, or an empty text when
-// the user cancels or anything fails.
-std::string BrowseForFolder(controls::TCustomForm* owner, const std::string& title);
+// A folder picked by the user through the backend's folder chooser (opened in initialDir
+// when it names a folder), or an empty text when the user cancels or anything fails.
+std::string BrowseForFolder(controls::TCustomForm* owner, const std::string& title,
+                            const std::string& initialDir);

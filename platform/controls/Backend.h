@@ -88,8 +88,10 @@ class TBackend {
   // Runs the application's message loop until the main form has closed.
   virtual void RunMainLoop(TCustomForm& mainForm) = 0;
   virtual void ProcessEvents() = 0;
-  // A folder picked by the user, or "" when cancelled.
-  virtual std::string ChooseFolder(TCustomForm* owner, const std::string& title) = 0;
+  // A folder picked by the user, or "" when cancelled; the chooser opens in initialDir
+  // when it names a folder.
+  virtual std::string ChooseFolder(TCustomForm* owner, const std::string& title,
+                                   const std::string& initialDir) = 0;
   // Runs an open or save dialog; true and the dialog's FileName set when a file was chosen.
   virtual bool ChooseFile(TOpenDialog& dialog, bool save) = 0;
   // The plain message box; the modal result of the button pressed.
@@ -154,6 +156,7 @@ class THeadlessBackend : public TBackend {
   struct FolderRequest {
     const TCustomForm* Owner;
     std::string Title;
+    std::string InitialDir;
   };
   struct ExceptionReport {
     std::string Message;
@@ -172,7 +175,8 @@ class THeadlessBackend : public TBackend {
   void RunModal(TCustomForm& form) override;
   void RunMainLoop(TCustomForm& mainForm) override;
   void ProcessEvents() override { ++EventsProcessed; }
-  std::string ChooseFolder(TCustomForm* owner, const std::string& title) override;
+  std::string ChooseFolder(TCustomForm* owner, const std::string& title,
+                           const std::string& initialDir) override;
   bool ChooseFile(TOpenDialog& dialog, bool save) override;
   int MessageBox(const TMessageBoxRequest& request) override;
   void ShowException(const std::string& message, const std::string& title) override;

@@ -112,8 +112,9 @@ void QtBackend::ProcessEvents() {
   QCoreApplication::processEvents();
 }
 
-std::string QtBackend::ChooseFolder(controls::TCustomForm* owner, const std::string& title) {
-  return qtbackend::ChooseFolder(owner ? WindowOf(owner) : ActiveOwner(), title);
+std::string QtBackend::ChooseFolder(controls::TCustomForm* owner, const std::string& title,
+                                    const std::string& initialDir) {
+  return qtbackend::ChooseFolder(owner ? WindowOf(owner) : ActiveOwner(), title, initialDir);
 }
 
 bool QtBackend::ChooseFile(controls::TOpenDialog& dialog, bool save) {

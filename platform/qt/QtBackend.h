@@ -27,7 +27,8 @@ class QtBackend : public controls::TBackend {
   void RunModal(controls::TCustomForm& form) override;
   void RunMainLoop(controls::TCustomForm& mainForm) override;
   void ProcessEvents() override;
-  std::string ChooseFolder(controls::TCustomForm* owner, const std::string& title) override;
+  std::string ChooseFolder(controls::TCustomForm* owner, const std::string& title,
+                           const std::string& initialDir) override;
   bool ChooseFile(controls::TOpenDialog& dialog, bool save) override;
   int MessageBox(const controls::TMessageBoxRequest& request) override;
   void ShowException(const std::string& message, const std::string& title) override;

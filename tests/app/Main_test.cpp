@@ -264,18 +264,24 @@ TEST_F(MainWindow, RunOfThreeFilesWithOneBad) {
 
 TEST_F(MainWindow, FolderChooser) {
   TfrmConverter* w = Start();
+  fs::create_directories(t.path() / "forms");
+  w->edtDir->SetText(t.file("forms") + "/*.dfm");
   struct Case {
     const char* answer;
     std::string field;
+    std::string opensIn;  // the folder the field named, when it exists
   } cases[] = {
-      {"/home/u/forms", "/home/u/forms/*.DFM"},
-      {"", "/home/u/forms/*.DFM"},  // cancelled: unchanged
-      {"/", "//*.DFM"},             // a root already ends with the separator
+      {"/home/u/forms", "/home/u/forms/*.DFM", t.file("forms") + "/"},
+      {"", "/home/u/forms/*.DFM", ""},  // cancelled: unchanged; no such folder here
+      {"/", "//*.DFM", ""},             // a root already ends with the separator
   };
   for (const auto& c : cases) {
+    const size_t asked = backend->FolderRequests.size();
     backend->QueueFolder(c.answer);
     w->bbnBrowseClick(w->bbnBrowse);
     EXPECT_EQ(w->edtDir->Text(), c.field) << c.answer;
+    ASSERT_EQ(backend->FolderRequests.size(), asked + 1);
+    EXPECT_EQ(backend->FolderRequests.back().InitialDir, c.opensIn) << c.answer;
   }
   EXPECT_EQ(w->FDirectory, "//");
   EXPECT_EQ(w->FMask, "*.DFM");

@@ -178,6 +178,7 @@ TEST_F(QtMainWindow, BrowseUsesTheFolderDialogAndCancelKeepsTheField) {
   const std::string before = w->edtDir->Text();
   for (const Case& c : {Case{false, before}, Case{true, t.file("forms") + "/*.DFM"}}) {
     std::string title;
+    std::string opened;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (!dialog) {
@@ -186,6 +187,7 @@ TEST_F(QtMainWindow, BrowseUsesTheFolderDialogAndCancelKeepsTheField) {
         return;
       }
       title = dialog->windowTitle().toStdString();
+      opened = dialog->directory().absolutePath().toStdString();
       if (c.accept) {
         dialog->setDirectory(chosen);
         dialog->selectFile(chosen);
@@ -196,6 +198,7 @@ TEST_F(QtMainWindow, BrowseUsesTheFolderDialogAndCancelKeepsTheField) {
     });
     QTest::mouseClick(WidgetOrThrow(w->bbnBrowse), Qt::LeftButton);
     EXPECT_EQ(title, "Select directory for change property");
+    EXPECT_EQ(opened, t.file("exe"));  // where the field points
     EXPECT_EQ(w->edtDir->Text(), c.field);
     EXPECT_EQ(dynamic_cast<QLineEdit*>(WidgetOrThrow(w->edtDir))->text().toStdString(), c.field);
   }
