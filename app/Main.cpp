@@ -15,6 +15,7 @@
 #include "platform/controls/Backend.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
+#include "platform/rtl/SysUtils.h"
 
 using components::TClassBuilder;
 using components::TObject;
@@ -340,12 +341,23 @@ void TfrmConverter::ShareLocaliser(TLingora& dialogLocaliser) {
   if (!LR->CurrentLangName().empty()) dialogLocaliser.SetLanguageByName(LR->CurrentLangName());
 }
 
+std::string LanguageCode(const std::string& languageName) {
+  static constexpr std::pair<const char*, const char*> kCodes[] = {
+      {"English", "en"}, {"German", "de"}, {"French", "fr"}, {"Spanish", "es"}};
+  for (const auto& [name, code] : kCodes)
+    if (rtl::SameText(languageName, name)) return code;
+  return {};
+}
+
 void TfrmConverter::LanguageClick(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (!item) return;
   FLanguageItem = item;
   LR->SetLanguageByIndex(mmiLanguage->IndexOf(item));
   item->SetChecked(true);
+  const std::string code = LanguageCode(LR->CurrentLangName());
+  if (code != FLanguageCode) CurrentBackend().SetLanguage(code);
+  FLanguageCode = code;
 }
 
 void TfrmConverter::LoadLanguages() {

@@ -106,6 +106,8 @@ class TfrmConverter : public controls::TForm {
  private:
   // A close refused because the settings could not be written; the next close goes ahead.
   bool FCloseRefused = false;
+  // The language the window system was last told of.
+  std::string FLanguageCode;
 };
 
 // The one main window, created by the entry point.
@@ -115,6 +117,10 @@ extern std::string ConfigFileName;
 
 // The title of the folder chooser and the messages of the window.
 extern const char* const kBrowseTitle;
+
+// The ISO 639 code of a language of the interface dictionary by its name ("German": "de");
+// "" for a language the program does not know.
+std::string LanguageCode(const std::string& languageName);
 
 // A folder picked by the user through the backend's folder chooser (opened in initialDir
 // when it names a folder), or an empty text when the user cancels or anything fails.

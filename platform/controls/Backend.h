@@ -113,6 +113,9 @@ class TBackend {
     (void)id;
     return {};
   }
+  // The program now speaks this language (an ISO 639 code such as "de"; "" or "en" for
+  // English): the system's own dialogs and buttons follow it where they can.
+  virtual void SetLanguage(const std::string& code) { (void)code; }
 };
 
 // The backend in use; InitControls installs the headless one unless another was set.
@@ -168,6 +171,7 @@ class THeadlessBackend : public TBackend {
   std::vector<TMessageBoxRequest> MessageBoxes;
   std::vector<ExceptionReport> ExceptionReports;
   std::vector<TCursor> Cursors;  // every cursor set
+  std::vector<std::string> Languages;  // every language code set
   int EventsProcessed = 0;
 
   std::unique_ptr<TPeer> CreatePeer(TControl&) override { return nullptr; }
@@ -183,6 +187,7 @@ class THeadlessBackend : public TBackend {
   TSize MeasureText(const TFont& font, std::string_view text, int width, TTextFlags flags) override;
   TSize ScreenSize() override { return screen_; }
   void SetCursor(TCursor cursor) override { Cursors.push_back(cursor); }
+  void SetLanguage(const std::string& code) override { Languages.push_back(code); }
 
   static constexpr int CharWidth = 6;
   static constexpr int LineHeight = 13;

@@ -7,11 +7,13 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
+#include <QTranslator>
 
 #include "platform/controls/Forms.h"
 #include "platform/qt/QtDialogs.h"
@@ -63,7 +65,22 @@ void CloseModalForm(controls::TCustomForm& form) {
 QtBackend::QtBackend() {
   RegisterStandardPeers(*this);
 }
-QtBackend::~QtBackend() = default;
+QtBackend::~QtBackend() {
+  if (translator_ && QCoreApplication::instance()) QCoreApplication::removeTranslator(translator_.get());
+}
+
+void QtBackend::SetLanguage(const std::string& code) {
+  if (translator_) {
+    QCoreApplication::removeTranslator(translator_.get());
+    translator_.reset();
+  }
+  if (code.empty() || code == "en" || !QCoreApplication::instance()) return;
+  auto translator = std::make_unique<QTranslator>();
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(code), folder)) return;
+  QCoreApplication::installTranslator(translator.get());
+  translator_ = std::move(translator);
+}
 
 void QtBackend::RegisterPeer(const std::string& className, PeerFactory factory) {
   factories_[className] = std::move(factory);

@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -310,6 +312,10 @@ TEST_F(QtMainWindow, ChoosingALanguageChangesTheVisibleCaptions) {
     EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(shown), room)
         << c->Name() << " " << shown.toStdString();
   }
+  // Qt's own buttons speak German too, where the system has Qt's German translation.
+  if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm"))) {
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+  }
   // The chosen language carries the radio mark in the rebuilt menu.
   languages = MenuOf(window, ToQtCaption(w->mmiLanguage->Caption()));
   ASSERT_NE(languages, nullptr);
@@ -317,6 +323,11 @@ TEST_F(QtMainWindow, ChoosingALanguageChangesTheVisibleCaptions) {
   for (QAction* a : languages->actions())
     if (a->isChecked()) checked.push_back(qtbackend::FromQt(a->text()));
   EXPECT_EQ(checked, std::vector<std::string>{germanCaption});
+  // English again: Qt's texts are its own English ones.
+  for (QAction* a : languages->actions())
+    if (a->text() == QStringLiteral("English")) a->trigger();
+  QTest::qWait(0);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST_F(QtMainWindow, AddOpensTheRuleEditorAndOkAddsTheRule) {
