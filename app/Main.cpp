@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include <algorithm>
+
 #include "app/About.h"
 #include "app/BatchRun.h"
 #include "app/CharLo.h"
@@ -11,6 +13,7 @@
 #include "localiser/LRmainMessage.h"
 #include "localiser/LRmainSession.h"
 #include "localiser/LRmainStorage.h"
+#include "localiser/LRmsg.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/controls/Backend.h"
 #include "platform/rtl/Files.h"
@@ -170,9 +173,13 @@ void TfrmConverter::bbnStartClick(TObject*) {
     const int found = static_cast<int>(files.size());
     // The position is set as each file starts, so it reaches 100 as the last one starts.
     callbacks.fileStarting = [&](int k) { progressBar->SetPosition(ProgressPosition(k, found)); };
+    std::vector<std::string> failures;
+    callbacks.fileDone = [&](int k, const BatchFileResult& result) {
+      if (!result.ok) failures.push_back(files[static_cast<size_t>(k)] + ": " + result.error);
+    };
     const BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
     const std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
-    LRMessageDlg(LR, summary, mtInformation, {mbOK}, 0);
+    ShowRunSummary(LR, summary, failures);
     progressBar->SetPosition(0);
   } catch (...) {
     Screen->SetCursor(crDefault);
@@ -339,6 +346,40 @@ void TfrmConverter::ShareLocaliser(TLingora& dialogLocaliser) {
   if (!FDictionaryLoaded) return;
   dialogLocaliser.SetFileName(LR->FileName());
   if (!LR->CurrentLangName().empty()) dialogLocaliser.SetLanguageByName(LR->CurrentLangName());
+}
+
+int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<std::string>& failures) {
+  if (failures.empty()) return LRMessageDlg(LR, summary, mtInformation, {mbOK}, 0);
+  components::TOwnedPtr<LRmsg::TMessageForm> box;
+  try {
+    box.reset(LRmsg::BuildMessageForm(LR, summary, mtInformation, {mbOK}));
+  } catch (const ELangException&) {
+    // The dictionary cannot translate the box: the plain summary, with its warning.
+    return LRMessageDlg(LR, summary, mtInformation, {mbOK}, 0);
+  }
+  // Below the box's own text and button: the failed files, one a line, in a read-only
+  // field the user can select and copy from.
+  constexpr int kMargin = 8, kLineHeight = 13, kShownLines = 8, kMinWidth = 420;
+  const int oldWidth = box->ClientWidth(), oldHeight = box->ClientHeight();
+  const int width = std::max(oldWidth, kMinWidth + 2 * kMargin);
+  const int rows = std::min(static_cast<int>(failures.size()), kShownLines);
+  const int height = rows * kLineHeight + 2 * kLineHeight;  // room for the frame and a scroll bar
+  for (int i = 0; i < box->ControlCount(); ++i)
+    if (auto* button = dynamic_cast<TButton*>(box->Controls(i)))
+      button->SetLeft(button->Left() + (width - oldWidth) / 2);
+  box->SetClientWidth(width);
+  box->SetClientHeight(oldHeight + height + kMargin);
+  box->SetLeft(box->Left() - (width - oldWidth) / 2);
+  box->SetTop(box->Top() - (height + kMargin) / 2);
+  auto* details = new TMemo(box.get());
+  details->SetName("Details");
+  details->SetParent(box.get());
+  details->SetReadOnly(true);
+  details->SetWordWrap(false);
+  details->SetScrollBars(ssBoth);
+  details->SetBounds(kMargin, oldHeight, width - 2 * kMargin, height);
+  for (const std::string& failure : failures) details->Lines()->Add(failure);
+  return box->ShowModal();
 }
 
 std::string LanguageCode(const std::string& languageName) {

@@ -118,6 +118,11 @@ extern std::string ConfigFileName;
 // The title of the folder chooser and the messages of the window.
 extern const char* const kBrowseTitle;
 
+// The run's summary in the translated message box; when files failed, the box also shows
+// them ("<file>: <reason>", one a line) in a read-only field named "Details" below its
+// button, from which they can be copied. The modal result of the box.
+int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<std::string>& failures);
+
 // The ISO 639 code of a language of the interface dictionary by its name ("German": "de");
 // "" for a language the program does not know.
 std::string LanguageCode(const std::string& languageName);

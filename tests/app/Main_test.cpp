@@ -69,12 +69,22 @@ class MainWindow : public ::testing::Test {
     std::string title, text;
     int icon = 0;
     std::vector<std::string> buttons;
+    std::vector<std::string> details;  // the failed files, when the box lists them
+    bool detailsReadOnly = false, detailsInside = false, detailsBelowButtons = false;
   };
   std::shared_ptr<Box> QueueBox() {
     auto box = std::make_shared<Box>();
     backend->QueueModal([box](TCustomForm& f) {
       auto& m = dynamic_cast<LRmsg::TMessageForm&>(f);
       box->title = m.Caption();
+      if (auto* d = dynamic_cast<TMemo*>(m.FindComponent("Details"))) {
+        for (int i = 0; i < d->Lines()->Count(); ++i) box->details.push_back(d->Lines()->Strings(i));
+        box->detailsReadOnly = d->ReadOnly();
+        box->detailsInside = d->Left() >= 0 && d->Top() >= 0 && d->Left() + d->Width() <= m.ClientWidth() &&
+                             d->Top() + d->Height() <= m.ClientHeight();
+        for (int i = 0; i < m.ControlCount(); ++i)
+          if (auto* b = dynamic_cast<TButton*>(m.Controls(i))) box->detailsBelowButtons = d->Top() >= b->Top() + b->Height();
+      }
       box->icon = m.IconId();
       if (auto* l = dynamic_cast<TLabel*>(m.FindComponent("Message"))) box->text = l->Caption();
       for (int i = 0; i < m.ControlCount(); ++i)
@@ -248,6 +258,13 @@ TEST_F(MainWindow, RunOfThreeFilesWithOneBad) {
   auto box = QueueBox();
   THeadlessBackend::Press(*w->bbnStart);
   EXPECT_EQ(box->text, "Converted complete. Find files: 2\r\n Convert files: 2\r\n Error files: 1");
+  // The file that failed, with its reason, below the box's button.
+  ASSERT_EQ(box->details.size(), 1u);
+  EXPECT_EQ(box->details[0].rfind(t.file("forms/B.dfm") + ": ", 0), 0u) << box->details[0];
+  EXPECT_GT(box->details[0].size(), t.file("forms/B.dfm").size() + 2);
+  EXPECT_TRUE(box->detailsReadOnly);
+  EXPECT_TRUE(box->detailsInside);
+  EXPECT_TRUE(box->detailsBelowButtons);
   EXPECT_EQ(box->title, "Information");
   EXPECT_EQ(box->icon, 32516);
   EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
@@ -335,6 +352,7 @@ TEST_F(MainWindow, EmptyRuleListAndDirectoryField) {
   auto box = QueueBox();
   THeadlessBackend::Press(*w->bbnStart);
   EXPECT_EQ(box->text, "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 0");
+  EXPECT_TRUE(box->details.empty());  // nothing failed: the plain box
 }
 
 TEST_F(MainWindow, TickingAndDeletingRules) {

@@ -314,3 +314,43 @@ TEST_F(QtTyping, MainWindowFieldBoxesAndRuleListFollowTheKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run with a failed file: the summary box lists it with its reason in a field the user
+// selects and copies from with the keys; Return still closes the box.
+TEST_F(QtTyping, SummaryListsTheFailedFilesToCopy) {
+  OpenMainWindow();
+  t.write("forms/Bad.dfm", "not a form");
+  w->edtDir->SetText(t.file("forms/*.dfm"));
+  std::string copied, text;
+  bool closed = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    auto* details = box ? box->findChild<QPlainTextEdit*>() : nullptr;
+    if (!details) {
+      ADD_FAILURE() << "no list of failed files";
+      if (box) box->close();
+      return;
+    }
+    text = details->toPlainText().toStdString();
+    EXPECT_TRUE(details->isReadOnly());
+    details->setFocus();
+    QTest::keyClick(details, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(details, Qt::Key_C, Qt::ControlModifier);
+    copied = QApplication::clipboard()->text().toStdString();
+    QTest::keyClick(details, Qt::Key_Return);
+    QTimer::singleShot(0, [&, guard = QPointer<QWidget>(box)] {
+      QWidget* still = guard.data();
+      closed = !still || !still->isVisible();
+      if (!closed) still->close();
+    });
+  });
+  QTest::mouseClick(WidgetOrThrow(w->bbnStart), Qt::LeftButton);
+  QTest::qWait(0);
+  EXPECT_EQ(text.rfind(t.file("forms/Bad.dfm") + ": ", 0), 0u) << text;
+  EXPECT_EQ(copied, text);
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace
