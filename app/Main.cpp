@@ -361,7 +361,10 @@ int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<s
   // field the user can select and copy from.
   constexpr int kMargin = 8, kLineHeight = 13, kShownLines = 8, kMinWidth = 420;
   const int oldWidth = box->ClientWidth(), oldHeight = box->ClientHeight();
-  const int width = std::max(oldWidth, kMinWidth + 2 * kMargin);
+  // As wide as the longest line (and its scroll bar), within three quarters of the screen.
+  int longest = kMinWidth;
+  for (const std::string& failure : failures) longest = std::max(longest, box->Canvas()->TextWidth(failure) + 24);
+  const int width = std::max(oldWidth, std::min(longest, Screen->Width() * 3 / 4) + 2 * kMargin);
   const int rows = std::min(static_cast<int>(failures.size()), kShownLines);
   const int height = rows * kLineHeight + 2 * kLineHeight;  // room for the frame and a scroll bar
   for (int i = 0; i < box->ControlCount(); ++i)
