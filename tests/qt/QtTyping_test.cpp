@@ -179,6 +179,7 @@ TEST_F(QtTyping, RuleEditorKeepsWhatIsTypedAndTheSettingsFileHoldsIt) {
     QTest::keyClicks(memo, "Charset = RUSSIAN_CHARSET");
     EXPECT_EQ(LinesOf(*f.memValue->Lines()), std::vector<std::string>{"Charset = RUSSIAN_CHARSET"});
     QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(f.lblLines->Caption(), "2 lines");  // on the new, still empty line
     QTest::keyClicks(memo, "Font.Size 10");
     EXPECT_EQ(f.lblLines->Caption(), "2 lines");
     QTest::keyClick(memo, Qt::Key_Home);

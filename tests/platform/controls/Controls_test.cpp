@@ -258,6 +258,13 @@ TEST_F(ControlsClassesTest, EditMemoAndRichEditKeepTextLinesAndCaretInStep) {
   memo.Lines()->Add("cd");
   EXPECT_EQ(memo.LineFromChar(3), 0);  // CR LF counts two in a memo
   EXPECT_EQ(memo.LineFromChar(4), 1);
+  // A text ending in a line break has an empty last line, where the caret may stand.
+  TRichEdit typed(nullptr);
+  typed.SetText("ab\r\n");
+  EXPECT_EQ(typed.Lines()->Count(), 1);
+  typed.SetSelStart(3);
+  EXPECT_EQ(typed.SelStart(), 3);
+  EXPECT_EQ(typed.CaretLine(), 1);
 }
 
 TEST_F(ControlsClassesTest, AnAutoSizedLabelIsMeasuredOnceItsFormIsRead) {
