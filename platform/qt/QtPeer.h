@@ -62,7 +62,6 @@ class QtPeer : public controls::TPeer {
   // arrive meanwhile are applied afterwards, each once. Nothing runs while the peer is
   // applying, so the widget's echo of a program's change never comes back as the user's.
   void FromUser(const std::function<void()>& change);
-  bool InUserChange() const { return fromUser_ > 0; }
   struct ApplyGuard {
     explicit ApplyGuard(QtPeer& p) : peer(p) { ++peer.applying_; }
     ~ApplyGuard() { --peer.applying_; }
