@@ -1,5 +1,7 @@
 #include "app/Main.h"
 
+#include <algorithm>
+
 #include "app/About.h"
 #include "app/InterfaceDictionary.h"
 #include "app/Options.h"
@@ -10,9 +12,12 @@
 #include "localiser/TranslatedMessage.h"
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryStream.h"
+#include "localiser/LRmsg.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/controls/Backend.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
+#include "platform/rtl/SysUtils.h"
 
 using components::TClassBuilder;
 using components::TObject;
@@ -94,6 +99,7 @@ void TfrmConverter::FormCreate(TObject*) {
 }
 
 void TfrmConverter::FormShow(TObject*) {
+  RestorePlacement();
   ReadSettings();
   if (edtDir->Text().empty()) edtDir->SetText(rtl::ExecutableFolder() + kDefaultMask);
   if (CharactersList->Count() == 0) {
@@ -144,7 +150,9 @@ void TfrmConverter::cbxFolderClick(TObject*) {
 }
 
 void TfrmConverter::bbnBrowseClick(TObject*) {
-  const std::string path = BrowseForFolder(this, LR->TranslateString(kBrowseTitle));
+  // The chooser opens in the folder the field names, when there is one.
+  const std::string start = !FDirectory.empty() && rtl::DirectoryExists(FDirectory) ? FDirectory : std::string();
+  const std::string path = BrowseForFolder(this, LR->TranslateString(kBrowseTitle), start);
   edtDir->SetText(path.empty() ? FDirectory + FMask : path + "/" + kBrowsedMask);
 }
 
@@ -167,9 +175,13 @@ void TfrmConverter::bbnStartClick(TObject*) {
     const int found = static_cast<int>(files.size());
     // The position is set as each file starts, so it reaches 100 as the last one starts.
     callbacks.fileStarting = [&](int k) { progressBar->SetPosition(ProgressPosition(k, found)); };
+    std::vector<std::string> failures;
+    callbacks.fileDone = [&](int k, const BatchFileResult& result) {
+      if (!result.ok) failures.push_back(files[static_cast<size_t>(k)] + ": " + result.error);
+    };
     const BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
     const std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
-    LRMessageDlg(LR, summary, mtInformation, {mbOK}, 0);
+    ShowRunSummary(LR, summary, failures);
     progressBar->SetPosition(0);
   } catch (...) {
     Screen->SetCursor(crDefault);
@@ -243,6 +255,26 @@ void TfrmConverter::WriteSettings() {
   if (FLanguageItem) language = FLanguageItem->MenuIndex();
   PrepareConfigWrite(ConfigFileName, ConfigWriteFileName);
   WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
+  WriteWindowPlacement(ConfigFileName, {Left(), Top(), ClientWidth(), ClientHeight()});
+}
+
+void TfrmConverter::RestorePlacement() {
+  const std::optional<WindowPlacement> p = ReadWindowPlacement(ConfigFileName);
+  if (!p) return;
+  const int width = p->width + (Width() - ClientWidth());
+  const int height = p->height + (Height() - ClientHeight());
+  const int screenWidth = Screen->Width(), screenHeight = Screen->Height();
+  // A size below the designed one or larger than the screen (another screen, another
+  // resolution) is not used; a place that would put the window off the screen neither.
+  if (p->width < DesignedClientWidth() || p->height < DesignedClientHeight() || width > screenWidth ||
+      height > screenHeight)
+    return;
+  int left = Left(), top = Top();
+  if (p->left >= 0 && p->top >= 0 && p->left + width <= screenWidth && p->top + height <= screenHeight) {
+    left = p->left;
+    top = p->top;
+  }
+  SetBounds(left, top, width, height);
 }
 
 namespace {
@@ -322,12 +354,60 @@ void TfrmConverter::ShareLocaliser(TLingora& dialogLocaliser) {
   if (!LR->CurrentLangName().empty()) dialogLocaliser.SetLanguageByName(LR->CurrentLangName());
 }
 
+int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<std::string>& failures) {
+  if (failures.empty()) return LRMessageDlg(LR, summary, mtInformation, {mbOK}, 0);
+  components::TOwnedPtr<LRmsg::TMessageForm> box;
+  try {
+    box.reset(LRmsg::BuildMessageForm(LR, summary, mtInformation, {mbOK}));
+  } catch (const ELangException&) {
+    // The dictionary cannot translate the box: the plain summary, with its warning.
+    return LRMessageDlg(LR, summary, mtInformation, {mbOK}, 0);
+  }
+  // Below the box's own text and button: the failed files, one a line, in a read-only
+  // field the user can select and copy from.
+  constexpr int kMargin = 8, kLineHeight = 13, kShownLines = 8, kMinWidth = 420;
+  const int oldWidth = box->ClientWidth(), oldHeight = box->ClientHeight();
+  // As wide as the longest line (and its scroll bar), within three quarters of the screen.
+  int longest = kMinWidth;
+  for (const std::string& failure : failures) longest = std::max(longest, box->Canvas()->TextWidth(failure) + 24);
+  const int width = std::max(oldWidth, std::min(longest, Screen->Width() * 3 / 4) + 2 * kMargin);
+  const int rows = std::min(static_cast<int>(failures.size()), kShownLines);
+  const int height = rows * kLineHeight + 2 * kLineHeight;  // room for the frame and a scroll bar
+  for (int i = 0; i < box->ControlCount(); ++i)
+    if (auto* button = dynamic_cast<TButton*>(box->Controls(i)))
+      button->SetLeft(button->Left() + (width - oldWidth) / 2);
+  box->SetClientWidth(width);
+  box->SetClientHeight(oldHeight + height + kMargin);
+  box->SetLeft(box->Left() - (width - oldWidth) / 2);
+  box->SetTop(box->Top() - (height + kMargin) / 2);
+  auto* details = new TMemo(box.get());
+  details->SetName("Details");
+  details->SetParent(box.get());
+  details->SetReadOnly(true);
+  details->SetWordWrap(false);
+  details->SetScrollBars(ssBoth);
+  details->SetBounds(kMargin, oldHeight, width - 2 * kMargin, height);
+  for (const std::string& failure : failures) details->Lines()->Add(failure);
+  return box->ShowModal();
+}
+
+std::string LanguageCode(const std::string& languageName) {
+  static constexpr std::pair<const char*, const char*> kCodes[] = {
+      {"English", "en"}, {"German", "de"}, {"French", "fr"}, {"Spanish", "es"}};
+  for (const auto& [name, code] : kCodes)
+    if (rtl::SameText(languageName, name)) return code;
+  return {};
+}
+
 void TfrmConverter::LanguageClick(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (!item) return;
   FLanguageItem = item;
   LR->SetLanguageByIndex(mmiLanguage->IndexOf(item));
   item->SetChecked(true);
+  const std::string code = LanguageCode(LR->CurrentLangName());
+  if (code != FLanguageCode) CurrentBackend().SetLanguage(code);
+  FLanguageCode = code;
 }
 
 void TfrmConverter::LoadLanguages() {
@@ -370,9 +450,9 @@ void TfrmConverter::LoadLanguages() {
   if (mmiLanguage->Visible() && mmiLanguage->Count() == 0) mmiLanguage->SetVisible(false);
 }
 
-std::string BrowseForFolder(TCustomForm* owner, const std::string& title) {
+std::string BrowseForFolder(TCustomForm* owner, const std::string& title, const std::string& initialDir) {
   try {
-    return CurrentBackend().ChooseFolder(owner, title);
+    return CurrentBackend().ChooseFolder(owner, title, initialDir);
   } catch (...) {
     return {};
   }

@@ -1,8 +1,7 @@
 object frmConverter: TfrmConverter
   Left = 372
   Top = 28
-  BorderIcons = [biSystemMenu, biMinimize]
-  BorderStyle = bsSingle
+  BorderIcons = [biSystemMenu, biMinimize, biMaximize]
   Caption = 'Formwright'
   ClientHeight = 243
   ClientWidth = 353
@@ -33,6 +32,7 @@ object frmConverter: TfrmConverter
     Top = 0
     Width = 409
     Height = 9
+    Anchors = [akLeft, akTop, akRight]
     Shape = bsTopLine
   end
   object Bevel1: TBevel
@@ -40,6 +40,7 @@ object frmConverter: TfrmConverter
     Top = 82
     Width = 350
     Height = 7
+    Anchors = [akLeft, akTop, akRight]
     Shape = bsTopLine
   end
   object edtDir: TEdit
@@ -47,6 +48,7 @@ object frmConverter: TfrmConverter
     Top = 21
     Width = 260
     Height = 21
+    Anchors = [akLeft, akTop, akRight]
     TabOrder = 0
     OnChange = edtDirChange
   end
@@ -55,6 +57,7 @@ object frmConverter: TfrmConverter
     Top = 18
     Width = 80
     Height = 25
+    Anchors = [akTop, akRight]
     Caption = '&Browse...'
     TabOrder = 1
     OnClick = bbnBrowseClick
@@ -84,6 +87,7 @@ object frmConverter: TfrmConverter
     Top = 53
     Width = 80
     Height = 25
+    Anchors = [akTop, akRight]
     Caption = '&Convert'
     TabOrder = 4
     OnClick = bbnStartClick
@@ -93,6 +97,7 @@ object frmConverter: TfrmConverter
     Top = 90
     Width = 260
     Height = 128
+    Anchors = [akLeft, akTop, akRight, akBottom]
     OnClickCheck = chklbxDeleteClickCheck
     ItemHeight = 13
     TabOrder = 5
@@ -104,6 +109,7 @@ object frmConverter: TfrmConverter
     Top = 90
     Width = 80
     Height = 25
+    Anchors = [akTop, akRight]
     Caption = '&Add...'
     TabOrder = 6
     OnClick = bbnAddClick
@@ -113,6 +119,7 @@ object frmConverter: TfrmConverter
     Top = 120
     Width = 80
     Height = 25
+    Anchors = [akTop, akRight]
     Caption = '&Edit...'
     TabOrder = 7
     OnClick = bbnAddClick
@@ -122,6 +129,7 @@ object frmConverter: TfrmConverter
     Top = 150
     Width = 80
     Height = 25
+    Anchors = [akTop, akRight]
     Caption = '&Delete'
     TabOrder = 8
     OnClick = bbnDeleteClick

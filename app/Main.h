@@ -88,6 +88,8 @@ class TfrmConverter : public controls::TForm {
   // The settings file.
   void ReadSettings();
   void WriteSettings();
+  // The window's place and size from the settings file, when they fit the screen.
+  void RestorePlacement();
 
   bool FBackup = false;
   bool FSubdirectories = false;
@@ -102,6 +104,8 @@ class TfrmConverter : public controls::TForm {
  private:
   // A close refused because the settings could not be written; the next close goes ahead.
   bool FCloseRefused = false;
+  // The language the window system was last told of.
+  std::string FLanguageCode;
 };
 
 // The one main window, created by the entry point.
@@ -114,6 +118,16 @@ extern std::string ConfigWriteFileName;
 // The title of the folder chooser and the messages of the window.
 extern const char* const kBrowseTitle;
 
-// A folder picked by the user through the backend's folder chooser, or an empty text when
-// the user cancels or anything fails.
-std::string BrowseForFolder(controls::TCustomForm* owner, const std::string& title);
+// The run's summary in the translated message box; when files failed, the box also shows
+// them ("<file>: <reason>", one a line) in a read-only field named "Details" below its
+// button, from which they can be copied. The modal result of the box.
+int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<std::string>& failures);
+
+// The ISO 639 code of a language of the interface dictionary by its name ("German": "de");
+// "" for a language the program does not know.
+std::string LanguageCode(const std::string& languageName);
+
+// A folder picked by the user through the backend's folder chooser (opened in initialDir
+// when it names a folder), or an empty text when the user cancels or anything fails.
+std::string BrowseForFolder(controls::TCustomForm* owner, const std::string& title,
+                            const std::string& initialDir);

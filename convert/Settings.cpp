@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <cctype>
 #include <cstddef>
 
@@ -24,6 +25,7 @@ constexpr const char* kDirectory = "Directory";
 constexpr const char* kDir = "Dir";
 constexpr const char* kLanguage = "Language";
 constexpr const char* kCurrentLang = "CurrentLang";
+constexpr const char* kWindow = "Window";
 constexpr std::string_view kPositionalPrefix = "~LINES ";
 constexpr const char* kPositionalSection = "~Lines ";
 
@@ -72,8 +74,8 @@ void PrepareConfigWrite(std::string& readName, const std::string& writeName) {
 bool IsSafeLinesSection(const std::string& propertyName) {
   if (propertyName.empty() || IsWhite(propertyName.front()) || IsWhite(propertyName.back())) return false;
   if (propertyName.find_first_of("]\r\n") != std::string::npos) return false;
-  static constexpr std::array kReserved = {kOptions, kChecked,   kIncludeSubString,
-                                           kAction,  kDirectory, kLanguage};
+  static constexpr std::array kReserved = {kOptions,   kChecked,  kIncludeSubString, kAction,
+                                           kDirectory, kLanguage, kWindow};
   if (std::any_of(kReserved.begin(), kReserved.end(),
                   [&](const char* name) { return rtl::SameText(propertyName, name); }))
     return false;
@@ -141,7 +143,7 @@ std::vector<std::string> UnknownSections(const std::string& fileName, const TCha
   rtl::TIniFile ini(fileName);
   rtl::TStringList sections;
   ini.ReadSections(sections);
-  static constexpr std::array kOwn = {kOptions, kChecked, kIncludeSubString, kAction, kDirectory, kLanguage};
+  static constexpr std::array kOwn = {kOptions, kChecked, kIncludeSubString, kAction, kDirectory, kLanguage, kWindow};
   std::vector<std::string> unknown;
   for (int i = 0; i < sections.Count(); ++i) {
     const std::string name = sections.Strings(i);
@@ -152,6 +154,27 @@ std::vector<std::string> UnknownSections(const std::string& fileName, const TCha
     if (!known) unknown.push_back(name);
   }
   return unknown;
+}
+
+std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName) {
+  rtl::TIniFile ini(fileName);
+  WindowPlacement p;
+  int* fields[] = {&p.left, &p.top, &p.width, &p.height};
+  const char* names[] = {"Left", "Top", "Width", "Height"};
+  for (size_t i = 0; i < 4; ++i) {
+    constexpr int kUnread = std::numeric_limits<int>::min();
+    *fields[i] = ReadNumber(ini, kWindow, names[i], kUnread);
+    if (*fields[i] == kUnread) return std::nullopt;
+  }
+  return p;
+}
+
+void WriteWindowPlacement(const std::string& fileName, const WindowPlacement& placement) {
+  rtl::TIniFile ini(fileName);
+  ini.WriteInteger(kWindow, "Left", placement.left);
+  ini.WriteInteger(kWindow, "Top", placement.top);
+  ini.WriteInteger(kWindow, "Width", placement.width);
+  ini.WriteInteger(kWindow, "Height", placement.height);
 }
 
 void EraseRuleLines(const std::string& fileName, const TCharacterItem& rule, int position) {

@@ -9,8 +9,9 @@
 //   [<PropertyName>]     k=replacement line k (from 0) of the rule with that pattern
 //   [Directory]          Dir=the directory field
 //   [Language]           CurrentLang=position of the chosen item of the Language menu
+//   [Window]             Left, Top, Width, Height: the main window's place and client size
 //
-// A pattern cannot always name its lines section: it may equal one of the six section
+// A pattern cannot always name its lines section: it may equal one of the seven section
 // names above, hold a "]" or a line break, begin or end with white space (the store trims
 // section names), be empty, or begin with "~LINES " (the prefix below). Such a rule keeps
 // its lines in the section "~Lines <n>" of its position n instead, written and read the
@@ -55,10 +56,18 @@ StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules);
 void WriteConfig(const std::string& fileName, const TCharactersList& rules, const std::string& directory,
                  std::optional<int> language);
 
-// The sections of the file that its layout does not know, in file order: none of the six
-// named above, no lines section of one of `rules` (the rules read from this file), and no
+// The sections of the file that its layout does not know, in file order: none of the seven
+// named above ("Window" included), no lines section of one of `rules` (the rules read from this file), and no
 // "~Lines <n>" section. A hand-edited file with such a section holds a misspelling.
 std::vector<std::string> UnknownSections(const std::string& fileName, const TCharactersList& rules);
+
+// The main window's place and client size as the last run left them.
+struct WindowPlacement {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+// Nothing when the file has no complete placement.
+std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName);
+void WriteWindowPlacement(const std::string& fileName, const WindowPlacement& placement);
 
 // Erases the lines section of the rule at `position` at once (used by the rule editor).
 void EraseRuleLines(const std::string& fileName, const TCharacterItem& rule, int position);

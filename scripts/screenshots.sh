@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts formwright under a virtual X display on a scratch copy of the example forms and
-# takes PNG screenshots of the main window, the rule editor, the About box and the summary
-# box of a run.
+# takes PNG screenshots of the main window (widened), the rule editor with a replace rule
+# typed in, the About box and the summary box of a run in which one file failed.
 # Usage: scripts/screenshots.sh [output-folder]   (default docs/screenshots)
 # Needs a display of its own only: it starts Xvfb on a free number.
 # Needs xvfb, xauth, imagemagick and xdotool (apt-get install xvfb xauth imagemagick xdotool);
@@ -26,6 +26,8 @@ trap 'kill "${app_pid:-}" "${x_pid:-}" 2>/dev/null || true; rm -rf "$scratch"' E
 cp "$build/platform/qt/formwright" "$scratch/"
 if [ -f "$build/platform/qt/Convert.lgf" ]; then cp "$build/platform/qt/Convert.lgf" "$scratch/"; fi
 cp -R examples/forms "$scratch/forms"
+# A file that is no form, so the run's summary lists a failure.
+cp examples/forms/dialogs/Notes.dfm "$scratch/forms/Notes.DFM"
 { cat examples/Convert.cfg; printf '\n[Directory]\nDir=%s/forms/*.DFM\n' "$scratch"; } > "$scratch/Convert.cfg"
 export XDG_CONFIG_HOME="$scratch/config"
 
@@ -69,13 +71,32 @@ shot() { # window id, file
   echo "wrote $2"
 }
 
+click() { # window, x, y inside it
+  xdotool mousemove --sync --window "$1" "$2" "$3" click 1
+  sleep 0.2
+}
+
 mkdir -p "$out"
 main=$(wait_window Formwright)
+# Wider than designed, as a user makes it for a long folder name.
+xdotool windowmove --sync "$main" 40 30 || true
+xdotool windowsize --sync "$main" 520 300 || true
 shot "$main" "$out/main-window.png"
 
-# The rule editor: Add (its accelerator is Alt+A).
+# The rule editor: Add (its accelerator is Alt+A), then a replace rule typed in, at the
+# designed places of its fields.
 xdotool windowfocus --sync "$main" key alt+a
 if editor=$(wait_new_window "$main"); then
+  xdotool windowfocus --sync "$editor"
+  click "$editor" 150 30
+  xdotool type --delay 20 "Russian charset"
+  click "$editor" 150 71
+  xdotool type --delay 20 "Font.Charset"
+  click "$editor" 20 151
+  click "$editor" 150 175
+  xdotool type --delay 20 "Font.Charset = RUSSIAN_CHARSET"
+  xdotool key Return
+  xdotool type --delay 20 "Font.Name = 'Tahoma'"
   shot "$editor" "$out/rule-editor.png"
   xdotool windowfocus --sync "$editor" key Escape
   sleep 0.5

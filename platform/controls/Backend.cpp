@@ -97,8 +97,9 @@ void THeadlessBackend::RunMainLoop(TCustomForm& mainForm) {
   if (mainForm.Visible()) mainForm.Close();
 }
 
-std::string THeadlessBackend::ChooseFolder(TCustomForm* owner, const std::string& title) {
-  FolderRequests.push_back({owner, title});
+std::string THeadlessBackend::ChooseFolder(TCustomForm* owner, const std::string& title,
+                                           const std::string& initialDir) {
+  FolderRequests.push_back({owner, title, initialDir});
   if (folders_.empty()) return "";
   std::string folder = std::move(folders_.front());
   folders_.pop_front();

@@ -88,8 +88,10 @@ class TBackend {
   // Runs the application's message loop until the main form has closed.
   virtual void RunMainLoop(TCustomForm& mainForm) = 0;
   virtual void ProcessEvents() = 0;
-  // A folder picked by the user, or "" when cancelled.
-  virtual std::string ChooseFolder(TCustomForm* owner, const std::string& title) = 0;
+  // A folder picked by the user, or "" when cancelled; the chooser opens in initialDir
+  // when it names a folder.
+  virtual std::string ChooseFolder(TCustomForm* owner, const std::string& title,
+                                   const std::string& initialDir) = 0;
   // Runs an open or save dialog; true and the dialog's FileName set when a file was chosen.
   virtual bool ChooseFile(TOpenDialog& dialog, bool save) = 0;
   // The plain message box; the modal result of the button pressed.
@@ -111,6 +113,9 @@ class TBackend {
     (void)id;
     return {};
   }
+  // The program now speaks this language (an ISO 639 code such as "de"; "" or "en" for
+  // English): the system's own dialogs and buttons follow it where they can.
+  virtual void SetLanguage(const std::string& code) { (void)code; }
 };
 
 // The backend in use; InitControls installs the headless one unless another was set.
@@ -154,6 +159,7 @@ class THeadlessBackend : public TBackend {
   struct FolderRequest {
     const TCustomForm* Owner;
     std::string Title;
+    std::string InitialDir;
   };
   struct ExceptionReport {
     std::string Message;
@@ -165,6 +171,7 @@ class THeadlessBackend : public TBackend {
   std::vector<TMessageBoxRequest> MessageBoxes;
   std::vector<ExceptionReport> ExceptionReports;
   std::vector<TCursor> Cursors;  // every cursor set
+  std::vector<std::string> Languages;  // every language code set
   int EventsProcessed = 0;
 
   std::unique_ptr<TPeer> CreatePeer(TControl&) override { return nullptr; }
@@ -172,13 +179,15 @@ class THeadlessBackend : public TBackend {
   void RunModal(TCustomForm& form) override;
   void RunMainLoop(TCustomForm& mainForm) override;
   void ProcessEvents() override { ++EventsProcessed; }
-  std::string ChooseFolder(TCustomForm* owner, const std::string& title) override;
+  std::string ChooseFolder(TCustomForm* owner, const std::string& title,
+                           const std::string& initialDir) override;
   bool ChooseFile(TOpenDialog& dialog, bool save) override;
   int MessageBox(const TMessageBoxRequest& request) override;
   void ShowException(const std::string& message, const std::string& title) override;
   TSize MeasureText(const TFont& font, std::string_view text, int width, TTextFlags flags) override;
   TSize ScreenSize() override { return screen_; }
   void SetCursor(TCursor cursor) override { Cursors.push_back(cursor); }
+  void SetLanguage(const std::string& code) override { Languages.push_back(code); }
 
   static constexpr int CharWidth = 6;
   static constexpr int LineHeight = 13;

@@ -81,9 +81,16 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   top_ = ATop;
   width_ = AWidth;
   height_ = AHeight;
+  if (!anchoring_) updateAnchorRules();
   Changed("Bounds");
   if (resized) Resize();
   if (parent_ && align_ != alNone && !Loading()) parent_->AlignControls();
+}
+
+void TControl::updateAnchorRules() {
+  if (!parent_ || Loading()) return;
+  anchorRight_ = parent_->ClientWidth() - (left_ + width_);
+  anchorBottom_ = parent_->ClientHeight() - (top_ + height_);
 }
 
 void TControl::Resize() {
@@ -187,6 +194,7 @@ void TControl::SetParent(TWinControl* AParent) {
     ParentFontChanged();
     if (parentColor_) SetParentColor(true);
     if (!Loading()) {
+      updateAnchorRules();
       if (AParent->HandleAllocated()) HandleNeeded();
       if (align_ != alNone) AParent->AlignControls();
     }
@@ -228,6 +236,7 @@ void TControl::SetParentComponent(TComponent* AParent) {
 
 void TControl::Loaded() {
   TComponent::Loaded();
+  updateAnchorRules();
 }
 
 // --- TWinControl ---
@@ -373,6 +382,27 @@ void TWinControl::AlignControls() {
           break;
       }
     }
+  }
+  const int width = ClientWidth(), height = ClientHeight();
+  for (TControl* c : controls_) {
+    if (c->align_ != alNone || c->Loading()) continue;
+    const TAnchors a = c->anchors_;
+    int left = c->left_, top = c->top_, w = c->width_, h = c->height_;
+    if (a.Contains(akRight)) {
+      if (a.Contains(akLeft))
+        w = std::max(0, width - c->anchorRight_ - left);
+      else
+        left = width - c->anchorRight_ - w;
+    }
+    if (a.Contains(akBottom)) {
+      if (a.Contains(akTop))
+        h = std::max(0, height - c->anchorBottom_ - top);
+      else
+        top = height - c->anchorBottom_ - h;
+    }
+    c->anchoring_ = true;
+    c->SetBounds(left, top, w, h);
+    c->anchoring_ = false;
   }
   aligning_ = false;
 }

@@ -8,6 +8,10 @@
 // client) whenever the parent or an aligned control changes size, once loading is over.
 // A control whose ParentFont is true follows its parent's font; setting its own font
 // clears ParentFont.
+// Anchors keep a control that is not aligned at its distances from the parent's edges when
+// the parent changes size: akRight and akBottom keep the distance to the right and bottom
+// edges (with akLeft or akTop too, the control grows instead of moving). The distances are
+// taken once loading is over and whenever the control's bounds are set otherwise.
 
 #include <memory>
 #include <span>
@@ -161,6 +165,10 @@ class TControl : public TComponent {
   std::unique_ptr<TFont> font_;
   bool parentFont_ = true;
   bool settingParentFont_ = false;
+  // Distances to the parent's right and bottom client edges, kept for the anchors.
+  int anchorRight_ = 0, anchorBottom_ = 0;
+  bool anchoring_ = false;
+  void updateAnchorRules();
   TWinControl* parent_ = nullptr;
   std::unique_ptr<TPeer> peer_;
   bool peerAsked_ = false;
@@ -197,7 +205,7 @@ class TWinControl : public TControl {
   void DestroyHandle() override;
   void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) override;
   void Loaded() override;
-  // Lays out the aligned child controls.
+  // Lays out the aligned child controls, then the anchored ones.
   void AlignControls();
 
   TKeyEvent OnKeyDown;

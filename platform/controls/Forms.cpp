@@ -1,5 +1,7 @@
 #include "platform/controls/Forms.h"
 
+#include <algorithm>
+
 #include "platform/components/ClassBuilder.h"
 #include "platform/components/FormResources.h"
 #include "platform/controls/Menus.h"
@@ -142,9 +144,19 @@ int TCustomForm::frameHeight() const {
 }
 
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (Sizeable()) {
+    AWidth = std::max(AWidth, designedWidth_ + frameWidth());
+    AHeight = std::max(AHeight, designedHeight_ + frameHeight());
+  }
   clientWidth_ = AWidth - frameWidth();
   clientHeight_ = AHeight - frameHeight();
   TScrollingWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TCustomForm::Loaded() {
+  TScrollingWinControl::Loaded();
+  designedWidth_ = clientWidth_;
+  designedHeight_ = clientHeight_;
 }
 
 void TCustomForm::SetClientWidth(int v) {

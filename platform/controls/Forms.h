@@ -94,6 +94,12 @@ class TCustomForm : public TScrollingWinControl {
   int ClientHeight() const override { return clientHeight_; }
   void SetClientWidth(int v) override;
   void SetClientHeight(int v) override;
+  // A sizeable form never gets smaller than the client size it was designed with (its
+  // size when loading ended); 0 before that.
+  int DesignedClientWidth() const { return designedWidth_; }
+  int DesignedClientHeight() const { return designedHeight_; }
+  bool Sizeable() const { return borderStyle_ == bsSizeable || borderStyle_ == bsSizeToolWin; }
+  void Loaded() override;
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle v);
   TBorderIcons BorderIcons() const { return borderIcons_; }
@@ -158,6 +164,8 @@ class TCustomForm : public TScrollingWinControl {
  private:
   int clientWidth_ = 0;
   int clientHeight_ = 0;
+  int designedWidth_ = 0;
+  int designedHeight_ = 0;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
   TPosition position_ = poDesigned;

@@ -344,22 +344,50 @@ void TCustomMemo::TextChanged() {
   TCustomEdit::TextChanged();
 }
 
+namespace {
+
+// The characters of the line break at i (CR LF, LF or CR), 0 when there is none.
+size_t lineBreakAt(const std::string& text, size_t i) {
+  if (text.compare(i, 2, "\r\n") == 0) return 2;
+  return text[i] == '\n' || text[i] == '\r' ? 1 : 0;
+}
+
+}  // namespace
+
 int TCustomMemo::textLength() const {
+  // Counted on the text, which keeps a last empty line the lines do not show.
+  const std::string& text = Text();
   int n = 0;
-  for (int i = 0; i < lines_->Count(); ++i)
-    n += static_cast<int>(lines_->Strings(i).size()) + (i ? lineBreakLength() : 0);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t breakChars = lineBreakAt(text, i);
+    if (breakChars > 0) {
+      n += lineBreakLength();
+      i += breakChars - 1;
+    } else {
+      ++n;
+    }
+  }
   return n;
 }
 
 int TCustomMemo::LineFromChar(int position) const {
   if (position < 0) position = SelStart();
-  int start = 0;
-  for (int i = 0; i < lines_->Count(); ++i) {
-    int end = start + static_cast<int>(lines_->Strings(i).size());
-    if (position < end + lineBreakLength()) return i;  // a position inside the break is still this line
-    start = end + lineBreakLength();
+  const std::string& text = Text();
+  int line = 0, pos = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const size_t breakChars = lineBreakAt(text, i);
+    // A position inside the break is still this line.
+    if (breakChars > 0 && position < pos + lineBreakLength()) return line;
+    if (breakChars > 0) {
+      pos += lineBreakLength();
+      ++line;
+      i += breakChars - 1;
+    } else {
+      if (position <= pos) return line;
+      ++pos;
+    }
   }
-  return lines_->Count() > 0 ? lines_->Count() - 1 : 0;
+  return line;
 }
 
 // --- buttons ---

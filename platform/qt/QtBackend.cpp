@@ -7,11 +7,13 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
+#include <QTranslator>
 
 #include "platform/controls/Forms.h"
 #include "platform/qt/QtDialogs.h"
@@ -63,7 +65,22 @@ void CloseModalForm(controls::TCustomForm& form) {
 QtBackend::QtBackend() {
   RegisterStandardPeers(*this);
 }
-QtBackend::~QtBackend() = default;
+QtBackend::~QtBackend() {
+  if (translator_ && QCoreApplication::instance()) QCoreApplication::removeTranslator(translator_.get());
+}
+
+void QtBackend::SetLanguage(const std::string& code) {
+  if (translator_) {
+    QCoreApplication::removeTranslator(translator_.get());
+    translator_.reset();
+  }
+  if (code.empty() || code == "en" || !QCoreApplication::instance()) return;
+  auto translator = std::make_unique<QTranslator>();
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(code), folder)) return;
+  QCoreApplication::installTranslator(translator.get());
+  translator_ = std::move(translator);
+}
 
 void QtBackend::RegisterPeer(const std::string& className, PeerFactory factory) {
   factories_[className] = std::move(factory);
@@ -81,7 +98,7 @@ std::unique_ptr<controls::TPeer> QtBackend::CreatePeer(controls::TControl& contr
 }
 
 void QtBackend::PropertyChanged(controls::TControl& control, std::string_view property) {
-  if (QtPeer* peer = QtPeer::Of(&control)) peer->Apply(property);
+  if (QtPeer* peer = QtPeer::Of(&control)) peer->Changed(property);
 }
 
 void QtBackend::RunModal(controls::TCustomForm& form) {
@@ -112,8 +129,9 @@ void QtBackend::ProcessEvents() {
   QCoreApplication::processEvents();
 }
 
-std::string QtBackend::ChooseFolder(controls::TCustomForm* owner, const std::string& title) {
-  return qtbackend::ChooseFolder(owner ? WindowOf(owner) : ActiveOwner(), title);
+std::string QtBackend::ChooseFolder(controls::TCustomForm* owner, const std::string& title,
+                                    const std::string& initialDir) {
+  return qtbackend::ChooseFolder(owner ? WindowOf(owner) : ActiveOwner(), title, initialDir);
 }
 
 bool QtBackend::ChooseFile(controls::TOpenDialog& dialog, bool save) {

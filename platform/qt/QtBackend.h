@@ -11,6 +11,8 @@
 
 #include "platform/controls/Backend.h"
 
+class QTranslator;
+
 namespace qtbackend {
 
 class QtPeer;
@@ -27,7 +29,8 @@ class QtBackend : public controls::TBackend {
   void RunModal(controls::TCustomForm& form) override;
   void RunMainLoop(controls::TCustomForm& mainForm) override;
   void ProcessEvents() override;
-  std::string ChooseFolder(controls::TCustomForm* owner, const std::string& title) override;
+  std::string ChooseFolder(controls::TCustomForm* owner, const std::string& title,
+                           const std::string& initialDir) override;
   bool ChooseFile(controls::TOpenDialog& dialog, bool save) override;
   int MessageBox(const controls::TMessageBoxRequest& request) override;
   void ShowException(const std::string& message, const std::string& title) override;
@@ -37,6 +40,9 @@ class QtBackend : public controls::TBackend {
   void SetCursor(controls::TCursor cursor) override;
   bool MessageBoxFont(controls::TFont& font) override;
   std::string StandardIcon(int id) override;
+  // Loads Qt's own translation (qtbase_<code>.qm from the system's Qt translations) for
+  // its dialogs and standard buttons; English when there is none.
+  void SetLanguage(const std::string& code) override;
 
   // The peer maker of a class; a control gets the one of its nearest registered class.
   void RegisterPeer(const std::string& className, PeerFactory factory);
@@ -50,6 +56,7 @@ class QtBackend : public controls::TBackend {
 
  private:
   std::map<std::string, PeerFactory> factories_;
+  std::unique_ptr<QTranslator> translator_;
 };
 
 // Installs a QtBackend as the controls' backend.

@@ -19,10 +19,10 @@ void RunModalLoop(QWidget* window, const std::function<bool()>& done) {
   while (!done() && window->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-std::string ChooseFolder(QWidget* owner, const std::string& title) {
+std::string ChooseFolder(QWidget* owner, const std::string& title, const std::string& initialDir) {
   try {
-    const QString dir =
-        QFileDialog::getExistingDirectory(owner, ToQt(title), QString(), QFileDialog::ShowDirsOnly);
+    const QString dir = QFileDialog::getExistingDirectory(owner, ToQt(title), PathToQt(initialDir),
+                                                          QFileDialog::ShowDirsOnly);
     return PathFromQt(dir);
   } catch (...) {
     return {};

@@ -12,7 +12,7 @@ namespace qtbackend {
 void RunModalLoop(QWidget* window, const std::function<bool()>& done);
 
 // The system's folder dialog; an empty text when the user cancels. Never throws.
-std::string ChooseFolder(QWidget* owner, const std::string& title);
+std::string ChooseFolder(QWidget* owner, const std::string& title, const std::string& initialDir);
 
 enum class MessageKind { Warning, Error, Information, Confirmation, Plain };
 // A message box with an OK button; text and caption in the ANSI code page.

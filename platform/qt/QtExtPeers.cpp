@@ -36,7 +36,7 @@ class CheckListPeer : public SyncedPeer {
     auto* w = new CheckListWidget;
     SetWidget(w);
     // The control toggles (ClickCheck; the space key in its KeyDown) and fires OnClickCheck.
-    w->OnTickClicked = [this](int row) { Guarded(&list_, [&] { list_.ClickCheck(row); }); };
+    w->OnTickClicked = [this](int row) { FromUser([&] { list_.ClickCheck(row); }); };
     ConnectListBox(*w, list_);
   }
   void Sync() override {
@@ -198,7 +198,7 @@ class RadioGroupPeer : public SyncedPeer {
       b->setAutoExclusive(false);
       const int row = static_cast<int>(buttons_.size());
       QObject::connect(b, &QRadioButton::clicked, b, [this, row](bool) {
-        Guarded(&group_, [&] { group_.SetItemIndex(row); });
+        FromUser([&] { group_.SetItemIndex(row); });
         ApplyGuard guard(*this);
         Sync();
       });

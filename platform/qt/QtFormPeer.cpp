@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <algorithm>
 #include <functional>
 
 #include "platform/qt/QtColors.h"
@@ -20,8 +21,18 @@ namespace {
 class FormWindow : public QWidget {
  public:
   explicit FormWindow(controls::TCustomForm& form) : QWidget(nullptr, Qt::Window), form_(form) {}
+  // The window was resized or moved (by the user, or by the window system).
+  std::function<void()> OnGeometry;
 
  protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (OnGeometry) OnGeometry();
+  }
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    if (OnGeometry) OnGeometry();
+  }
   void closeEvent(QCloseEvent* event) override {
     // The form decides; it hides the window itself when it may close.
     event->ignore();
@@ -47,6 +58,25 @@ QtFormPeer::QtFormPeer(controls::TCustomForm& form) : QtPeer(form), form_(form) 
   client_ = new QWidget(window);
   client_->setAutoFillBackground(false);
   SetWidget(window);
+  window->OnGeometry = [this] { UserGeometry(); };
+}
+
+void QtFormPeer::UserGeometry() {
+  QWidget* window = Widget();
+  if (!window || Applying() || !window->isVisible()) return;
+  const int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
+  const int w = window->width();
+  const int h = window->height() - menuHeight;
+  const QPoint at = window->pos();
+  if (w == form_.ClientWidth() && h == form_.ClientHeight() && at.x() == form_.Left() && at.y() == form_.Top())
+    return;
+  FromUser([&] {
+    if (form_.Sizeable()) {
+      form_.SetClientWidth(w);
+      form_.SetClientHeight(h);
+    }
+    form_.SetBounds(at.x(), at.y(), form_.Width(), form_.Height());
+  });
 }
 
 QtFormPeer::~QtFormPeer() {
@@ -151,7 +181,9 @@ void QtFormPeer::ApplyGeometry() {
   const controls::TFormBorderStyle style = form_.BorderStyle();
   const bool sizeable = style == controls::bsSizeable || style == controls::bsSizeToolWin;
   if (sizeable) {
-    window->setMinimumSize(0, 0);
+    // Never below the designed size.
+    window->setMinimumSize(std::max(0, form_.DesignedClientWidth()),
+                           std::max(0, form_.DesignedClientHeight()) + menuHeight);
     window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window->resize(w, h + menuHeight);
   } else {
@@ -188,6 +220,7 @@ void QtFormPeer::ApplyTabOrder() {
 void QtFormPeer::Apply(std::string_view property) {
   QWidget* window = Widget();
   if (!window) return;
+  ApplyGuard guard(*this);
   if (property == "Text") {
     window->setWindowTitle(ToQt(form_.Caption()));
   } else if (property == "Bounds") {
@@ -220,6 +253,7 @@ void QtFormPeer::Apply(std::string_view property) {
 }
 
 void QtFormPeer::ApplyAll() {
+  ApplyGuard guard(*this);
   ApplyFrame();
   QtPeer::Apply("Font");
   Apply("Text");

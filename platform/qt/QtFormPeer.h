@@ -1,7 +1,8 @@
 #pragma once
 // The peer of a form: a top-level window holding the main menu's bar and the client area
-// in which the form's controls sit. The client area keeps the designed size; the menu bar
-// is added above it. Closing the window by its frame asks the form (Close, OnCloseQuery);
+// in which the form's controls sit. The client area has the form's client size; the menu bar
+// is added above it. A sizeable form's window may be resized (never below the designed
+// size) and moved: the form takes the new bounds and its anchored controls follow. Closing the window by its frame asks the form (Close, OnCloseQuery);
 // Return presses the default button and Escape the cancel button of the form.
 
 #include <QMenuBar>
@@ -37,6 +38,8 @@ class QtFormPeer : public QtPeer {
   void ApplyFrame();
   void ApplyGeometry();
   void HookMenu();
+  // The window's size or place changed outside the peer: the form follows it.
+  void UserGeometry();
 
   controls::TCustomForm& form_;
   QWidget* client_ = nullptr;

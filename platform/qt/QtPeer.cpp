@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QVariant>
 
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtKeys.h"
+#include "platform/qt/QtPeers.h"
 #include "platform/qt/QtText.h"
 
 namespace qtbackend {
 
 namespace {
+
+constexpr const char* kPeerProperty = "formwrightPeer";
 
 controls::TShiftState ShiftFromBits(int bits) {
   controls::TShiftState shift;
@@ -58,6 +62,7 @@ class KeyFocusFilter : public QObject {
 QtPeer::QtPeer(controls::TControl& control) : control_(control) {}
 
 QtPeer::~QtPeer() {
+  *alive_ = false;
   if (QWidget* w = widget_.data()) {
     w->hide();
     delete w;
@@ -68,8 +73,13 @@ QtPeer* QtPeer::Of(const controls::TControl* control) {
   return control ? dynamic_cast<QtPeer*>(control->Peer()) : nullptr;
 }
 
+QtPeer* QtPeer::OfWidget(const QWidget* widget) {
+  return widget ? static_cast<QtPeer*>(widget->property(kPeerProperty).value<void*>()) : nullptr;
+}
+
 void QtPeer::SetWidget(QWidget* widget) {
   widget_ = widget;
+  widget->setProperty(kPeerProperty, QVariant::fromValue(static_cast<void*>(this)));
   if (QtPeer* parent = Of(control_.Parent())) widget->setParent(parent->Container());
   if (auto* win = dynamic_cast<controls::TWinControl*>(&control_)) {
     auto* filter = new KeyFocusFilter(widget, *win);
@@ -77,6 +87,28 @@ void QtPeer::SetWidget(QWidget* widget) {
   } else {
     widget->setFocusPolicy(Qt::NoFocus);
   }
+}
+
+void QtPeer::Changed(std::string_view property) {
+  if (fromUser_ > 0) {
+    for (const std::string& held : held_)
+      if (held == property) return;
+    held_.emplace_back(property);
+    return;
+  }
+  Apply(property);
+}
+
+void QtPeer::FromUser(const std::function<void()>& change) {
+  if (Applying()) return;
+  const std::shared_ptr<bool> alive = alive_;
+  ++fromUser_;
+  Guarded(&control_, change);
+  if (!*alive) return;
+  if (--fromUser_ > 0) return;
+  std::vector<std::string> held;
+  held.swap(held_);
+  for (const std::string& property : held) Guarded(&control_, [&] { Apply(property); });
 }
 
 void QtPeer::ApplyBounds() {

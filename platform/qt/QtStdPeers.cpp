@@ -1,7 +1,7 @@
 // Peers of the standard controls: label, edit field, memo, buttons, check box, radio button,
 // group box, list box, combo box and static text. Each peer writes the control's state to
-// its widget only where they differ (so a user's edit is never disturbed by its own echo) and
-// hands the user's actions to the control's setters and events.
+// its widget only where they differ and hands the user's actions to the control's setters
+// and events through FromUser (QtPeer.h), so neither direction echoes into the other.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,8 +87,7 @@ void SyncedPeer::Apply(std::string_view property) {
 
 void SyncedPeer::ConnectListBox(QListWidget& widget, controls::TCustomListBox& list) {
   QObject::connect(&widget, &QListWidget::currentRowChanged, &widget, [this, &list](int row) {
-    if (Applying()) return;
-    Guarded(&list, [&] {
+    FromUser([&] {
       list.SetItemIndex(row);
       list.Click();
     });
@@ -157,12 +156,11 @@ class EditPeer : public SyncedPeer {
     auto* w = new QLineEdit;
     SetWidget(w);
     QObject::connect(w, &QLineEdit::textEdited, w, [this](const QString& text) {
-      if (Applying()) return;
-      // The widget's caret is the truth while the user types; it is reported right after.
-      reporting_ = true;
-      Guarded(&edit_, [&] { edit_.SetText(FromQt(text)); });
-      reporting_ = false;
-      ReportSelection();
+      // The caret is reported with the text it belongs to.
+      FromUser([&] {
+        edit_.SetText(FromQt(text));
+        ReportSelection();
+      });
     });
     QObject::connect(w, &QLineEdit::selectionChanged, w, [this] { ReportSelection(); });
     QObject::connect(w, &QLineEdit::cursorPositionChanged, w, [this](int, int) { ReportSelection(); });
@@ -177,15 +175,13 @@ class EditPeer : public SyncedPeer {
     const QLineEdit::EchoMode echo = edit_.PasswordChar() ? QLineEdit::Password : QLineEdit::Normal;
     if (w->echoMode() != echo) w->setEchoMode(echo);
     // A selection set in code shows; the user's own selection is already there.
-    if (!reporting_) {
-      const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
-      const int length = w->hasSelectedText() ? static_cast<int>(w->selectedText().size()) : 0;
-      if (start != edit_.SelStart() || length != edit_.SelLength()) {
-        if (edit_.SelLength() > 0)
-          w->setSelection(edit_.SelStart(), edit_.SelLength());
-        else
-          w->setCursorPosition(edit_.SelStart());
-      }
+    const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
+    const int length = w->hasSelectedText() ? static_cast<int>(w->selectedText().size()) : 0;
+    if (start != edit_.SelStart() || length != edit_.SelLength()) {
+      if (edit_.SelLength() > 0)
+        w->setSelection(edit_.SelStart(), edit_.SelLength());
+      else
+        w->setCursorPosition(edit_.SelStart());
     }
   }
 
@@ -198,19 +194,17 @@ class EditPeer : public SyncedPeer {
 
  private:
   void ReportSelection() {
-    if (Applying()) return;
     auto* w = static_cast<QLineEdit*>(Widget());
+    // A caret that moved ahead of its text change waits for the text, which reports it.
+    if (w->text() != ToQt(edit_.Text())) return;
     const int start = w->hasSelectedText() ? w->selectionStart() : w->cursorPosition();
     const int length = w->hasSelectedText() ? static_cast<int>(w->selectedText().size()) : 0;
-    reporting_ = true;
-    Guarded(&edit_, [&] {
+    FromUser([&] {
       edit_.SetSelStart(start);
       edit_.SetSelLength(length);
     });
-    reporting_ = false;
   }
   TCustomEdit& edit_;
-  bool reporting_ = false;
 };
 
 class MemoPeer : public SyncedPeer {
@@ -220,16 +214,19 @@ class MemoPeer : public SyncedPeer {
     SetWidget(w);
     QObject::connect(w, &QPlainTextEdit::textChanged, w, [this] {
       if (Applying()) return;
-      auto* edit = static_cast<CaretLineEdit*>(Widget());
-      QString text = edit->toPlainText();
+      QString text = static_cast<CaretLineEdit*>(Widget())->toPlainText();
       text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-      Guarded(&memo_, [&] { memo_.SetText(FromQt(text)); });
+      // Qt reports the caret's move before the text change: the caret follows its text.
+      FromUser([&] {
+        memo_.SetText(FromQt(text));
+        ReportSelection();
+      });
     });
     w->OnSelectionMoved = [this](int) { ReportSelection(); };
   }
   void Sync() override {
     auto* w = static_cast<CaretLineEdit*>(Widget());
-    const QString text = LinesToQt(*memo_.Lines());
+    const QString text = ModelText();
     if (w->toPlainText() != text) w->setPlainText(text);
     w->setReadOnly(memo_.ReadOnly());
     w->setLineWrapMode(memo_.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -258,15 +255,18 @@ class MemoPeer : public SyncedPeer {
       pos += static_cast<int>(lines.Strings(i).size()) + breakLength;
     return pos;
   }
+  // The control's text as the widget holds it (a last empty line included).
+  QString ModelText() const { return LinesForQt(memo_.Text()); }
   void ReportSelection() {
-    if (Applying()) return;
     auto* w = static_cast<CaretLineEdit*>(Widget());
+    // A caret that moved ahead of its text change waits for the text, which reports it.
+    if (w->toPlainText() != ModelText()) return;
     const QTextCursor c = w->textCursor();
     const QTextBlock first = w->document()->findBlock(c.selectionStart());
     const QTextBlock last = w->document()->findBlock(c.selectionEnd());
     const int start = ModelPosition(first.blockNumber(), c.selectionStart() - first.position());
     const int end = ModelPosition(last.blockNumber(), c.selectionEnd() - last.position());
-    Guarded(&memo_, [&] {
+    FromUser([&] {
       memo_.SetSelStart(start);
       memo_.SetSelLength(end - start);
     });
@@ -301,7 +301,7 @@ class CheckBoxPeer : public SyncedPeer {
     SetWidget(w);
     // Qt has toggled its own box already; the control decides and the box follows it.
     QObject::connect(w, &QCheckBox::clicked, w, [this](bool) {
-      Guarded(&box_, [&] { box_.UserClick(); });
+      FromUser([&] { box_.UserClick(); });
       ApplyGuard guard(*this);
       Sync();
     });
@@ -330,7 +330,7 @@ class RadioPeer : public SyncedPeer {
     w->setAutoExclusive(false);
     SetWidget(w);
     QObject::connect(w, &QRadioButton::clicked, w, [this](bool) {
-      Guarded(&radio_, [&] { radio_.UserClick(); });
+      FromUser([&] { radio_.UserClick(); });
       ApplyGuard guard(*this);
       Sync();
     });
@@ -382,8 +382,7 @@ class ComboBoxPeer : public SyncedPeer {
     auto* w = new QComboBox;
     SetWidget(w);
     QObject::connect(w, &QComboBox::activated, w, [this](int index) {
-      if (Applying()) return;
-      Guarded(&combo_, [&] {
+      FromUser([&] {
         combo_.SetItemIndex(index);
         combo_.OnChange(&combo_);
       });
@@ -396,8 +395,7 @@ class ComboBoxPeer : public SyncedPeer {
       w->setEditable(editable);
       if (editable) {
         QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w, [this](const QString& text) {
-          if (Applying()) return;
-          Guarded(&combo_, [&] { combo_.SetText(FromQt(text)); });
+          FromUser([&] { combo_.SetText(FromQt(text)); });
         });
       }
     }

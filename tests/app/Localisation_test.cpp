@@ -69,6 +69,8 @@ TEST_F(Localisation, ThreeLanguagesWithEnglishSecond) {
   EXPECT_EQ(w->lblDir->Caption(), "Verzeichnis:");
   EXPECT_EQ(LanguageItems(w),
             (std::vector<std::string>{"mmiFrench Francais", "mmiEnglish English", "mmiGerman Deutsch [x]"}));
+  // The window system's own dialogs were told each language as it was applied.
+  EXPECT_EQ(backend().Languages, (std::vector<std::string>{"en", "fr", "de"}));
   w->Close();
   EXPECT_EQ(StoredLanguage(ConfigFileName), "2");
 }

@@ -79,12 +79,22 @@ class MainWindow : public ::testing::Test {
     std::string title, text;
     int icon = 0;
     std::vector<std::string> buttons;
+    std::vector<std::string> details;  // the failed files, when the box lists them
+    bool detailsReadOnly = false, detailsInside = false, detailsBelowButtons = false;
   };
   std::shared_ptr<Box> QueueBox() {
     auto box = std::make_shared<Box>();
     backend->QueueModal([box](TCustomForm& f) {
       auto& m = dynamic_cast<LRmsg::TMessageForm&>(f);
       box->title = m.Caption();
+      if (auto* d = dynamic_cast<TMemo*>(m.FindComponent("Details"))) {
+        for (int i = 0; i < d->Lines()->Count(); ++i) box->details.push_back(d->Lines()->Strings(i));
+        box->detailsReadOnly = d->ReadOnly();
+        box->detailsInside = d->Left() >= 0 && d->Top() >= 0 && d->Left() + d->Width() <= m.ClientWidth() &&
+                             d->Top() + d->Height() <= m.ClientHeight();
+        for (int i = 0; i < m.ControlCount(); ++i)
+          if (auto* b = dynamic_cast<TButton*>(m.Controls(i))) box->detailsBelowButtons = d->Top() >= b->Top() + b->Height();
+      }
       box->icon = m.IconId();
       if (auto* l = dynamic_cast<TLabel*>(m.FindComponent("Message"))) box->text = l->Caption();
       for (int i = 0; i < m.ControlCount(); ++i)
@@ -120,6 +130,58 @@ TEST_F(MainWindow, FirstStartWithoutSettings) {
   EXPECT_EQ(w->bbnStart->Caption(), "&Convert");
 }
 
+// A larger window: the field, the bevels and the rule list grow, the buttons keep to the
+// right edge and the progress bar to the bottom; it never gets smaller than designed. Its
+// place and size are kept in the settings file and used again when they fit the screen.
+TEST_F(MainWindow, GrowsWithItsAnchorsAndKeepsItsPlacement) {
+  TfrmConverter* w = Start();
+  auto bounds = [](const TControl* c) {
+    return std::vector<int>{c->Left(), c->Top(), c->Width(), c->Height()};
+  };
+  w->SetClientWidth(553);
+  w->SetClientHeight(343);
+  EXPECT_EQ(bounds(w->edtDir), (std::vector<int>{5, 21, 460, 21}));
+  EXPECT_EQ(bounds(w->Bevel1), (std::vector<int>{0, 82, 550, 7}));
+  EXPECT_EQ(bounds(w->bbnBrowse), (std::vector<int>{470, 18, 80, 25}));
+  EXPECT_EQ(bounds(w->bbnStart), (std::vector<int>{470, 53, 80, 25}));
+  EXPECT_EQ(bounds(w->bbnDelete), (std::vector<int>{470, 150, 80, 25}));
+  EXPECT_EQ(bounds(w->cbxFolder), (std::vector<int>{5, 64, 260, 17}));
+  EXPECT_EQ(bounds(w->chklbxDelete), (std::vector<int>{5, 90, 460, 228}));
+  EXPECT_EQ(bounds(w->progressBar), (std::vector<int>{0, 326, 553, 17}));
+  w->SetClientWidth(100);
+  w->SetClientHeight(50);
+  EXPECT_EQ(w->ClientWidth(), 353);
+  EXPECT_EQ(w->ClientHeight(), 243);
+  EXPECT_EQ(bounds(w->bbnBrowse), (std::vector<int>{270, 18, 80, 25}));
+  EXPECT_EQ(bounds(w->chklbxDelete), (std::vector<int>{5, 90, 260, 128}));
+
+  w->SetBounds(40, 30, 0, 0);
+  w->SetClientWidth(600);
+  w->SetClientHeight(400);
+  w->Close();
+  EXPECT_EQ(fwtest::readFile(ConfigFileName).find("[Window]") != std::string::npos, true);
+  struct Case {
+    const char* section;
+    TSize screen;
+    std::vector<int> expected;  // left, top, client width, client height
+  } cases[] = {
+      {"fits", {1024, 768}, {40, 30, 600, 400}},
+      {"too large for the screen", {640, 400}, {372, 28, 353, 243}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    StopConverterUnits();
+    auto recording = std::make_unique<RecordingBackend>();
+    recording->SetScreenSize(c.screen);
+    SetBackend(std::move(recording));
+    StartConverterUnits();
+    TfrmConverter* again = Start();
+    EXPECT_EQ((std::vector<int>{again->Left(), again->Top(), again->ClientWidth(), again->ClientHeight()}),
+              c.expected);
+    EXPECT_EQ(again->bbnBrowse->Left(), c.expected[2] - 83);
+  }
+}
+
 // The window as designed: every control's bounds, tab position and caption, and the menu.
 TEST_F(MainWindow, TheControlsLieInsideTheWindowAndTheBarKeepsToItsBottom) {
   TfrmConverter* w = Start();
@@ -134,18 +196,21 @@ TEST_F(MainWindow, TheControlsLieInsideTheWindowAndTheBarKeepsToItsBottom) {
     EXPECT_LE(c->Left() + c->Width(), w->ClientWidth());
     EXPECT_LE(c->Top() + c->Height(), w->ClientHeight());
   }
-  // The progress bar spans the bottom, also of a window given another size; the other
-  // controls stay where they were put.
+  // The progress bar spans the bottom, also of a window given another size; the buttons keep
+  // their distance to the right edge, the field and the rule list grow with the window.
   auto bounds = [](const TControl* c) {
     return std::vector<int>{c->Left(), c->Top(), c->Width(), c->Height()};
   };
   const int barHeight = w->progressBar->Height();
   EXPECT_EQ(bounds(w->progressBar), (std::vector<int>{0, w->ClientHeight() - barHeight, w->ClientWidth(), barHeight}));
-  const std::vector<int> start = bounds(w->bbnStart);
+  const std::vector<int> start = bounds(w->bbnStart), field = bounds(w->edtDir), list = bounds(w->chklbxDelete);
+  const int wider = 500 - w->ClientWidth(), taller = 300 - w->ClientHeight();
   w->SetClientWidth(500);
   w->SetClientHeight(300);
   EXPECT_EQ(bounds(w->progressBar), (std::vector<int>{0, 300 - barHeight, 500, barHeight}));
-  EXPECT_EQ(bounds(w->bbnStart), start);
+  EXPECT_EQ(bounds(w->bbnStart), (std::vector<int>{start[0] + wider, start[1], start[2], start[3]}));
+  EXPECT_EQ(bounds(w->edtDir), (std::vector<int>{field[0], field[1], field[2] + wider, field[3]}));
+  EXPECT_EQ(bounds(w->chklbxDelete), (std::vector<int>{list[0], list[1], list[2] + wider, list[3] + taller}));
 }
 
 TEST_F(MainWindow, MenuCommandsDoWhatTheirButtonsDo) {
@@ -249,6 +314,13 @@ TEST_F(MainWindow, RunOfThreeFilesWithOneBad) {
   auto box = QueueBox();
   THeadlessBackend::Press(*w->bbnStart);
   EXPECT_EQ(box->text, "Converted complete. Find files: 2\r\n Convert files: 2\r\n Error files: 1");
+  // The file that failed, with its reason, below the box's button.
+  ASSERT_EQ(box->details.size(), 1u);
+  EXPECT_EQ(box->details[0].rfind(t.file("forms/B.dfm") + ": ", 0), 0u) << box->details[0];
+  EXPECT_GT(box->details[0].size(), t.file("forms/B.dfm").size() + 2);
+  EXPECT_TRUE(box->detailsReadOnly);
+  EXPECT_TRUE(box->detailsInside);
+  EXPECT_TRUE(box->detailsBelowButtons);
   EXPECT_EQ(box->title, "Information");
   EXPECT_EQ(box->icon, 32516);
   EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
@@ -281,18 +353,24 @@ TEST_F(MainWindow, TextFormsOfTheRunStayTextForms) {
 
 TEST_F(MainWindow, FolderChooser) {
   TfrmConverter* w = Start();
+  fs::create_directories(t.path() / "forms");
+  w->edtDir->SetText(t.file("forms") + "/*.dfm");
   struct Case {
     const char* answer;
     std::string field;
+    std::string opensIn;  // the folder the field named, when it exists
   } cases[] = {
-      {"/home/u/forms", "/home/u/forms/*.DFM"},
-      {"", "/home/u/forms/*.DFM"},  // cancelled: unchanged
-      {"/", "//*.DFM"},             // a root already ends with the separator
+      {"/home/u/forms", "/home/u/forms/*.DFM", t.file("forms") + "/"},
+      {"", "/home/u/forms/*.DFM", ""},  // cancelled: unchanged; no such folder here
+      {"/", "//*.DFM", ""},             // a root already ends with the separator
   };
   for (const auto& c : cases) {
+    const size_t asked = backend->FolderRequests.size();
     backend->QueueFolder(c.answer);
     w->bbnBrowseClick(w->bbnBrowse);
     EXPECT_EQ(w->edtDir->Text(), c.field) << c.answer;
+    ASSERT_EQ(backend->FolderRequests.size(), asked + 1);
+    EXPECT_EQ(backend->FolderRequests.back().InitialDir, c.opensIn) << c.answer;
   }
   EXPECT_EQ(w->FDirectory, "//");
   EXPECT_EQ(w->FMask, "*.DFM");
@@ -387,6 +465,7 @@ TEST_F(MainWindow, EmptyRuleListAndDirectoryField) {
   auto box = QueueBox();
   THeadlessBackend::Press(*w->bbnStart);
   EXPECT_EQ(box->text, "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 0");
+  EXPECT_TRUE(box->details.empty());  // nothing failed: the plain box
 }
 
 TEST_F(MainWindow, TickingAndDeletingRules) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -261,6 +263,64 @@ TEST_F(QtBinding, RichEditCaretLineProgressAndTheSystemsMetricsFontAndIcons) {
   EXPECT_EQ(size.cx,
             QFontMetrics(qfont).horizontalAdvance(QStringLiteral("Directory for convert files form:")));
   EXPECT_EQ(size.cy, QFontMetrics(qfont).height());
+}
+
+}  // namespace
+
+namespace {
+
+// Typing reaches the model once per key and is never written back; a handler's own
+// correction of the value shows in the widget; the program's changes show without firing
+// the handlers a second time.
+TEST_F(QtBinding, TypedTextIsNotEchoedButAHandlersCorrectionShows) {
+  auto* combo = Make<TComboBox>(form, form, "cbxKind", 5, 90, 145, 21);
+  combo->Items()->Add("alpha");
+  combo->Items()->Add("beta");
+  auto* memo = Make<TMemo>(form, form, "memLines", 5, 115, 200, 50);
+  int memoChanges = 0;
+  memo->OnChange = [&](components::TObject*) { ++memoChanges; };
+  std::vector<std::string> comboLog;
+  combo->OnChange = [&](components::TObject*) { comboLog.push_back(combo->Text()); };
+  // The edit's handler keeps its text in capitals.
+  edit->OnChange = [this](components::TObject*) {
+    log.push_back("change " + edit->Text());
+    std::string upper = edit->Text();
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == edit->Text()) return;
+    edit->SetText(upper);
+    edit->SetSelStart(static_cast<int>(upper.size()));
+  };
+  form->Show();
+  auto* field = WidgetOf<QLineEdit>(edit);
+  auto* box = WidgetOf<QComboBox>(combo);
+  auto* lines = WidgetOf<QPlainTextEdit>(memo);
+  ASSERT_TRUE(field && box && lines);
+
+  QTest::keyClicks(field, "ab");
+  EXPECT_EQ(field->text(), QStringLiteral("AB"));
+  EXPECT_EQ(edit->Text(), "AB");
+  EXPECT_EQ(log, (std::vector<std::string>{"change a", "change A", "change Ab", "change AB"}));
+
+  box->setFocus();
+  QTest::keyClicks(box, "be");
+  EXPECT_EQ(combo->Text(), "be");
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  QTest::keyClicks(box, "ta");
+  EXPECT_EQ(combo->ItemIndex(), 1);  // the text names the second row
+  EXPECT_EQ(comboLog, (std::vector<std::string>{"b", "be", "bet", "beta"}));
+  EXPECT_EQ(box->currentText(), QStringLiteral("beta"));
+
+  lines->setFocus();
+  QTest::keyClicks(lines, "one");
+  QTest::keyClick(lines, Qt::Key_Return);
+  EXPECT_EQ(lines->toPlainText(), QStringLiteral("one\n"));  // the new empty line stays
+  QTest::keyClicks(lines, "two");
+  EXPECT_EQ(memoChanges, 7);
+  memoChanges = 0;
+  memo->Lines()->Add("three");
+  EXPECT_EQ(memoChanges, 1);
+  EXPECT_EQ(lines->toPlainText(), QStringLiteral("one\ntwo\nthree"));
+  EXPECT_EQ(memo->Text(), "one\r\ntwo\r\nthree");
 }
 
 }  // namespace

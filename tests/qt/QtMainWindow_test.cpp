@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +157,21 @@ TEST_F(QtMainWindow, TheDirectoryLabelIsSizedToItsCaptionInTheLargestFaceThatKee
   EXPECT_EQ(w->lblDir->Left(), 4);
 }
 
+TEST_F(QtMainWindow, ResizedWindowMovesAndGrowsItsControlsAndKeepsTheDesignedMinimum) {
+  QWidget* window = WidgetOrThrow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const int bar = window->height() - 243;
+  EXPECT_EQ(window->minimumSize(), QSize(353, 243 + bar));
+  window->resize(553, 343 + bar);  // as the window system does when the user drags the frame
+  QTest::qWait(0);
+  EXPECT_EQ(w->ClientWidth(), 553);
+  EXPECT_EQ(w->ClientHeight(), 343);
+  EXPECT_EQ(Geometry(WidgetOrThrow(w->edtDir)), "5,21,460,21");
+  EXPECT_EQ(Geometry(WidgetOrThrow(w->bbnBrowse)), "470,18,80,25");
+  EXPECT_EQ(Geometry(WidgetOrThrow(w->chklbxDelete)), "5,90,460,228");
+  EXPECT_EQ(Geometry(WidgetOrThrow(w->progressBar)), "0,326,553,17");
+}
+
 TEST_F(QtMainWindow, TabWalksTheControlsInTheirDesignedOrder) {
   QWidget* window = WidgetOrThrow(w);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -189,6 +206,7 @@ TEST_F(QtMainWindow, BrowseUsesTheFolderDialogAndCancelKeepsTheField) {
   const std::string before = w->edtDir->Text();
   for (const Case& c : {Case{false, before}, Case{true, t.file("forms") + "/*.DFM"}}) {
     std::string title;
+    std::string opened;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       if (!dialog) {
@@ -197,6 +215,7 @@ TEST_F(QtMainWindow, BrowseUsesTheFolderDialogAndCancelKeepsTheField) {
         return;
       }
       title = dialog->windowTitle().toStdString();
+      opened = dialog->directory().absolutePath().toStdString();
       if (c.accept) {
         dialog->setDirectory(chosen);
         dialog->selectFile(chosen);
@@ -207,6 +226,7 @@ TEST_F(QtMainWindow, BrowseUsesTheFolderDialogAndCancelKeepsTheField) {
     });
     QTest::mouseClick(WidgetOrThrow(w->bbnBrowse), Qt::LeftButton);
     EXPECT_EQ(title, "Select directory for change property");
+    EXPECT_EQ(opened, t.file("exe"));  // where the field points
     EXPECT_EQ(w->edtDir->Text(), c.field);
     EXPECT_EQ(dynamic_cast<QLineEdit*>(WidgetOrThrow(w->edtDir))->text().toStdString(), c.field);
   }
@@ -318,6 +338,10 @@ TEST_F(QtMainWindow, ChoosingALanguageChangesTheVisibleCaptions) {
     EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(shown), room)
         << c->Name() << " " << shown.toStdString();
   }
+  // Qt's own buttons speak German too, where the system has Qt's German translation.
+  if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm"))) {
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+  }
   // The chosen language carries the radio mark in the rebuilt menu.
   languages = MenuOf(window, ToQtCaption(w->mmiLanguage->Caption()));
   ASSERT_NE(languages, nullptr);
@@ -325,6 +349,11 @@ TEST_F(QtMainWindow, ChoosingALanguageChangesTheVisibleCaptions) {
   for (QAction* a : languages->actions())
     if (a->isChecked()) checked.push_back(qtbackend::FromQt(a->text()));
   EXPECT_EQ(checked, std::vector<std::string>{germanCaption});
+  // English again: Qt's texts are its own English ones.
+  for (QAction* a : languages->actions())
+    if (a->text() == QStringLiteral("English")) a->trigger();
+  QTest::qWait(0);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST_F(QtMainWindow, AddOpensTheRuleEditorAndOkAddsTheRule) {

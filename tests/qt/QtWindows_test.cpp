@@ -94,8 +94,13 @@ TEST_F(QtWindows, DebugDialogShowsOneRowPerColumnAndKeepsWhatIsTyped) {
     // The user clicks into the row (its OnEnter makes it the active row), then types.
     QApplication::setActiveWindow(window);
     QTest::mouseClick(german, Qt::LeftButton);
-    QTest::keyClicks(german, "Fehlt");
+    QTest::keyClicks(german, "ehltt");
     EXPECT_TRUE(WidgetOrThrow(dialog->bbnOk)->isEnabled());
+    QTest::keyClick(german, Qt::Key_Backspace);
+    QTest::keyClick(german, Qt::Key_Home);
+    QTest::keyClicks(german, "F");
+    EXPECT_EQ(german->text(), QStringLiteral("Fehlt"));
+    EXPECT_EQ(german->cursorPosition(), 1);  // the caret stays where the user typed
     QTest::keyClick(german, Qt::Key_Return);  // the default button
     if (dialog->ModalResult() == controls::mrNone) {
       ADD_FAILURE() << "Return did not press OK";

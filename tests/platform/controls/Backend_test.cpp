@@ -84,11 +84,12 @@ TEST_F(BackendTest, TheStandardErrorReportEndsTheMessageWithAFullStop) {
 TEST_F(BackendTest, FolderAndFileChoosersAnswerFromTheQueue) {
   TForm form(nullptr);
   headless().QueueFolder("/data/forms/");
-  EXPECT_EQ(CurrentBackend().ChooseFolder(&form, "Select directory for change property"), "/data/forms/");
-  EXPECT_EQ(CurrentBackend().ChooseFolder(nullptr, "again"), "");  // cancelled
+  EXPECT_EQ(CurrentBackend().ChooseFolder(&form, "Select directory for change property", "/data"), "/data/forms/");
+  EXPECT_EQ(CurrentBackend().ChooseFolder(nullptr, "again", ""), "");  // cancelled
   ASSERT_EQ(headless().FolderRequests.size(), 2u);
   EXPECT_EQ(headless().FolderRequests[0].Owner, &form);
   EXPECT_EQ(headless().FolderRequests[0].Title, "Select directory for change property");
+  EXPECT_EQ(headless().FolderRequests[0].InitialDir, "/data");
 
   TSaveDialog save(nullptr);
   headless().QueueFile("/tmp/out.txt");

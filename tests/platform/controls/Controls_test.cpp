@@ -223,6 +223,13 @@ TEST_F(ControlsClassesTest, EditMemoAndRichEditKeepTextLinesAndCaretInStep) {
   memo.Lines()->Add("cd");
   EXPECT_EQ(memo.LineFromChar(3), 0);  // CR LF counts two in a memo
   EXPECT_EQ(memo.LineFromChar(4), 1);
+  // A text ending in a line break has an empty last line, where the caret may stand.
+  TRichEdit typed(nullptr);
+  typed.SetText("ab\r\n");
+  EXPECT_EQ(typed.Lines()->Count(), 1);
+  typed.SetSelStart(3);
+  EXPECT_EQ(typed.SelStart(), 3);
+  EXPECT_EQ(typed.CaretLine(), 1);
 }
 
 TEST_F(ControlsClassesTest, AnAutoSizedLabelIsMeasuredOnceItsFormIsRead) {
@@ -255,3 +262,53 @@ TEST_F(ControlsClassesTest, AnAutoSizedLabelFollowsItsCaption) {
   bar.SetMax(50);
   EXPECT_EQ(bar.Position(), 50);
 }
+
+namespace {
+
+// Anchors read from a form file, and on a control made later in code: on each resize of
+// the parent the right and bottom distances stay, the control moving or growing.
+TEST_F(ControlsClassesTest, AnchoredControlsKeepTheirDistancesToTheParentsEdges) {
+  TForm form(nullptr);
+  components::ReadFormFile(
+      "object F: TForm\r\n  BorderStyle = bsSingle\r\n  ClientWidth = 200\r\n  ClientHeight = 100\r\n"
+      "  object Fixed: TEdit\r\n    Left = 5\r\n    Top = 5\r\n    Width = 50\r\n    Height = 21\r\n  end\r\n"
+      "  object Wide: TEdit\r\n    Left = 5\r\n    Top = 30\r\n    Width = 150\r\n    Height = 21\r\n"
+      "    Anchors = [akLeft, akTop, akRight]\r\n  end\r\n"
+      "  object Corner: TButton\r\n    Left = 160\r\n    Top = 70\r\n    Width = 35\r\n    Height = 25\r\n"
+      "    Anchors = [akRight, akBottom]\r\n  end\r\n"
+      "  object Tall: TListBox\r\n    Left = 5\r\n    Top = 55\r\n    Width = 100\r\n    Height = 40\r\n"
+      "    Anchors = [akLeft, akTop, akBottom]\r\n  end\r\nend\r\n",
+      form);
+  auto* late = new TButton(&form);
+  late->SetName("Late");
+  late->SetBounds(150, 5, 45, 21);
+  late->SetAnchors({akTop, akRight});
+  late->SetParent(&form);
+  auto bounds = [&](const char* name) {
+    auto* c = dynamic_cast<TControl*>(form.FindComponent(name));
+    return c ? std::vector<int>{c->Left(), c->Top(), c->Width(), c->Height()} : std::vector<int>{};
+  };
+  auto* wide = dynamic_cast<TControl*>(form.FindComponent("Wide"));
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->Anchors(), (TAnchors{akLeft, akTop, akRight}));
+  struct Case {
+    int width, height;
+    std::vector<int> fixed, wide, corner, tall, lateButton;
+  } cases[] = {
+      {300, 160, {5, 5, 50, 21}, {5, 30, 250, 21}, {260, 130, 35, 25}, {5, 55, 100, 100}, {250, 5, 45, 21}},
+      {200, 100, {5, 5, 50, 21}, {5, 30, 150, 21}, {160, 70, 35, 25}, {5, 55, 100, 40}, {150, 5, 45, 21}},
+      {100, 60, {5, 5, 50, 21}, {5, 30, 50, 21}, {60, 30, 35, 25}, {5, 55, 100, 0}, {50, 5, 45, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    form.SetClientWidth(c.width);
+    form.SetClientHeight(c.height);
+    EXPECT_EQ(bounds("Fixed"), c.fixed);
+    EXPECT_EQ(bounds("Wide"), c.wide);
+    EXPECT_EQ(bounds("Corner"), c.corner);
+    EXPECT_EQ(bounds("Tall"), c.tall);
+    EXPECT_EQ(bounds("Late"), c.lateButton);
+  }
+}
+
+}  // namespace

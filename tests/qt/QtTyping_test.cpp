@@ -1,0 +1,357 @@
+// Typing into the program's windows with real key events, as a user does: what reaches the
+// controls, their handlers and, for the rule editor, the saved settings file.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "convert/CharLo.h"
+#include "app/Convert.h"
+#include "app/Main.h"
+#include "app/Options.h"
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/QtPeer.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtWidgets.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Program.h"
+#include "tests/qt/QtTestApp.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QWidget* WidgetOrThrow(const controls::TControl* c) {
+  qtbackend::QtPeer* peer = qtbackend::QtPeer::Of(c);
+  QWidget* w = peer ? peer->Widget() : nullptr;
+  if (!w) throw std::runtime_error("no widget for " + (c ? c->Name() : std::string("nothing")));
+  return w;
+}
+
+template <class W>
+W* As(const controls::TControl* c) {
+  auto* w = dynamic_cast<W*>(WidgetOrThrow(c));
+  if (!w) throw std::runtime_error("unexpected widget for " + c->Name());
+  return w;
+}
+
+QWidget* Focused() {
+  QWidget* w = QApplication::focusWidget();
+  if (!w) throw std::runtime_error("nothing has the focus");
+  return w;
+}
+
+std::vector<std::string> LinesOf(const rtl::TStrings& lines) {
+  std::vector<std::string> out;
+  for (int i = 0; i < lines.Count(); ++i) out.push_back(lines.Strings(i));
+  return out;
+}
+
+// Counts the calls of an event while keeping its handler.
+template <class Event>
+void Count(Event& event, int& counter) {
+  auto old = event;
+  event.Bind(old.MethodName(), [old, &counter](auto&&... args) {
+    ++counter;
+    if (old) old(args...);
+  });
+}
+
+class QtTyping : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { qttest::EnsureApplication(); }
+  void SetUp() override {
+    rtl::OverrideExecutableFolder(t.file("exe"));
+    rtl::OverrideUserConfigFolder(t.file("user"));
+    fs::create_directories(t.path() / "exe");
+    qtbackend::InstallQtBackend();
+    StartConverterUnits();
+  }
+  void TearDown() override {
+    StopConverterUnits();
+    rtl::ClearProgramOverrides();
+  }
+  void OpenMainWindow() {
+    frmConverter = controls::Application->CreateForm<TfrmConverter>();
+    frmConverter->Show();
+    w = frmConverter;
+    QWidget* window = WidgetOrThrow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+  }
+  // Clicks `button` of the main window and runs `body` on the rule editor it opens; the
+  // editor is closed afterwards should the body leave it open.
+  void InRuleEditor(controls::TControl* button, const std::function<void(TfrmOptions&)>& body) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      qtbackend::QtPeer* peer = qtbackend::QtPeer::OfWidget(QApplication::activeModalWidget());
+      auto* editor = peer ? dynamic_cast<TfrmOptions*>(&peer->Control()) : nullptr;
+      if (!editor) {
+        ADD_FAILURE() << "no rule editor";
+        return;
+      }
+      ran = true;
+      QWidget* window = WidgetOrThrow(editor);
+      QApplication::setActiveWindow(window);
+      body(*editor);
+      QTimer::singleShot(0, [guard = QPointer<QWidget>(window), editor] {
+        QWidget* still = guard.data();
+        if (still && still->isVisible()) {
+          ADD_FAILURE() << "the rule editor is still open";
+          editor->SetModalResult(controls::mrCancel);
+        }
+      });
+    });
+    QTest::mouseClick(WidgetOrThrow(button), Qt::LeftButton);
+    EXPECT_TRUE(ran);
+  }
+  std::string ConfigValue(const std::string& section, const std::string& key) {
+    rtl::TIniFile ini(ConfigFileName);
+    return ini.ReadString(section, key, "<none>");
+  }
+  fwtest::TempDir t;
+  TfrmConverter* w = nullptr;
+};
+
+TEST_F(QtTyping, RuleEditorKeepsWhatIsTypedAndTheSettingsFileHoldsIt) {
+  OpenMainWindow();
+  InRuleEditor(w->bbnAdd, [&](TfrmOptions& f) {
+    auto* title = As<QLineEdit>(f.edtTitle);
+    auto* property = As<QLineEdit>(f.edtProperty);
+    auto* memo = As<QPlainTextEdit>(f.memValue);
+    auto* ok = As<QPushButton>(f.bbnOk);
+    int titleChanges = 0;
+    Count(f.edtTitle->OnChange, titleChanges);
+
+    // The title: typed at the end, then at its start, and the caret keys in between.
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClicks(title, "eplace Fnt");
+    EXPECT_EQ(titleChanges, 10);  // once for every key, no echo
+    QTest::keyClick(title, Qt::Key_Home);
+    QTest::keyClicks(title, "R");
+    QTest::keyClick(title, Qt::Key_End);
+    QTest::keyClick(title, Qt::Key_Left);
+    QTest::keyClick(title, Qt::Key_Left);
+    QTest::keyClicks(title, "o");
+    EXPECT_EQ(f.edtTitle->Text(), "Replace Font");
+    EXPECT_EQ(title->text(), QStringLiteral("Replace Font"));
+    EXPECT_EQ(f.edtTitle->SelStart(), 10);
+
+    // The property by paste; OK turns on as the second field fills and off as it empties.
+    EXPECT_FALSE(ok->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("Font.Charset"));
+    QTest::keyClick(property, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(ok->isEnabled());
+    EXPECT_EQ(f.edtProperty->Text(), "Font.Charset");
+    QTest::keyClick(property, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(f.edtProperty->SelLength(), 12);
+    QTest::keyClick(property, Qt::Key_Backspace);
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(f.edtProperty->Text(), "");
+    QTest::keyClicks(property, "Font.Charset");
+    EXPECT_TRUE(ok->isEnabled());
+    property->setFocus();
+    QTest::keyClick(property, Qt::Key_Tab);  // on to "Include substrings"
+    QTest::keyClick(Focused(), Qt::Key_Space);
+    EXPECT_EQ(Focused(), WidgetOrThrow(f.cbxSimple));
+    EXPECT_FALSE(f.cbxSimple->Checked());
+
+    // Replace, then the lines: at the end, at the start, in the middle of a line, and
+    // deleting across line breaks both ways.
+    QTest::mouseClick(WidgetOrThrow(f.rbnReplace), Qt::LeftButton);
+    EXPECT_TRUE(f.rbnReplace->Checked());
+    EXPECT_TRUE(memo->isEnabled());
+    memo->setFocus();
+    QTest::keyClicks(memo, "Charset = RUSSIAN_CHARSET");
+    EXPECT_EQ(LinesOf(*f.memValue->Lines()), std::vector<std::string>{"Charset = RUSSIAN_CHARSET"});
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(f.lblLines->Caption(), "2 lines");  // on the new, still empty line
+    QTest::keyClicks(memo, "Font.Size 10");
+    EXPECT_EQ(f.lblLines->Caption(), "2 lines");
+    QTest::keyClick(memo, Qt::Key_Home);
+    for (int i = 0; i < 9; ++i) QTest::keyClick(memo, Qt::Key_Right);
+    QTest::keyClicks(memo, " =");
+    QTest::keyClick(memo, Qt::Key_Up);
+    EXPECT_EQ(f.lblLines->Caption(), "1 lines");
+    QTest::keyClick(memo, Qt::Key_Home);
+    QTest::keyClicks(memo, "Font.");
+    EXPECT_EQ(LinesOf(*f.memValue->Lines()),
+              (std::vector<std::string>{"Font.Charset = RUSSIAN_CHARSET", "Font.Size = 10"}));
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClick(memo, Qt::Key_Delete);  // joins the lines
+    EXPECT_EQ(LinesOf(*f.memValue->Lines()),
+              std::vector<std::string>{"Font.Charset = RUSSIAN_CHARSETFont.Size = 10"});
+    QTest::keyClick(memo, Qt::Key_Return);  // and splits them again
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "junk");
+    for (int i = 0; i < 5; ++i) QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(memo, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(f.memValue->SelLength(), 2);
+    QTest::keyClicks(memo, "12");  // replaces the selection "10"
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Font.Charset = RUSSIAN_CHARSET\nFont.Size = 12"));
+    EXPECT_EQ(f.memValue->Text(), "Font.Charset = RUSSIAN_CHARSET\r\nFont.Size = 12");
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  ASSERT_EQ(CharactersList->Count(), 5);
+  const TCharacterItem* rule = CharactersList->Items(4);
+  EXPECT_EQ(rule->Title, "Replace Font");
+  EXPECT_EQ(rule->PropertyName, "FONT.CHARSET");
+  EXPECT_FALSE(rule->Action);
+  EXPECT_FALSE(rule->IncludeSubString);
+  EXPECT_EQ(rule->Lines, (std::vector<std::string>{"Font.Charset = RUSSIAN_CHARSET", "Font.Size = 12"}));
+  w->Close();
+  EXPECT_EQ(ConfigValue("Options", "4"), "Replace Font|FONT.CHARSET");
+  EXPECT_EQ(ConfigValue("Action", "4"), "0");
+  EXPECT_EQ(ConfigValue("IncludeSubString", "4"), "0");
+  EXPECT_EQ(ConfigValue("FONT.CHARSET", "0"), "Font.Charset = RUSSIAN_CHARSET");
+  EXPECT_EQ(ConfigValue("FONT.CHARSET", "1"), "Font.Size = 12");
+  EXPECT_EQ(ConfigValue("FONT.CHARSET", "2"), "<none>");
+}
+
+TEST_F(QtTyping, EditingTheSecondLineOfAStoredRuleKeepsTheOtherLines) {
+  t.write("exe/Convert.cfg",
+          "[Options]\n0=Russian|FONT.CHARSET\n[Checked]\n0=1\n[IncludeSubString]\n0=1\n[Action]\n0=0\n"
+          "[FONT.CHARSET]\n0=Font.Charset = RUSSIAN_CHARSET\n1=Font.Size = 8\n");
+  OpenMainWindow();
+  ASSERT_EQ(CharactersList->Count(), 1);
+  InRuleEditor(w->bbnEdit, [&](TfrmOptions& f) {
+    auto* memo = As<QPlainTextEdit>(f.memValue);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Down);
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    QTest::keyClicks(memo, "10");
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(memo, "Z");
+    QTest::keyClick(memo, Qt::Key_Backspace);
+    EXPECT_EQ(LinesOf(*f.memValue->Lines()),
+              (std::vector<std::string>{"Font.Charset = RUSSIAN_CHARSET", "Font.Size = 10"}));
+    // Return in the memo breaks the line; OK is pressed with the mouse.
+    QTest::mouseClick(As<QPushButton>(f.bbnOk), Qt::LeftButton);
+  });
+  EXPECT_EQ(CharactersList->Items(0)->Lines,
+            (std::vector<std::string>{"Font.Charset = RUSSIAN_CHARSET", "Font.Size = 10"}));
+  w->Close();
+  EXPECT_EQ(ConfigValue("FONT.CHARSET", "0"), "Font.Charset = RUSSIAN_CHARSET");
+  EXPECT_EQ(ConfigValue("FONT.CHARSET", "1"), "Font.Size = 10");
+}
+
+TEST_F(QtTyping, MainWindowFieldBoxesAndRuleListFollowTheKeys) {
+  OpenMainWindow();
+  auto* field = As<QLineEdit>(w->edtDir);
+  int changes = 0;
+  Count(w->edtDir->OnChange, changes);
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, "/data/forms/*.dfm");
+  EXPECT_EQ(w->FDirectory, "/data/forms/");
+  EXPECT_EQ(w->FMask, "*.dfm");
+  // Shift+Home selects back to the start of the mask; a paste replaces the selection.
+  QTest::keyClick(field, Qt::Key_End);
+  for (int i = 0; i < 5; ++i) QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(w->edtDir->SelStart(), 12);
+  EXPECT_EQ(w->edtDir->SelLength(), 5);
+  QApplication::clipboard()->setText(QStringLiteral("Main.DFM"));
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(w->edtDir->Text(), "/data/forms/Main.DFM");
+  EXPECT_EQ(w->FMask, "Main.DFM");
+  QTest::keyClick(field, Qt::Key_Home);
+  QTest::keyClick(field, Qt::Key_Delete);
+  QTest::keyClicks(field, "/");
+  EXPECT_EQ(field->text(), QStringLiteral("/data/forms/Main.DFM"));
+  EXPECT_EQ(w->FDirectory, "/data/forms/");
+  // One change per edit that changed the text: 17 keys, the paste, the delete, the slash.
+  EXPECT_EQ(changes, 20);
+  // The program's own change reaches the field once, and the handler runs once.
+  changes = 0;
+  w->edtDir->SetText("/other/*.pas");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(field->text(), QStringLiteral("/other/*.pas"));
+
+  // Tab to the boxes; space toggles them through their handlers.
+  QTest::keyClick(field, Qt::Key_Tab);
+  QTest::keyClick(Focused(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), WidgetOrThrow(w->cbxBackup));
+  QTest::keyClick(Focused(), Qt::Key_Space);
+  EXPECT_FALSE(w->FBackup);
+  EXPECT_FALSE(w->cbxBackup->Checked());
+  QTest::keyClick(Focused(), Qt::Key_Tab);
+  QTest::keyClick(Focused(), Qt::Key_Space);
+  EXPECT_TRUE(w->FSubdirectories);
+  EXPECT_TRUE(w->cbxFolder->Checked());
+
+  // The rule list: arrows move the selection, space unticks the rule.
+  auto* rules = As<qtbackend::CheckListWidget>(w->chklbxDelete);
+  rules->setFocus();
+  QTest::keyClick(rules, Qt::Key_Down);
+  QTest::keyClick(rules, Qt::Key_Down);
+  EXPECT_EQ(w->chklbxDelete->ItemIndex(), 2);
+  QTest::keyClick(rules, Qt::Key_Space);
+  EXPECT_FALSE(CharactersList->Items(2)->Checked);
+  EXPECT_FALSE(rules->IsChecked(2));
+  QTest::keyClick(rules, Qt::Key_Up);
+  EXPECT_EQ(w->chklbxDelete->ItemIndex(), 1);
+  EXPECT_EQ(rules->currentRow(), 1);
+  w->Close();
+  EXPECT_EQ(ConfigValue("Checked", "2"), "0");
+  EXPECT_EQ(ConfigValue("Directory", "Dir"), "/other/*.pas");
+}
+
+}  // namespace
+
+namespace {
+
+// A run with a failed file: the summary box lists it with its reason in a field the user
+// selects and copies from with the keys; Return still closes the box.
+TEST_F(QtTyping, SummaryListsTheFailedFilesToCopy) {
+  OpenMainWindow();
+  t.write("forms/Bad.dfm", "not a form");
+  w->edtDir->SetText(t.file("forms/*.dfm"));
+  std::string copied, text;
+  bool closed = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    auto* details = box ? box->findChild<QPlainTextEdit*>() : nullptr;
+    if (!details) {
+      ADD_FAILURE() << "no list of failed files";
+      if (box) box->close();
+      return;
+    }
+    text = details->toPlainText().toStdString();
+    EXPECT_TRUE(details->isReadOnly());
+    details->setFocus();
+    QTest::keyClick(details, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(details, Qt::Key_C, Qt::ControlModifier);
+    copied = QApplication::clipboard()->text().toStdString();
+    QTest::keyClick(details, Qt::Key_Return);
+    QTimer::singleShot(0, [&, guard = QPointer<QWidget>(box)] {
+      QWidget* still = guard.data();
+      closed = !still || !still->isVisible();
+      if (!closed) still->close();
+    });
+  });
+  QTest::mouseClick(WidgetOrThrow(w->bbnStart), Qt::LeftButton);
+  QTest::qWait(0);
+  EXPECT_EQ(text.rfind(t.file("forms/Bad.dfm") + ": ", 0), 0u) << text;
+  EXPECT_EQ(copied, text);
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace
