@@ -1,5 +1,6 @@
 #include "cli/FormFile.h"
 
+#include "platform/rtl/StagedFile.h"
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Streams.h"
 
@@ -33,7 +34,8 @@ void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostre
     out.flush();
     return;
   }
-  streaming::WriteFileBytes(fileName, bytes);
+  // Staged: a failed write (a full disk) leaves the old output as it was.
+  rtl::ReplaceFile(fileName, bytes);
 }
 
 void ReportError(std::ostream& err, const std::string& fileName, const std::string& message) {

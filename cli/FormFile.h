@@ -22,7 +22,8 @@ FormKind DetectFormKind(std::string_view bytes);
 std::string FormText(std::string bytes);
 
 std::string ReadInput(const std::string& fileName);
-// Writes bytes to the file, or to `out` when fileName is empty.
+// Writes bytes to the file (staged: a failed write leaves an old file as it was; raises
+// EFCreateError naming the file and the reason), or to `out` when fileName is empty.
 void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostream& out);
 
 // "<file>: <message>" on one line.
