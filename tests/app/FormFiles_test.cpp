@@ -73,6 +73,20 @@ TEST(FormFiles, ConvertRewritesTheFileAndKeepsABackupOfTheOldOne) {
   EXPECT_EQ(fwtest::readFile(t.file("Main.~df")), Binary(kText));
 }
 
+// Names up to the longest a folder entry may have, with their backups as long.
+TEST(FormFiles, NamesUpToTheLongestTheFileSystemTakes) {
+  for (const size_t length : {240u, 245u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    fwtest::TempDir t;
+    const std::string stem(length - 4, 'F');
+    const std::string file = t.write(stem + ".dfm", Binary(kText));
+    TCharactersList rules = Defaults();
+    EXPECT_TRUE(ConvertFormFile(file, rules, true));
+    EXPECT_EQ(TextOf(file), kConverted);
+    EXPECT_EQ(fwtest::readFile(t.file(stem + ".~df")), Binary(kText));
+  }
+}
+
 TEST(FormFiles, NoRuleTickedStillRewritesAndReturnsFalse) {
   fwtest::TempDir t;
   const std::string file = t.write("Main.dfm", Binary(kText));
