@@ -54,8 +54,8 @@ run() {
   return 0
 }
 
-same() {  # same <file> <expected content> <what>
-  if [ "$(cat "$1")" != "$2" ]; then fail "$3: $1 changed"; fi
+same() {  # same <file> <expected line> <what>
+  if ! printf '%s\n' "$2" | cmp -s - "$1"; then fail "$3: $1 changed"; fi
 }
 
 form() {  # form <n> <extra lines>
