@@ -73,9 +73,21 @@ void FailInFolders(std::vector<Pending>& batch, std::vector<std::pair<std::strin
 }
 
 // Puts every prepared file of the batch in place, in order; each failure stays with its
-// file. The backups go in place first and their folders are flushed, so every backup is on
-// disk before its form is replaced; then the forms, and their folders.
+// file. The backups (second names of the old forms) go in place first, before the new forms'
+// content is waited for: the file system then writes their names out with that content, and
+// the flush of their folders that follows, which makes every backup durable before its form
+// is replaced, finds little left to do. Then the forms, and their folders. A form whose
+// content cannot be flushed stays as it was, its backup then holding those same bytes.
 void CommitAll(std::vector<Pending>& batch) {
+  rtl::TFolderSync backups;
+  for (auto& p : batch) {
+    if (!p.prepared) continue;
+    try {
+      p.prepared->CommitBackup(backups);
+    } catch (const std::exception& e) {
+      Fail(p, e);
+    }
+  }
   for (auto& p : batch) {
     if (!p.prepared) continue;
     try {
@@ -86,15 +98,6 @@ void CommitAll(std::vector<Pending>& batch) {
   }
   std::vector<std::pair<std::string, int>> failed;
   auto collect = [&](const std::string& folder, int error) { failed.emplace_back(folder, error); };
-  rtl::TFolderSync backups;
-  for (auto& p : batch) {
-    if (!p.prepared) continue;
-    try {
-      p.prepared->CommitBackup(backups);
-    } catch (const std::exception& e) {
-      Fail(p, e);
-    }
-  }
   backups.Sync(collect);
   FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
   rtl::TFolderSync forms;

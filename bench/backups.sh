@@ -3,7 +3,7 @@
 # as a ratio measured in the same run on fresh copies of the same tree; with a second
 # program given (an older build, say), the same figures for it beside ours.
 #   bench/backups.sh [COUNT] [OTHER_CLI]   (2000 files by default)
-# Each figure is the median of five runs; the ratios are what to read, since the machine is
+# Each figure is the median of five runs, taken in turns with the other mode; the ratios are what to read, since the machine is
 # shared and noisy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,32 +22,34 @@ cfg=examples/Convert.cfg
 
 now() { date +%s.%N; }
 calc() { awk "BEGIN { print $* }"; }
-# median LABEL COMMAND...: five runs, each on a fresh copy of the tree with old backups in
-# place (as a second run over a tree finds them); prints and keeps the median.
-median=
-median() {
-  local label=$1; shift
-  local times=()
-  for _ in 1 2 3 4 5; do
-    rm -rf "$work/tree"
-    cp -R "$work/source" "$work/tree"
-    find "$work/tree" -name '*.dfm' -exec sh -c 'for f; do cp "$f" "${f%???}~df"; done' sh {} +
-    sync
-    local t0 t1
-    t0=$(now)
-    "$@" >/dev/null 2>&1 || true
-    t1=$(now)
-    times+=("$(calc "$t1 - $t0")")
-  done
-  median=$(printf '%s\n' "${times[@]}" | sort -g | sed -n 3p)
-  printf '%-44s %8.3f s\n' "$label" "$median"
+# One run of COMMAND... on a fresh copy of the tree with old backups in place (as a second
+# run over a tree finds them); prints its time.
+once() {
+  rm -rf "$work/tree"
+  cp -R "$work/source" "$work/tree"
+  find "$work/tree" -name '*.dfm' -exec sh -c 'for f; do cp "$f" "${f%???}~df"; done' sh {} +
+  sync
+  local t0 t1
+  t0=$(now)
+  "$@" >/dev/null 2>&1 || true
+  t1=$(now)
+  calc "$t1 - $t0"
 }
+median() { sort -g | sed -n 3p; }
 
-measure() {  # measure NAME CLI
-  median "$1 convert -j 1, no backups" "$2" convert "$work/tree" --subdirs --no-backup -j 1 --quiet --config "$cfg"
-  local plain=$median
-  median "$1 convert -j 1, backups" "$2" convert "$work/tree" --subdirs -j 1 --quiet --config "$cfg"
-  printf '%s: with backups / without = %.2f (goal: at most 1.1)\n' "$1" "$(calc "$median / $plain")"
+# measure NAME CLI: five runs without and with backups, taken in turns so that a change in
+# the machine's load falls on both; the medians and their ratio.
+measure() {
+  local plain=() kept=()
+  for _ in 1 2 3 4 5; do
+    plain+=("$(once "$2" convert "$work/tree" --subdirs --no-backup -j 1 --quiet --config "$cfg")")
+    kept+=("$(once "$2" convert "$work/tree" --subdirs -j 1 --quiet --config "$cfg")")
+  done
+  local p k
+  p=$(printf '%s\n' "${plain[@]}" | median)
+  k=$(printf '%s\n' "${kept[@]}" | median)
+  printf '%-44s %8.3f s\n' "$1 convert -j 1, no backups" "$p" "$1 convert -j 1, backups" "$k"
+  printf '%s: with backups / without = %.2f (goal: at most 1.1)\n' "$1" "$(calc "$k / $p")"
 }
 
 measure ours "$ours"
