@@ -6,7 +6,9 @@
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryStream.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 
 const char* const kInterfaceDictionaryName = "Convert.lgf";
 
@@ -36,7 +38,9 @@ bool MakeInterfaceDictionary(const std::string& utf8TextFile, const std::string&
   }
   // The import reads a file: the ANSI text goes beside the dictionary it makes.
   const std::string ansiFile = dictionaryFile + ".ansi.lgt";
-  if (!rtl::WriteFileAtomically(ansiFile, rtl::Utf8ToAnsi(utf8))) {
+  try {
+    rtl::ReplaceFile(ansiFile, rtl::Utf8ToAnsi(utf8));
+  } catch (const rtl::EFCreateError&) {
     error = "Cannot write " + ansiFile;
     return false;
   }

@@ -17,6 +17,7 @@
 
 #include "localiser/Dictionary.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ void BM_BaselineFileBytes(benchmark::State& state) {
   for (auto _ : state) {
     std::string bytes;
     rtl::ReadFileBytes(f.dict, bytes);
-    rtl::WriteFileAtomically(f.dict + ".copy", bytes);
+    rtl::ReplaceFile(f.dict + ".copy", bytes);
     benchmark::DoNotOptimize(bytes.data());
   }
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "convert/FindFiles.h"
-#include "convert/StagedFile.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -19,16 +19,21 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> files;
   FindFormFiles(std::string(argv[1]) + "/", "*.dfm", true, files);
-  std::vector<std::unique_ptr<TStagedFile>> batch;
+  std::vector<std::unique_ptr<rtl::TStagedFile>> batch;
   auto commit = [&] {
     for (auto& f : batch) f->Flush();
-    for (auto& f : batch) f->Commit();
+    rtl::TFolderSync folders;
+    for (auto& f : batch) {
+      f->Commit();
+      folders.Add(f->Folder());
+    }
+    folders.Sync([](const std::string&, int) {});
     batch.clear();
   };
   for (const auto& file : files) {
     std::string bytes;
     if (!rtl::ReadFileBytes(file, bytes)) return 1;
-    batch.push_back(std::make_unique<TStagedFile>(file, bytes));
+    batch.push_back(std::make_unique<rtl::TStagedFile>(file, bytes));
     if (batch.size() == 64) commit();
   }
   commit();

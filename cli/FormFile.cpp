@@ -1,12 +1,14 @@
 #include "cli/FormFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StagedFile.h"
 
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Streams.h"
@@ -59,7 +61,8 @@ std::string SystemReason(int error) {
   return error ? std::generic_category().message(error) : std::string("write error");
 }
 
-// The output file written whole; its own errors keep the system's reason.
+// A device or a pipe named as the output, written where it is; its own errors keep the
+// system's reason.
 void WriteFile(const std::string& fileName, std::string_view bytes) {
   const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw EOutputError(fileName, "cannot write: " + SystemReason(errno));
@@ -93,7 +96,18 @@ void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostre
     FlushStandardOutput(out);
     return;
   }
-  WriteFile(fileName, bytes);
+  // A regular file (or a new one) is replaced by a staged write, so a failed write (a full
+  // disk) leaves the old output as it was; a device or a pipe is written where it is.
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    WriteFile(fileName, bytes);
+    return;
+  }
+  try {
+    rtl::ReplaceFile(fileName, bytes);
+  } catch (const rtl::EStagedWriteError& e) {
+    throw EOutputError(fileName, "cannot write: " + e.Reason());
+  }
 }
 
 void ReportError(std::ostream& err, const std::string& fileName, const std::string& message) {

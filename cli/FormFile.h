@@ -43,7 +43,8 @@ class EOutputError : public std::runtime_error {
   std::string output_;
 };
 
-// Writes bytes to the file, or to `out` when fileName is empty or "-"; raises EOutputError.
+// Writes bytes to the file (staged: a failed write leaves an old file as it was), or to `out`
+// when fileName is empty or "-"; raises EOutputError naming the output with the reason.
 void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostream& out);
 // Flushes `out` (standard output); raises EOutputError naming it when the system refused.
 void FlushStandardOutput(std::ostream& out);

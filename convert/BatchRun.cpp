@@ -10,10 +10,13 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/SysUtils.h"
 
 const char* const kSummaryTemplate =
@@ -74,8 +77,32 @@ void Fail(Pending& p, const std::exception& e) {
   p.result.error = e.what();
 }
 
-// Puts every prepared file of the batch in place, in order; each failure stays with its file.
+// The files of the batch whose folder could not be flushed fail with that reason.
+void FailInFolders(std::vector<Pending>& batch, std::vector<std::pair<std::string, int>>& failed,
+                   const std::function<std::string(const TPreparedConvert&)>& folderOf) {
+  for (auto& p : batch)
+    for (const auto& [folder, error] : failed)
+      if (p.prepared && folderOf(*p.prepared) == folder)
+        Fail(p, rtl::EFCreateError("Cannot create file \"" + folder + "\". " +
+                                   std::generic_category().message(error)));
+}
+
+// Puts every prepared file of the batch in place, in order; each failure stays with its
+// file. The backups (second names of the old forms) go in place first, before the new forms'
+// content is waited for: the file system then writes their names out with that content, and
+// the flush of their folders that follows, which makes every backup durable before its form
+// is replaced, finds little left to do. Then the forms, and their folders. A form whose
+// content cannot be flushed stays as it was, its backup then holding those same bytes.
 void CommitAll(std::vector<Pending>& batch) {
+  rtl::TFolderSync backups;
+  for (auto& p : batch) {
+    if (!p.prepared) continue;
+    try {
+      p.prepared->CommitBackup(backups);
+    } catch (const std::exception& e) {
+      Fail(p, e);
+    }
+  }
   for (auto& p : batch) {
     if (!p.prepared) continue;
     try {
@@ -84,15 +111,30 @@ void CommitAll(std::vector<Pending>& batch) {
       Fail(p, e);
     }
   }
+  std::vector<std::pair<std::string, int>> failed;
+  auto collect = [&](const std::string& folder, int error) { failed.emplace_back(folder, error); };
+  backups.Sync(collect);
+  FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
+  rtl::TFolderSync forms;
   for (auto& p : batch) {
     if (!p.prepared) continue;
     try {
-      p.prepared->Commit();
+      p.prepared->CommitForm(forms);
     } catch (const std::exception& e) {
       Fail(p, e);
     }
-    p.prepared.reset();
   }
+  failed.clear();
+  forms.Sync(collect);
+  FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.form->Folder(); });
+  for (auto& p : batch) p.prepared.reset();
+}
+
+// Staging files that a killed run left in the folders of the run's files.
+void RemoveLeftovers(const std::vector<std::string>& files) {
+  std::set<std::string> folders;
+  for (const auto& f : files) folders.insert(rtl::ExtractFilePath(f));
+  for (const auto& folder : folders) rtl::RemoveStaleStagingFiles(folder);
 }
 
 void Count(BatchCounts& counts, const BatchFileResult& r) {
@@ -339,6 +381,7 @@ int ProgressPosition(int k, int found) {
 
 BatchCounts RunBatch(const std::vector<std::string>& files, const TCharactersList& rules,
                      const BatchOptions& options, const BatchCallbacks& callbacks) {
+  if (!options.dryRun) RemoveLeftovers(files);
   if (options.jobs <= 1 || files.size() <= 1) return RunSerial(files, rules, options, callbacks);
   return RunParallel(files, rules, options, callbacks);
 }

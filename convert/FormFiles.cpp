@@ -43,33 +43,76 @@ std::string ReadForm(const std::string& fileName) {
 // Renaming a new file over an old one would get around a read-only file, which the
 // system the forms come from refuses to overwrite; the owner's write bit decides, so the
 // answer is the same for every user, root included.
-void CheckWritable(const std::string& fileName) {
+// Gives the file as stat sees it (all zero for a name that is no file, which the read
+// then refuses with its own reason).
+struct stat CheckWritable(const std::string& fileName) {
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
-    RaiseCreate(fileName, ErrorText(EACCES));
+  if (::stat(fileName.c_str(), &st) != 0) return {};
+  if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) RaiseCreate(fileName, ErrorText(EACCES));
+  return st;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFolder(const std::string& a, const std::string& b) {
+  const std::string fa = rtl::ExtractFilePath(a), fb = rtl::ExtractFilePath(b);
+  if (fa == fb) return true;
   struct stat sa {
   }, sb{};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  return ::stat(fa.empty() ? "." : fa.c_str(), &sa) == 0 && ::stat(fb.empty() ? "." : fb.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::optional<struct stat> LstatOf(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
+  return st;
+}
+
+// What the backup name is to the form, by the names of the form's file (`st`, as stat
+// gives it through links).
+enum class BackupName { Other, TheFileItself, AnotherNameOfTheFile };
+
+// `there` is what lstat gives for the backup name, or nothing.
+BackupName BackupRelation(const std::string& fileName, const std::string& backupName, const struct stat& st,
+                          const std::optional<struct stat>& there) {
+  // The mask "*.*" also finds the backups of an earlier run: such a file's backup name is
+  // its own name, and keeping it as its own backup would be no backup at all.
+  if (backupName == fileName) return BackupName::TheFileItself;
+  if (!there || there->st_dev != st.st_dev || there->st_ino != st.st_ino) return BackupName::Other;
+  // The backup name is a name of the form's file: the file itself when the form's own name
+  // leads there (through a link), else a backup put in place by a run that stopped before
+  // the form was.
+  const std::string real = rtl::ResolveLinks(fileName);
+  if (st.st_nlink == 1 ||
+      (rtl::ExtractFileName(real) == rtl::ExtractFileName(backupName) && SameFolder(real, backupName)))
+    return BackupName::TheFileItself;
+  return BackupName::AnotherNameOfTheFile;
+}
+
+// A form with more than one name would be replaced under one of them only, and its other
+// names would keep the old content: such a form is refused. Its own backup name is no
+// other name (a run that stopped between putting the backup and the form in place).
+void CheckLinks(const std::string& fileName, const struct stat& st) {
+  if (st.st_nlink <= 1 || !S_ISREG(st.st_mode)) return;
+  nlink_t others = st.st_nlink - 1;
+  const std::string backupName = BackupFileName(fileName);
+  if (BackupRelation(fileName, backupName, st, LstatOf(backupName)) == BackupName::AnotherNameOfTheFile) --others;
+  if (others > 0)
+    RaiseCreate(fileName, "It has " + std::to_string(st.st_nlink) + " hard links; converting it would break them");
 }
 
 // Everything that would stop the backup from being made, checked before anything changes.
-std::string CheckBackup(const std::string& fileName) {
+std::string CheckBackup(const std::string& fileName, const struct stat& st) {
   const std::string backupName = BackupFileName(fileName);
-  // The mask "*.*" also finds the backups of an earlier run: such a file's backup name is
-  // its own name, and copying it onto itself would be no backup at all.
-  if (backupName == fileName || SameFile(fileName, backupName))
+  const std::optional<struct stat> there = LstatOf(backupName);
+  if (BackupRelation(fileName, backupName, st, there) == BackupName::TheFileItself)
     RaiseCreate(backupName, "The backup would be the file itself");
-  CheckWritable(backupName);
+  // The backup name is replaced, never followed: only a read-only file or a folder there
+  // stops it.
+  if (there) {
+    if (S_ISDIR(there->st_mode)) RaiseCreate(backupName, ErrorText(EISDIR));
+    if (S_ISREG(there->st_mode) && !(there->st_mode & S_IWUSR)) RaiseCreate(backupName, ErrorText(EACCES));
+  }
   return backupName;
-}
-
-mode_t ModeOf(const std::string& fileName) {
-  struct stat st {};
-  return ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
 }
 
 // The file's new bytes by the rules, a text form kept a text form; the lines before and
@@ -105,25 +148,42 @@ void TPreparedConvert::Flush() {
   if (form) form->Flush();
 }
 
+void TPreparedConvert::CommitBackup(rtl::TFolderSync& folders) {
+  if (!backup) return;
+  backup->Commit();
+  folders.Add(backup->Folder());
+}
+
+void TPreparedConvert::CommitForm(rtl::TFolderSync& folders) {
+  if (!form) return;
+  form->Commit();
+  folders.Add(form->Folder());
+}
+
 void TPreparedConvert::Commit() {
-  if (backup) backup->Commit();
-  if (form) form->Commit();
+  rtl::TFolderSync folders;
+  CommitBackup(folders);
+  if (backup) folders.Sync(backup->Target());
+  CommitForm(folders);
+  if (form) folders.Sync(form->Target());
 }
 
 std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
                                                  bool backup, bool rewriteUnchanged, TFormKind* kindFound) {
   auto prepared = std::make_unique<TPreparedConvert>();
   prepared->result = AnyRuleChecked(rules);
-  CheckWritable(fileName);
+  const struct stat st = CheckWritable(fileName);
   const std::string bytes = ReadForm(fileName);
   prepared->kind = FormKindOf(bytes);
   if (kindFound) *kindFound = prepared->kind;
-  const std::string backupName = backup ? CheckBackup(fileName) : std::string();
+  CheckLinks(fileName, st);
+  const std::string backupName = backup ? CheckBackup(fileName, st) : std::string();
   const std::string converted = RewriteForm(bytes, rules).bytes;
   prepared->changed = converted != bytes;
   if (!prepared->changed && !rewriteUnchanged) return prepared;
-  if (backup) prepared->backup = std::make_unique<TStagedFile>(backupName, bytes, ModeOf(fileName));
-  prepared->form = std::make_unique<TStagedFile>(fileName, converted);
+  if (backup)
+    prepared->backup = std::make_unique<rtl::TStagedFile>(rtl::TStagedFile::BackupOf(fileName, backupName, &bytes));
+  prepared->form = std::make_unique<rtl::TStagedFile>(fileName, converted);
   return prepared;
 }
 
@@ -151,29 +211,35 @@ std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName,
   const std::string bytes = ReadForm(fileName);
   std::optional<std::string> changed = InKind(bytes, target);
   if (!changed) return nullptr;
-  CheckWritable(fileName);
-  const std::string backupName = backup ? CheckBackup(fileName) : std::string();
+  const struct stat st = CheckWritable(fileName);
+  CheckLinks(fileName, st);
+  const std::string backupName = backup ? CheckBackup(fileName, st) : std::string();
   auto prepared = std::make_unique<TPreparedConvert>();
   prepared->result = true;
-  if (backup) prepared->backup = std::make_unique<TStagedFile>(backupName, bytes, ModeOf(fileName));
-  prepared->form = std::make_unique<TStagedFile>(fileName, *changed);
+  prepared->changed = true;
+  prepared->kind = FormKindOf(bytes);
+  if (backup)
+    prepared->backup = std::make_unique<rtl::TStagedFile>(rtl::TStagedFile::BackupOf(fileName, backupName, &bytes));
+  prepared->form = std::make_unique<rtl::TStagedFile>(fileName, *changed);
   return prepared;
 }
 
 bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup) {
   const std::string bytes = ReadForm(fileName);
   if (!InKind(bytes, target)) return false;
-  CheckWritable(fileName);
-  if (backup) CheckBackup(fileName);
+  const struct stat st = CheckWritable(fileName);
+  CheckLinks(fileName, st);
+  if (backup) CheckBackup(fileName, st);
   return true;
 }
 
 FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup,
                             TFormKind* kindFound) {
-  CheckWritable(fileName);
+  const struct stat st = CheckWritable(fileName);
   const std::string bytes = ReadForm(fileName);
   if (kindFound) *kindFound = FormKindOf(bytes);
-  if (backup) CheckBackup(fileName);
+  CheckLinks(fileName, st);
+  if (backup) CheckBackup(fileName, st);
   TTextFormRewrite rewrite = RewriteForm(bytes, rules);
   FormPreview preview;
   preview.before = std::move(rewrite.before);

@@ -5,11 +5,14 @@
 // rewritten as a text form (TextForms.h), anything else fails.
 //
 // Nothing is changed unless it can be done whole: a file the user may not write fails
-// before anything happens; the backup and the new form are each written to a temporary
-// file in the same folder and renamed into place, so a crash, a full disk or a kill never
-// leaves half a form or half a backup; a symbolic link is followed and its target
-// rewritten; a backup that cannot be made, or that would be the file itself, fails the
-// file before it is touched.
+// before anything happens; the new form is written to a staging file in the same folder
+// and renamed into place, so a crash, a full disk or a kill never leaves half a form or
+// half a backup; a symbolic link is followed and its target rewritten. The backup is a
+// second name of the old file (a copy where no link can be made), staged beside the form's
+// name and renamed over the backup name, which is never followed: a link standing there is
+// replaced by the backup. It is on disk before the form is replaced. A backup that cannot be
+// made, or that would be the file itself, fails the file before it is touched. A form with
+// several names (hard links) is refused: replacing it would break the link.
 
 #include <memory>
 #include <string>
@@ -17,8 +20,8 @@
 #include <vector>
 
 #include "convert/CharLo.h"
-#include "convert/StagedFile.h"
 #include "convert/TextForms.h"
+#include "platform/rtl/StagedFile.h"
 
 // The directory part + the file-name part without its last three characters + "~df":
 // "Main.dfm" gives "Main.~df"; a name of three characters or fewer gives "~df".
@@ -37,10 +40,15 @@ struct TPreparedConvert {
   bool result = false;   // a rule was ticked
   bool changed = false;  // the new bytes differ from the old ones
   TFormKind kind = TFormKind::Neither;
-  std::unique_ptr<TStagedFile> backup;
-  std::unique_ptr<TStagedFile> form;  // null when the form is left alone
+  std::unique_ptr<rtl::TStagedFile> backup;
+  std::unique_ptr<rtl::TStagedFile> form;  // null when the form is left alone
   void Flush();
+  // The backup in place and its folder flushed, then the form in place and its folder flushed.
   void Commit();
+  // The two halves of Commit, for a run that puts many backups in place, flushes their
+  // folders once (`folders` collects them), and only then the forms.
+  void CommitBackup(rtl::TFolderSync& folders);
+  void CommitForm(rtl::TFolderSync& folders);
 };
 // Everything of ConvertFormFile up to the writes that replace files; raises on failure.
 // `kindFound`, when given, gets the file's kind as soon as it is known, also when the file

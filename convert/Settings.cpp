@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/Program.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -66,8 +67,15 @@ std::string DefaultConfigWriteFileName() {
 
 void PrepareConfigWrite(std::string& readName, const std::string& writeName) {
   if (readName == writeName) return;
-  if (rtl::FileExists(readName) && !rtl::FileExists(writeName) && !rtl::CopyFile(readName, writeName, true))
-    throw rtl::EIniFileException("Unable to write to " + writeName);
+  if (rtl::FileExists(readName) && !rtl::FileExists(writeName)) {
+    std::string bytes;
+    try {
+      if (!rtl::ReadFileBytes(readName, bytes)) throw rtl::EIniFileException("Unable to write to " + writeName);
+      rtl::ReplaceFile(writeName, bytes);
+    } catch (const rtl::EFCreateError&) {
+      throw rtl::EIniFileException("Unable to write to " + writeName);
+    }
+  }
   readName = writeName;
 }
 

@@ -1,17 +1,17 @@
 // Dictionary files: opening by name through the stream readers, saving with a backup.
 //
 // Saving never leaves the dictionary file half written or gone: the whole stream is
-// built in memory first, the old file is copied to its backup (a copy rather than a
-// rename, so it also works when the backup's folder is on another file system), and the
-// new bytes then replace the file in one rename. When the backup cannot be made the old
-// file stays as it was and the save fails.
-
-#include <cerrno>
-#include <cstring>
+// built in memory first, the old file is kept under its backup name (a second name of the
+// old file, or a copy where no link can be made, as across file systems; whatever stood at
+// the backup name is replaced, never written through), and the new bytes then replace the
+// file in one rename. When the backup cannot be made the old file stays as it was and the
+// save fails. A read-only file is refused, as the converter refuses a read-only form.
 
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryFiles.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/Streams.h"
 
@@ -73,26 +73,19 @@ bool TItemSession::LoadFromFileByNames(const std::string& FileName, int Count,
   return OpenFile(FileName, [&](streaming::TStream& s) { LoadFromStreamByNames(s, Count, Names); });
 }
 
-namespace {
-
-// Copies the old file to its backup; a missing file leaves no stale backup behind.
-void KeepBackup(const std::string& FileName) {
-  const std::string backup = BackupName(FileName);
-  if (!rtl::FileExists(FileName)) {
-    rtl::DeleteFile(backup);
-    return;
-  }
-  if (!rtl::CopyFile(FileName, backup))
-    throw rtl::EFCreateError("Cannot create file \"" + backup + "\". " + std::strerror(errno) + ". \"" +
-                             FileName + "\" was not changed");
-}
-
-}  // namespace
-
+// The new bytes replace the file; an existing old file is kept under the backup name
+// first (on disk before the file changes). Without an old file an existing backup stays.
 void WriteFileWithBackup(const std::string& FileName, const std::string& bytes) {
-  KeepBackup(FileName);
-  if (!rtl::WriteFileAtomically(FileName, bytes))
-    throw rtl::EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
+  const std::string backup = BackupName(FileName);
+  try {
+    rtl::ReplaceFileKeepingBackup(FileName, backup, bytes);
+  } catch (const rtl::EFCreateError& e) {
+    // The backup's failure leaves the file as it was: say so.
+    const std::string prefix = "Cannot create file \"" + backup + "\".";
+    if (std::string(e.what()).compare(0, prefix.size(), prefix) == 0)
+      throw rtl::EFCreateError(std::string(e.what()) + ". \"" + FileName + "\" was not changed");
+    throw;
+  }
 }
 
 void TItemSession::SaveFile(const std::string& FileName, bool wide) {

@@ -9,6 +9,7 @@
 
 #include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StagedFile.h"
 
 namespace automation {
 
@@ -58,23 +59,10 @@ void WriteCsv(const Sheet& sheet, const std::string& path) {
     }
     out += "\r\n";
   }
-  const std::string temp = path + ".~saving";
-  {
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      throw rtl::EOleError("Workbook \"" + path + "\" cannot be saved: the file cannot be written");
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temp, path, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    throw rtl::EOleError("Workbook \"" + path + "\" cannot be saved: " + error.message());
+  try {
+    rtl::ReplaceFile(path, out);
+  } catch (const rtl::EStagedWriteError& e) {
+    throw rtl::EOleError("Workbook \"" + path + "\" cannot be saved: " + e.Reason());
   }
 }
 

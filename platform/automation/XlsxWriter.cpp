@@ -13,6 +13,7 @@
 
 #include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StagedFile.h"
 
 namespace automation {
 
@@ -117,28 +118,21 @@ class Writer {
 
 void WriteXlsx(const WorkbookData& book, const std::string& path) {
   Validate(book, path);
-  const std::string temp = path + ".~saving";
-  std::error_code ignored;
-  {
-    // The library reports a file it cannot create on standard error as well; find out
-    // first, and say why in our own words.
-    std::FILE* probe = std::fopen(temp.c_str(), "wb");
-    if (!probe) Fail(path, std::strerror(errno));
-    std::fclose(probe);
-  }
+  // The staging file exists before the library opens it, so a file that cannot be
+  // created is reported in our words, not on standard error by the library.
   try {
-    Writer writer(path, temp);
-    for (std::size_t i = 0; i < book.sheets.size(); ++i) writer.AddSheet(*book.sheets[i], i + 1);
-    writer.Close();
-  } catch (...) {
-    std::filesystem::remove(temp, ignored);
-    throw;
-  }
-  std::error_code error;
-  std::filesystem::rename(temp, path, error);
-  if (error) {
-    std::filesystem::remove(temp, ignored);
-    Fail(path, error.message());
+    rtl::TStagedFile staged(path, [&](const std::string& temp) {
+      Writer writer(path, temp);
+      for (std::size_t i = 0; i < book.sheets.size(); ++i) writer.AddSheet(*book.sheets[i], i + 1);
+      writer.Close();
+    });
+    staged.Flush();
+    staged.Commit();
+    rtl::TFolderSync folder;
+    folder.Add(staged.Folder());
+    folder.Sync(path);
+  } catch (const rtl::EStagedWriteError& e) {
+    Fail(path, e.Reason());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/components/ClassBuilder.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/streaming/Streams.h"
 
 namespace controls {
@@ -192,8 +193,9 @@ void TGraphic::LoadFromFile(const std::string& fileName) {
 }
 
 void TGraphic::SaveToFile(const std::string& fileName) const {
-  streaming::TFileStream f(fileName, streaming::TFileStream::Mode::fmCreate);
-  SaveToStream(f);
+  streaming::TMemoryStream bytes;
+  SaveToStream(bytes);
+  rtl::ReplaceFile(fileName, bytes.Bytes());
 }
 
 void TGraphic::DefineProperties(components::TFiler& filer) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace rtl {
@@ -154,8 +155,7 @@ void TStrings::LoadFromFile(const std::string& fileName) {
 
 // Written through a temporary file, so a failed save leaves the old file as it was.
 void TStrings::SaveToFile(const std::string& fileName) const {
-  if (!WriteFileAtomically(fileName, Text()))
-    throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
+  ReplaceFile(fileName, Text());
 }
 
 // ---- TStringList ----

@@ -10,6 +10,7 @@
 #include <list>
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace rtl {
@@ -82,7 +83,9 @@ void TIniFile::Save() {
     }
     crlf += text[i];
   }
-  if (!WriteFileAtomically(fileName_, crlf)) {
+  try {
+    ReplaceFile(fileName_, crlf);
+  } catch (const EFCreateError&) {
     store_->loaded = false;  // forget the change; the next call reads the file again
     throw EIniFileException("Unable to write to " + fileName_);
   }

@@ -1,6 +1,8 @@
 #include "convert/BatchRun.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -200,6 +202,48 @@ TEST(BatchRun, ALinkToAnotherFilesBackupSeesThatBackupMade) {
     EXPECT_EQ(counts.handled, 2);
     EXPECT_EQ(fwtest::readFile(t.file("Link.~df")), Form("Main"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Staging files of a run that was killed are removed by the next run in the folders it
+// visits, and only those: a run still at work keeps its own, and no other file is touched.
+TEST(BatchRun, ARunRemovesTheStagingFilesKilledRunsLeftInItsFolders) {
+  const pid_t ended = [] {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+  }();
+  const std::string killed = ".A.dfm.fw-" + std::to_string(ended) + "-3.tmp";
+  const std::string running = ".B.dfm.fw-" + std::to_string(::getpid()) + "-9.tmp";
+  for (const bool dryRun : {true, false})
+    for (const int jobs : {1, 4}) {
+      SCOPED_TRACE(std::to_string(jobs) + (dryRun ? " dry run" : ""));
+      fwtest::TempDir t;
+      const std::vector<std::string> files = {t.write("A.dfm", Form("A")), t.write("sub/B.dfm", Form("B"))};
+      for (const std::string folder : {"", "sub/", "unvisited/"}) {
+        t.write(folder + killed, "half a form");
+        t.write(folder + running, "being written");
+        t.write(folder + "notes.tmp", "mine");
+        t.write(folder + ".A.dfm.fw-x-1.tmp", "not a staging name");
+      }
+      TCharactersList rules = Defaults();
+      BatchOptions options;
+      options.jobs = jobs;
+      options.dryRun = dryRun;
+      EXPECT_EQ(RunBatch(files, rules, options).handled, 2);
+      for (const std::string folder : {"", "sub/", "unvisited/"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(fs::exists(t.file(folder + killed)), dryRun || folder == "unvisited/");
+        EXPECT_TRUE(fs::exists(t.file(folder + running)));
+        EXPECT_EQ(fwtest::readFile(t.file(folder + "notes.tmp")), "mine");
+        EXPECT_TRUE(fs::exists(t.file(folder + ".A.dfm.fw-x-1.tmp")));
+      }
+    }
 }
 
 }  // namespace

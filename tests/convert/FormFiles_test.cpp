@@ -90,6 +90,20 @@ TEST(FormFiles, DataModuleLosesItsLastPropertyInBothKinds) {
   EXPECT_EQ(fwtest::readFile(t.file("Text.~df")), module);
 }
 
+// Names up to the longest a folder entry may have, with their backups as long.
+TEST(FormFiles, NamesUpToTheLongestTheFileSystemTakes) {
+  for (const size_t length : {240u, 245u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    fwtest::TempDir t;
+    const std::string stem(length - 4, 'F');
+    const std::string file = t.write(stem + ".dfm", Binary(kText));
+    TCharactersList rules = Defaults();
+    EXPECT_TRUE(ConvertFormFile(file, rules, true));
+    EXPECT_EQ(TextOf(file), kConverted);
+    EXPECT_EQ(fwtest::readFile(t.file(stem + ".~df")), Binary(kText));
+  }
+}
+
 TEST(FormFiles, NoRuleTickedStillRewritesAndReturnsFalse) {
   fwtest::TempDir t;
   const std::string file = t.write("Main.dfm", Binary(kText));
@@ -207,13 +221,83 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"BackupWouldBeTheFileItself", "Main.~df", Binary(kText), nullptr, true,
                  Is<rtl::EFCreateError>,
                  "Cannot create file \"%sMain.~df\". The backup would be the file itself", false},
-        FailCase{"BackupIsALinkToTheFile", "Main.dfm", Binary(kText),
-                 [](const fwtest::TempDir& dir) {
-                   fs::create_symlink(dir.path() / "Main.dfm", dir.path() / "Main.~df");
-                 },
+        FailCase{"FormWithTwoNames", "Main.dfm", Binary(kText),
+                 [](const fwtest::TempDir& dir) { fs::create_hard_link(dir.file("Main.dfm"), dir.file("Other.dfm")); },
                  true, Is<rtl::EFCreateError>,
-                 "Cannot create file \"%sMain.~df\". The backup would be the file itself", false}),
+                 "Cannot create file \"%sMain.dfm\". It has 2 hard links; converting it would break them", true},
+        FailCase{"BackupIsAReadOnlyFile", "Main.dfm", Binary(kText),
+                 [](const fwtest::TempDir& dir) { ::chmod(dir.file("Main.~df").c_str(), 0444); }, true,
+                 Is<rtl::EFCreateError>, "Cannot create file \"%sMain.~df\". Permission denied", true}),
     [](const ::testing::TestParamInfo<FailCase>& p) { return std::string(p.param.name); });
+
+// What may stand at the backup name: it is replaced by a regular file holding the old
+// form, and whatever a link there points to stays as it was.
+TEST(FormFiles, TheBackupNameIsReplacedNeverFollowed) {
+  const struct {
+    const char* name;
+    std::function<void(const fwtest::TempDir&)> prepare;
+  } cases[] = {
+      {"a link to a file the user may not read",
+       [](const fwtest::TempDir& d) { fs::create_symlink(d.file("outside/root-only"), d.file("Main.~df")); }},
+      {"a dangling link", [](const fwtest::TempDir& d) { fs::create_symlink(d.file("outside/new"), d.file("Main.~df")); }},
+      {"a link to the form", [](const fwtest::TempDir& d) { fs::create_symlink("Main.dfm", d.file("Main.~df")); }},
+      {"the backup of a run stopped before the form was replaced",
+       [](const fwtest::TempDir& d) { fs::create_hard_link(d.file("Main.dfm"), d.file("Main.~df")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fwtest::TempDir t;
+    const std::string file = t.write("Main.dfm", Binary(kText));
+    ::chmod(file.c_str(), 0666);
+    const std::string outside = t.write("outside/root-only", "secret");
+    ::chmod(outside.c_str(), 0600);
+    c.prepare(t);
+    struct stat old {};
+    ASSERT_EQ(::stat(file.c_str(), &old), 0);
+    TCharactersList rules = Defaults();
+    EXPECT_TRUE(ConvertFormFile(file, rules, true));
+    EXPECT_EQ(TextOf(file), kConverted);
+    struct stat backup {};
+    ASSERT_EQ(::lstat(t.file("Main.~df").c_str(), &backup), 0);
+    EXPECT_TRUE(S_ISREG(backup.st_mode));
+    EXPECT_EQ(fwtest::readFile(t.file("Main.~df")), Binary(kText));
+    // The backup is the old file itself under its new name: nothing was copied.
+    EXPECT_EQ(backup.st_ino, old.st_ino);
+    EXPECT_EQ(backup.st_nlink, 1u);
+    EXPECT_EQ(fwtest::readFile(outside), "secret");
+    struct stat st {};
+    ASSERT_EQ(::stat(outside.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_FALSE(fs::exists(t.file("outside/new")));
+  }
+}
+
+TEST(FormFiles, OnlyItsOwnBackupNameIsNoOtherNameOfAForm) {
+  fwtest::TempDir t;
+  const std::string file = t.write("Main.dfm", Binary(kText));
+  fs::create_hard_link(file, t.file("Main.~df"));
+  fs::create_hard_link(file, t.file("Other.dfm"));
+  TCharactersList rules = Defaults();
+  for (const bool backup : {true, false})
+    EXPECT_THROW_MSG(ConvertFormFile(file, rules, backup), rtl::EFCreateError,
+                     "Cannot create file \"" + file + "\". It has 3 hard links; converting it would break them");
+  EXPECT_THROW_MSG(PreviewFormFile(file, rules, false), rtl::EFCreateError,
+                   "Cannot create file \"" + file + "\". It has 3 hard links; converting it would break them");
+  EXPECT_EQ(fwtest::readFile(t.file("Other.dfm")), Binary(kText));
+  fs::remove(t.file("Other.dfm"));
+  EXPECT_TRUE(ConvertFormFile(file, rules, false));
+  EXPECT_EQ(fwtest::readFile(t.file("Main.~df")), Binary(kText));
+}
+
+TEST(FormFiles, AFormReachedThroughALinkAtItsOwnBackupNameIsNotItsOwnBackup) {
+  fwtest::TempDir t;
+  const std::string real = t.write("Main.~df", Binary(kText));
+  fs::create_symlink("Main.~df", t.file("Main.dfm"));
+  TCharactersList rules = Defaults();
+  EXPECT_THROW_MSG(ConvertFormFile(t.file("Main.dfm"), rules, true), rtl::EFCreateError,
+                   "Cannot create file \"" + real + "\". The backup would be the file itself");
+  EXPECT_EQ(fwtest::readFile(real), Binary(kText));
+}
 
 TEST(FormFiles, NamesThatAreNoReadableFile) {
   fwtest::TempDir t;

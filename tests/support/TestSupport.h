@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,15 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes);
 
 // True when the tests run as root, where permission checks cannot fail.
 bool runningAsRoot();
+
+// The user an unprivileged part of a test runs as when the tests run as root: nobody.
+constexpr unsigned kUnprivilegedId = 65534;
+// Runs `body` in a child process as an unprivileged user: nobody when the tests run as
+// root (as CI does), else the user they run as. `body` gives "" when its checks hold, else
+// what went wrong; the result is that text, or why the child could not run.
+std::string inUnprivilegedChild(const std::function<std::string()>& body);
+// Hands a folder and everything in it to that user (when root), so the child may work in it.
+void handToUnprivileged(const std::filesystem::path& folder);
 
 }  // namespace fwtest
 

@@ -177,16 +177,47 @@ TEST(TIniFile, RefusedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(ini.ReadString("Checked", "0", ""), "1");
 }
 
+// Refused for a user (root writes into any folder): the child runs as one.
 TEST(TIniFile, RefusedWriteInAReadOnlyFolder) {
-  if (fwtest::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
   fwtest::TempDir dir;
   const std::string old = "[Options]\r\n0=Flat|FLAT =\r\n";
   const std::string path = dir.write("ro/Convert.cfg", old);
+  fwtest::handToUnprivileged(dir.path());
   ::chmod(dir.file("ro").c_str(), 0555);
-  TIniFile ini(path);
-  EXPECT_THROW_MSG(ini.WriteString("Options", "1", "x"), rtl::EIniFileException,
-                   "Unable to write to " + path);
+  EXPECT_EQ(fwtest::inUnprivilegedChild([&]() -> std::string {
+              TIniFile ini(path);
+              try {
+                ini.WriteString("Options", "1", "x");
+              } catch (const rtl::EIniFileException& e) {
+                return e.what() == "Unable to write to " + path ? "" : e.what();
+              }
+              return "written";
+            }),
+            "");
   EXPECT_EQ(fwtest::readFile(path), old);
+}
+
+// A read-only settings file is not replaced, for root as for any user: its owner's write
+// bit decides, as for a form.
+TEST(TIniFile, AReadOnlyFileIsRefusedForEveryUser) {
+  fwtest::TempDir dir;
+  const std::string old = "[Options]\r\n0=Flat|FLAT =\r\n";
+  const std::string path = dir.write("Convert.cfg", old);
+  ::chmod(path.c_str(), 0444);
+  fwtest::handToUnprivileged(dir.path());
+  const auto refused = [&]() -> std::string {
+    TIniFile ini(path);
+    try {
+      ini.WriteString("Options", "1", "x");
+    } catch (const rtl::EIniFileException& e) {
+      return e.what() == "Unable to write to " + path ? "" : e.what();
+    }
+    return "written";
+  };
+  EXPECT_EQ(refused(), "");
+  EXPECT_EQ(fwtest::inUnprivilegedChild(refused), "");
+  EXPECT_EQ(fwtest::readFile(path), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 }  // namespace
