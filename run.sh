@@ -20,11 +20,11 @@ if [ "${1:-}" = "--gui" ]; then
   { cat examples/Convert.cfg; printf '\n[Directory]\nDir=%s/forms/*.DFM\n' "$scratch"; } \
     > "$scratch/config/formwright/Convert.cfg"
   if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display: built $build/platform/qt/formwright; run it where a desktop is." >&2
+    echo "No display: built $build/app/formwright; run it where a desktop is." >&2
     exit 0
   fi
   echo "Forms to play with: $scratch/forms (tick Include subdirectories for the nested ones)."
-  XDG_CONFIG_HOME="$scratch/config" exec "$build/platform/qt/formwright"
+  XDG_CONFIG_HOME="$scratch/config" exec "$build/app/formwright"
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target formwright-cli

@@ -17,13 +17,13 @@ done
 build=${FORMWRIGHT_BUILD:-build-release}
 [ -n "${FORMWRIGHT_BUILD:-}" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_TESTS=OFF >/dev/null
 cmake --build "$build" --target formwright | grep -v '^\[' || true
-[ -x "$build/platform/qt/formwright" ] || { echo "no formwright in $build" >&2; exit 1; }
+[ -x "$build/app/formwright" ] || { echo "no formwright in $build" >&2; exit 1; }
 
 # A scratch installation: the program, its dictionary and its settings side by side, so the
 # user's own settings are never read or changed.
 scratch=$(mktemp -d /tmp/formwright-shots.XXXXXX)
 trap 'kill "${app_pid:-}" "${x_pid:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-cp "$build/platform/qt/formwright" "$scratch/"
+cp "$build/app/formwright" "$scratch/"
 if [ -f "$build/platform/qt/Convert.lgf" ]; then cp "$build/platform/qt/Convert.lgf" "$scratch/"; fi
 cp -R examples/forms "$scratch/forms"
 # A file that is no form, so the run's summary lists a failure.
