@@ -41,6 +41,14 @@ bool IsTextIdentifier(std::string_view name) {
   return true;
 }
 
+TextLexer::TextLexer(std::string_view text) : text_(text) {
+  if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
+    utf8_ = true;
+    pos_ = 3;
+  }
+  Next();
+}
+
 void TextLexer::Error(const std::string& what) const {
   throw rtl::EReadError("Line " + std::to_string(line_) + ": " + what);
 }
@@ -230,6 +238,49 @@ void TextLexer::Put(std::uint32_t c) {
     bytes_.push_back(static_cast<char>(c));
 }
 
+// The characters of a quoted run [p, run) of UTF-8 text; p ends at run.
+void TextLexer::PutUtf8(std::size_t& p, std::size_t run) {
+  const auto* u = reinterpret_cast<const unsigned char*>(text_.data());
+  while (p < run) {
+    // ASCII pieces at once while the string is 8-bit.
+    std::size_t plain = p;
+    while (plain < run && u[plain] < 0x80) ++plain;
+    if (plain > p) {
+      if (wide_)
+        chars_.append(u + p, u + plain);
+      else
+        bytes_.append(text_.data() + p, plain - p);
+      p = plain;
+      if (p == run) return;
+    }
+    unsigned c = u[p];
+    std::size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+    std::uint32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    bool ok = len > 0 && p + len <= run;
+    for (std::size_t k = 1; ok && k < len; ++k) {
+      if ((u[p + k] & 0xC0) != 0x80) ok = false;
+      cp = cp << 6 | (u[p + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF encode no character.
+    if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+               (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+      ok = false;
+    if (!ok) {
+      start_ = p;
+      end_ = p + 1;
+      Error("malformed UTF-8 in a string (byte " + std::to_string(c) + ")");
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      Put(0xD800 + (cp >> 10));
+      Put(0xDC00 + (cp & 0x3FF));
+    } else {
+      Put(cp);
+    }
+    p += len;
+  }
+}
+
 void TextLexer::LexString() {
   bytes_.clear();
   chars_.clear();
@@ -244,7 +295,9 @@ void TextLexer::LexString() {
         // A run of plain characters at once.
         std::size_t run = p;
         while (run < n && text_[run] != '\'' && text_[run] != '\r' && text_[run] != '\n') ++run;
-        if (run > p) {
+        if (run > p && utf8_) {
+          PutUtf8(p, run);
+        } else if (run > p) {
           if (wide_) {
             for (std::size_t i = p; i < run; ++i) chars_.push_back(static_cast<unsigned char>(text_[i]));
           } else {
