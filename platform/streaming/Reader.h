@@ -92,7 +92,10 @@ class TReader {
   void SkipValue(int depth);
 
   TStream& stream_;
-  std::vector<unsigned char> buf_;
+  // The bytes read ahead: own_, or for a stream of fixed bytes in memory all of them in place.
+  std::vector<unsigned char> own_;
+  const unsigned char* buf_ = nullptr;
+  bool inPlace_ = false;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::int64_t bufStart_ = 0;
