@@ -70,7 +70,7 @@ std::string GeneratedLargeFormText(int objects) {
     prop("Font.Style = [fsBold, fsItalic]");
     prop("Align = alClient");
     prop("Scale = 1.500000000000000000");
-    if (i % 3 == 0) prop("Hint = '(*'#8230'*) " + n + "'");
+    if (i % 4 == 1) prop("Hint = '(*'#8230'*) " + n + "'");
     if (i % 4 == 0) {
       prop("Items.Strings = (");
       for (int k = 0; k < 3; ++k) {
@@ -78,12 +78,12 @@ std::string GeneratedLargeFormText(int objects) {
         t += "'item " + std::to_string(k) + "'" + (k == 2 ? ")\r\n" : "\r\n");
       }
     }
-    if (i % 2 == 0) {
+    if (i % 3 == 0) {
       prop("Glyph.Data = {");
-      for (int line = 0; line < 4; ++line) {
+      for (int line = 0; line < 3; ++line) {
         indent(open + 1);
         t += glyphLine;
-        t += line == 3 ? "}\r\n" : "\r\n";
+        t += line == 2 ? "}\r\n" : "\r\n";
       }
     }
     if (i % 10 == 0) {

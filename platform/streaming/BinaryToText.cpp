@@ -19,10 +19,24 @@ constexpr std::uint32_t kBytesPerLine = 32;
 
 class BinaryToText {
  public:
-  BinaryToText(TReader& reader, std::string& out) : r_(reader), out_(out) {}
+  BinaryToText(TReader& reader, std::string& out, const TextLimits& limits) : r_(reader), out_(out) {
+    std::uint64_t input = reader.Remaining() > 0 ? static_cast<std::uint64_t>(reader.Remaining()) : 0;
+    std::uint64_t relative = std::max(input, limits.smallInput);
+    relative = relative > UINT64_MAX / std::max<std::uint64_t>(limits.timesInput, 1) ? UINT64_MAX
+                                                                                     : relative * limits.timesInput;
+    if (relative < limits.maxBytes) {
+      limit_ = relative;
+      limitText_ = "the form would expand beyond " + std::to_string(limits.timesInput) + " times its " +
+                   std::to_string(input) + " bytes";
+    } else {
+      limit_ = limits.maxBytes;
+      limitText_ = "the form would expand beyond " + std::to_string(limits.maxBytes >> 20) + " MB of text";
+    }
+  }
 
   void Object(int indent) {
     std::int64_t at = r_.Position();
+    Budget(0);
     Enter(at);
     std::uint8_t flags = 0;
     std::int32_t position = 0;
@@ -55,6 +69,14 @@ class BinaryToText {
   }
 
  private:
+  // Every line start checks the size so far, and a value that is written in one piece
+  // checks before it grows the text by `more`: the text never passes the limit by more than
+  // one line.
+  void Budget(std::size_t more) {
+    if (out_.size() + more > limit_) [[unlikely]]
+      r_.Error(r_.Position(), limitText_);
+  }
+
   void Enter(std::int64_t at) {
     if (++depth_ > kMaxNesting) r_.Error(at, "nested deeper than " + std::to_string(kMaxNesting) + " levels");
   }
@@ -87,6 +109,7 @@ class BinaryToText {
   }
 
   void Property(int indent) {
+    Budget(0);
     Indent(indent);
     AppendName("a property name");
     out_ += " = ";
@@ -132,6 +155,7 @@ class BinaryToText {
       return;
     }
     for (std::size_t i = 0; i < n; i += kCharsPerChunk) {
+      Budget(0);
       out_ += "\r\n";
       Indent(indent + 2);
       Quoted(s + i, std::min(kCharsPerChunk, n - i));
@@ -139,9 +163,34 @@ class BinaryToText {
     }
   }
 
-  void Float(const std::string& text, std::int64_t at) {
-    if (text.empty()) r_.Error(at, "a float that no text can hold (not a number, infinite or invalid)");
-    out_ += text;
+  // Finding a float's text takes a formatting and a reading back or more, and a form holds
+  // the same few values over and over (scales, 1.0, 0.5): the texts of recent values are kept,
+  // keyed by the tag and the stored bytes.
+  struct FloatKey {
+    unsigned char bytes[11] = {};
+    bool operator==(const FloatKey&) const = default;
+  };
+  struct FloatEntry {
+    FloatKey key;
+    bool used = false;
+    std::string text;
+  };
+
+  template <class Format>
+  void CachedFloat(TValueType tag, const void* payload, std::size_t size, std::int64_t at, Format format) {
+    FloatKey key;
+    key.bytes[0] = static_cast<unsigned char>(tag);
+    std::memcpy(key.bytes + 1, payload, size);
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char b : key.bytes) h = (h ^ b) * 1099511628211ULL;
+    FloatEntry& e = floats_[static_cast<std::size_t>(h >> 56) % floats_.size()];
+    if (!e.used || !(e.key == key)) {
+      e.text = format();
+      if (e.text.empty()) r_.Error(at, "a float that no text can hold (not a number, infinite or invalid)");
+      e.key = key;
+      e.used = true;
+    }
+    out_ += e.text;
   }
 
   void Value(int indent) {
@@ -153,6 +202,7 @@ class BinaryToText {
         Enter(at);
         out_ += '(';
         while (!r_.EndOfList()) {
+          Budget(0);
           out_ += "\r\n";
           Indent(indent + 2);
           Value(indent + 2);
@@ -172,18 +222,24 @@ class BinaryToText {
         r_.ReadByte();
         unsigned char b[10];
         r_.Read(b, 10);
-        Float(FormatExtended(b), at);
+        CachedFloat(t, b, 10, at, [&] { return FormatExtended(b); });
         return;
       }
-      case vaDouble:
-        Float(FormatDouble(r_.ReadDouble()), at);
+      case vaDouble: {
+        double v = r_.ReadDouble();
+        CachedFloat(t, &v, sizeof v, at, [&] { return FormatDouble(v); });
         return;
-      case vaSingle:
-        Float(FormatSingle(r_.ReadSingle()), at);
+      }
+      case vaSingle: {
+        float v = r_.ReadSingle();
+        CachedFloat(t, &v, sizeof v, at, [&] { return FormatSingle(v); });
         return;
-      case vaDate:
-        Float(FormatDate(r_.ReadDate()), at);
+      }
+      case vaDate: {
+        double v = r_.ReadDate();
+        CachedFloat(t, &v, sizeof v, at, [&] { return FormatDate(v); });
         return;
+      }
       case vaCurrency:
         out_ += FormatCurrency(r_.ReadCurrency());
         return;
@@ -245,6 +301,7 @@ class BinaryToText {
     std::size_t lines = multiLine ? (n + kBytesPerLine - 1) / kBytesPerLine : 0;
     std::size_t lineStart = 2 + static_cast<std::size_t>(indent) + 2;  // CR LF and the indentation
     std::size_t old = out_.size();
+    Budget(2 + 2 * n + lines * lineStart);
     out_.resize(old + 2 + 2 * n + lines * lineStart);
     char* o = out_.data() + old;
     *o++ = '{';
@@ -265,6 +322,7 @@ class BinaryToText {
     Enter(at);
     out_ += '<';
     while (!r_.EndOfList()) {
+      Budget(0);
       out_ += "\r\n";
       Indent(indent + 2);
       out_ += "item";
@@ -289,6 +347,9 @@ class BinaryToText {
   TReader& r_;
   std::string& out_;
   int depth_ = 0;
+  std::uint64_t limit_ = 0;
+  std::string limitText_;
+  std::array<FloatEntry, 64> floats_;
 };
 
 // Skips the resource header: FF and type 10 are checked, the name, the flags and the size are not.
@@ -304,11 +365,13 @@ void skipResourceHeader(TReader& r) {
   r.Read(rest, 6);
 }
 
-void convertObject(TReader& reader, std::string& text) {
+void convertObject(TReader& reader, std::string& text, const TextLimits& limits) {
   // The text is two to three times the binary (hex digits, indentation, property names).
-  if (reader.Remaining() > 0) text.reserve(static_cast<std::size_t>(reader.Remaining()) * 3 + 64);
+  if (reader.Remaining() > 0)
+    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(reader.Remaining()) * 3 + 64, limits.maxBytes));
+  BinaryToText converter(reader, text, limits);
   reader.ReadSignature();
-  BinaryToText(reader, text).Object(0);
+  converter.Object(0);
 }
 
 void checkNothingFollows(TReader& reader) {
@@ -320,40 +383,43 @@ void checkNothingFollows(TReader& reader) {
 }  // namespace
 
 // Each conversion goes into memory first, so that a failure leaves the output untouched.
-void ObjectBinaryToText(TStream& input, TStream& output) {
+void ObjectBinaryToText(TStream& input, TStream& output, const TextLimits& limits) {
   std::string text;
   {
     TReader reader(input);
-    convertObject(reader, text);
+    convertObject(reader, text, limits);
   }
   output.WriteBuffer(text);
 }
 
-void ResourceToText(TStream& input, TStream& output) {
+void ResourceToText(TStream& input, TStream& output, const TextLimits& limits) {
   std::string text;
   {
     TReader reader(input);
     skipResourceHeader(reader);
-    convertObject(reader, text);
+    convertObject(reader, text, limits);
     checkNothingFollows(reader);
   }
   output.WriteBuffer(text);
 }
 
-std::string ObjectBinaryToText(std::string_view binary) {
+std::string ObjectBinaryToText(std::string_view binary, const TextLimits& limits) {
   TReadOnlyMemoryStream in(binary);
   std::string text;
   TReader reader(in);
-  convertObject(reader, text);
+  convertObject(reader, text, limits);
   checkNothingFollows(reader);
   return text;
 }
 
-std::string ResourceToText(std::string_view resource) {
+std::string ResourceToText(std::string_view resource, const TextLimits& limits) {
   TReadOnlyMemoryStream in(resource);
-  TMemoryStream out;
-  ResourceToText(in, out);
-  return out.TakeBytes();
+  std::string text;
+  TReader reader(in);
+  skipResourceHeader(reader);
+  convertObject(reader, text, limits);
+  checkNothingFollows(reader);
+  return text;
 }
 
 }  // namespace streaming

@@ -166,6 +166,13 @@ TEST(Corpus, DesignerFormsRoundTrip) {
   if (corpus.empty()) GTEST_SKIP() << "no corpus in this checkout";
   int binaries = 0, identical = 0, texts = 0, exact = 0, exceptions = 0;
   std::vector<std::string> failures, known;
+  // The most text per byte of stream: the bound on expansion must leave real forms far below it.
+  double mostTextPerByte = 0;
+  std::string mostExpanded;
+  auto expansion = [&](const std::string& file, std::size_t binary, std::size_t text) {
+    double ratio = static_cast<double>(text) / static_cast<double>(binary);
+    if (ratio > mostTextPerByte) mostTextPerByte = ratio, mostExpanded = file;
+  };
   for (const auto& src : designerForms(corpus)) {
     std::string bytes = fwtest::readFile(corpus / src.storedAs);
     try {
@@ -174,6 +181,7 @@ TEST(Corpus, DesignerFormsRoundTrip) {
         bool res = src.kind == "binary-res";
         std::string text = res ? ResourceToText(bytes) : ObjectBinaryToText(bytes);
         std::string back = res ? TextToResource(text) : ObjectTextToBinary(text);
+        expansion(src.storedAs, bytes.size(), text.size());
         if (back == bytes) {
           ++identical;
         } else {
@@ -184,7 +192,9 @@ TEST(Corpus, DesignerFormsRoundTrip) {
       } else if (src.kind == "text") {
         ++texts;
         std::string original = withCrLf(bytes);
-        std::string text = ObjectBinaryToText(ObjectTextToBinary(bytes));
+        std::string binary = ObjectTextToBinary(bytes);
+        std::string text = ObjectBinaryToText(binary);
+        expansion(src.storedAs, binary.size(), text.size());
         const LayoutException* layout = layoutException(src.storedAs);
         if (layout) {
           // Listed: it must still differ, and only for its reason.
@@ -208,6 +218,7 @@ TEST(Corpus, DesignerFormsRoundTrip) {
   std::cout << "corpus: " << binaries << " designer binaries, " << identical << " byte-identical; " << texts
             << " designer texts, " << exact << " reproduced exactly, " << exceptions
             << " in a layout no writer of ours gives; " << failures.size() << " failures\n";
+  std::cout << "most text per byte of stream: " << mostTextPerByte << " (" << mostExpanded << ")\n";
   for (const auto& k : known) std::cout << "  known: " << k << "\n";
   for (const auto& f : failures) std::cout << "  " << f << "\n";
   EXPECT_GT(binaries + texts, 0) << "SOURCES.tsv lists no designer forms";
@@ -216,6 +227,7 @@ TEST(Corpus, DesignerFormsRoundTrip) {
   EXPECT_TRUE(failures.empty());
   // Every listed exception is in the corpus and was met.
   EXPECT_EQ(exceptions, static_cast<int>(std::size(kLayoutExceptions)));
+  EXPECT_LT(mostTextPerByte * 8, static_cast<double>(TextLimits().timesInput));
 }
 
 // The corpus holds no designer binary of a designer text, but it holds an independent binary of
