@@ -1,6 +1,7 @@
 #include "platform/streaming/TextLexer.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -10,11 +11,22 @@ namespace streaming {
 
 namespace {
 
+// Character classes by table: 1 starts an identifier, 2 continues one.
+constexpr auto kIdentClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+    bool digit = c >= '0' && c <= '9';
+    t[static_cast<std::size_t>(c)] = static_cast<unsigned char>((start ? 1 : 0) | (start || digit ? 2 : 0));
+  }
+  return t;
+}();
+
 bool isIdentStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+  return kIdentClass[c] & 1;
 }
 bool isIdentChar(unsigned char c) {
-  return isIdentStart(c) || (c >= '0' && c <= '9');
+  return kIdentClass[c] & 2;
 }
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -85,9 +97,17 @@ void TextLexer::SkipBlanks(std::size_t& pos, int& line) const {
     if (text_[pos] == ' ') {  // indentation: the common case, eight blanks at a time
       ++pos;
       std::uint64_t word;
-      while (pos + 8 <= text_.size() &&
-             (std::memcpy(&word, text_.data() + pos, 8), word == 0x2020202020202020ULL))
+      while (pos + 8 <= text_.size()) {
+        std::memcpy(&word, text_.data() + pos, 8);
+        // The first byte that is no blank ends the run.
+        if (std::uint64_t other = word ^ 0x2020202020202020ULL) {
+          int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
+          pos += static_cast<std::size_t>(bits) / 8;
+          break;
+        }
         pos += 8;
+      }
+      while (pos < text_.size() && text_[pos] == ' ') ++pos;
       continue;
     }
     unsigned char c = static_cast<unsigned char>(text_[pos]);
@@ -116,6 +136,8 @@ TextLexer::Keyword TextLexer::Classify(std::string_view t) {
                                                                     {"end", Keyword::End},
                                                                     {"item", Keyword::Item}};
   if (t.size() < 3 || t.size() > 9) return Keyword::None;
+  const char first = static_cast<char>(t[0] | 0x20);
+  if (first != 'o' && first != 'i' && first != 'e') return Keyword::None;
   for (const auto& [word, kw] : kWords) {
     if (word.size() != t.size()) continue;
     std::size_t i = 0;
