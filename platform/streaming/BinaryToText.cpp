@@ -44,8 +44,9 @@ class BinaryToText {
       flags = r_.ReadByte() & 0x0F;
       if (flags & 2) position = r_.ReadInteger();
     }
-    std::string className = Name("the class name");
-    std::string name = Name("the object name", true);
+    char classBytes[255], nameBytes[255];
+    std::string_view className = Name("the class name", classBytes);
+    std::string_view name = Name("the object name", nameBytes, true);
     Indent(indent);
     out_ += (flags & 1) ? "inherited " : (flags & 4) ? "inline " : "object ";
     if (!name.empty()) {
@@ -83,9 +84,12 @@ class BinaryToText {
 
   // A name the text could not give back (a blank or control byte inside, a digit first)
   // would come back changed, so it is refused here rather than rewritten silently.
-  std::string Name(const char* what, bool mayBeEmpty = false) {
+  // The name goes into `bytes` (a length byte allows no more than 255).
+  std::string_view Name(const char* what, char (&bytes)[255], bool mayBeEmpty = false) {
     std::int64_t at = r_.Position();
-    std::string name = r_.ReadStr();
+    std::size_t n = r_.ReadByte();
+    r_.Read(bytes, n);
+    std::string_view name(bytes, n);
     if (!IsTextIdentifier(name) && !(mayBeEmpty && name.empty()))
       r_.Error(at, std::string(what) + " is no identifier");
     return name;
@@ -245,7 +249,9 @@ class BinaryToText {
         return;
       case vaString:
       case vaLString: {
-        std::string s = r_.ReadString();
+        r_.ReadByte();
+        std::uint64_t n = t == vaString ? r_.ReadByte() : r_.ReadUInt32();
+        std::string_view s = r_.ReadView(n, at, scratch_, t == vaLString);
         String(s.data(), s.size(), indent);
         return;
       }
@@ -265,9 +271,12 @@ class BinaryToText {
       case vaNull:
         out_ += r_.ReadIdent();
         return;
-      case vaBinary:
-        Binary(r_.ReadBinary(), indent);
+      case vaBinary: {
+        r_.ReadByte();
+        std::uint64_t n = r_.ReadUInt32();
+        Binary(r_.ReadView(n, at, scratch_, true), indent);
         return;
+      }
       case vaSet: {
         r_.ReadByte();
         out_ += '[';
@@ -285,7 +294,7 @@ class BinaryToText {
     }
   }
 
-  void Binary(const std::string& bytes, int indent) {
+  void Binary(std::string_view bytes, int indent) {
     // Two hex digits per byte, looked up as a pair.
     static constexpr auto kPairs = [] {
       std::array<char, 512> t{};
@@ -350,6 +359,7 @@ class BinaryToText {
   std::uint64_t limit_ = 0;
   std::string limitText_;
   std::array<FloatEntry, 64> floats_;
+  std::string scratch_;  // a value's bytes when they are not in the reader's buffer
 };
 
 // Skips the resource header: FF and type 10 are checked, the name, the flags and the size are not.

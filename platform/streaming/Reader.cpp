@@ -190,6 +190,22 @@ std::string readBytes(TReader& r, std::uint64_t length, std::int64_t at) {
 
 }  // namespace
 
+std::string_view TReader::ReadView(std::uint64_t length, std::int64_t offset, std::string& scratch,
+                                   bool longLength) {
+  if (end_ - pos_ >= length) {
+    std::string_view view(reinterpret_cast<const char*>(buf_ + pos_), static_cast<std::size_t>(length));
+    pos_ += static_cast<std::size_t>(length);
+    return view;
+  }
+  if (longLength) {
+    scratch = readBytes(*this, length, offset);
+  } else {
+    scratch.resize(static_cast<std::size_t>(length));
+    Read(scratch.data(), scratch.size());
+  }
+  return scratch;
+}
+
 std::string TReader::ReadString() {
   std::int64_t at = Position();
   TValueType t = ReadValue();

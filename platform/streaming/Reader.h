@@ -70,6 +70,11 @@ class TReader {
     if (pos_ == end_) Refill();
     return buf_[pos_];
   }
+  // The next `length` bytes of a value that started at `offset`: in place when the buffer holds
+  // them, else read into `scratch`. The view lasts until the next read. A 32-bit length is
+  // checked against the stream's size first, as ReadString and ReadBinary check it; a length
+  // byte is not (the read itself stops at the end).
+  std::string_view ReadView(std::uint64_t length, std::int64_t offset, std::string& scratch, bool longLength);
   // Reads a length byte and appends that many bytes to out.
   void AppendStr(std::string& out);
   void Read(void* buffer, std::size_t count);
