@@ -17,9 +17,57 @@ namespace {
 constexpr std::size_t kCharsPerChunk = 64;
 constexpr std::uint32_t kBytesPerLine = 32;
 
+// The text as it is made: small pieces go into a block on the stack and the block onto the
+// string when it is full, so that a piece costs a copy and no call or capacity check.
+class TextSink {
+ public:
+  static constexpr std::size_t kBlock = 16384;
+
+  explicit TextSink(std::string& out) : out_(out) {}
+  std::size_t size() const { return out_.size() + n_; }
+  // Room for `more` bytes (at most kBlock), to be claimed with Advance.
+  char* Room(std::size_t more) {
+    if (kBlock - n_ < more) Flush();
+    return buf_ + n_;
+  }
+  void Advance(std::size_t written) { n_ += written; }
+  void Put(char c) { *Room(1) = c, ++n_; }
+  void Put(std::string_view s) {
+    if (s.size() > kBlock / 2) {
+      Flush();
+      out_.append(s);
+      return;
+    }
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    n_ += s.size();
+  }
+  void Blanks(std::size_t count) {
+    while (count > 0) {
+      std::size_t m = std::min(count, kBlock / 2);
+      std::memset(Room(m), ' ', m);
+      n_ += m;
+      count -= m;
+    }
+  }
+  // The string itself, with every piece so far on it.
+  std::string& Direct() {
+    Flush();
+    return out_;
+  }
+  void Flush() {
+    out_.append(buf_, n_);
+    n_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  std::size_t n_ = 0;
+  char buf_[kBlock];
+};
+
 class BinaryToText {
  public:
-  BinaryToText(TReader& reader, std::string& out, const TextLimits& limits) : r_(reader), out_(out) {
+  BinaryToText(TReader& reader, std::string& out, const TextLimits& limits) : r_(reader), o_(out) {
     std::uint64_t input = reader.Remaining() > 0 ? static_cast<std::uint64_t>(reader.Remaining()) : 0;
     std::uint64_t relative = std::max(input, limits.smallInput);
     relative = relative > UINT64_MAX / std::max<std::uint64_t>(limits.timesInput, 1) ? UINT64_MAX
@@ -33,6 +81,9 @@ class BinaryToText {
       limitText_ = "the form would expand beyond " + std::to_string(limits.maxBytes >> 20) + " MB of text";
     }
   }
+
+  // Puts the last pieces on the text.
+  void Finish() { o_.Flush(); }
 
   void Object(int indent) {
     std::int64_t at = r_.Position();
@@ -48,24 +99,24 @@ class BinaryToText {
     std::string_view className = Name("the class name", classBytes);
     std::string_view name = Name("the object name", nameBytes, true);
     Indent(indent);
-    out_ += (flags & 1) ? "inherited " : (flags & 4) ? "inline " : "object ";
+    o_.Put((flags & 1) ? "inherited " : (flags & 4) ? "inline " : "object ");
     if (!name.empty()) {
-      out_ += name;
-      out_ += ": ";
+      o_.Put(name);
+      o_.Put(": ");
     }
-    out_ += className;
+    o_.Put(className);
     if (flags & 2) {
-      out_ += " [";
+      o_.Put(" [");
       Int(position);
-      out_ += ']';
+      o_.Put(']');
     }
-    out_ += "\r\n";
+    o_.Put("\r\n");
     while (!r_.EndOfList()) Property(indent + 2);
     r_.ReadByte();
     while (!r_.EndOfList()) Object(indent + 2);
     r_.ReadByte();
     Indent(indent);
-    out_ += "end\r\n";
+    o_.Put("end\r\n");
     --depth_;
   }
 
@@ -74,7 +125,7 @@ class BinaryToText {
   // checks before it grows the text by `more`: the text never passes the limit by more than
   // one line.
   void Budget(std::size_t more) {
-    if (out_.size() + more > limit_) [[unlikely]]
+    if (o_.size() + more > limit_) [[unlikely]]
       r_.Error(r_.Position(), limitText_);
   }
 
@@ -98,33 +149,33 @@ class BinaryToText {
   // Name, appended straight to the text (property names are most of a form).
   void AppendName(const char* what) {
     std::int64_t at = r_.Position();
-    std::size_t old = out_.size();
-    r_.AppendStr(out_);
-    if (!IsTextIdentifier(std::string_view(out_).substr(old)))
-      r_.Error(at, std::string(what) + " is no identifier");
+    std::size_t n = r_.ReadByte();
+    std::string_view name = r_.ReadView(n, at, scratch_, false);
+    if (!IsTextIdentifier(name)) r_.Error(at, std::string(what) + " is no identifier");
+    o_.Put(name);
   }
 
-  void Indent(int n) { out_.append(static_cast<std::size_t>(n), ' '); }
+  void Indent(int n) { o_.Blanks(static_cast<std::size_t>(n)); }
 
   void Int(std::int64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, res.ptr);
+    char* p = o_.Room(24);
+    auto res = std::to_chars(p, p + 24, v);
+    o_.Advance(static_cast<std::size_t>(res.ptr - p));
   }
 
   void Property(int indent) {
     Budget(0);
     Indent(indent);
     AppendName("a property name");
-    out_ += " = ";
+    o_.Put(" = ");
     Value(indent);
-    out_ += "\r\n";
+    o_.Put("\r\n");
   }
 
   template <class C>
   void Quoted(const C* s, std::size_t n) {
     if (n == 0) {
-      out_ += "''";
+      o_.Put("''");
       return;
     }
     for (std::size_t i = 0; i < n;) {
@@ -136,16 +187,16 @@ class BinaryToText {
           if (d < 32 || d > 126 || d == '\'') break;
           ++j;
         }
-        // The run as one piece: every character in it is printable ASCII.
-        std::size_t old = out_.size();
-        out_.resize(old + (j - i) + 2);
-        char* o = out_.data() + old;
+        // The run as one piece: every character in it is printable ASCII, and a piece holds
+        // at most 64 of them.
+        char* o = o_.Room(j - i + 2);
         *o++ = '\'';
         for (std::size_t k = i; k < j; ++k) *o++ = static_cast<char>(s[k]);
         *o = '\'';
+        o_.Advance(j - i + 2);
         i = j;
       } else {
-        out_ += '#';
+        o_.Put('#');
         Int(c);
         ++i;
       }
@@ -160,10 +211,10 @@ class BinaryToText {
     }
     for (std::size_t i = 0; i < n; i += kCharsPerChunk) {
       Budget(0);
-      out_ += "\r\n";
+      o_.Put("\r\n");
       Indent(indent + 2);
       Quoted(s + i, std::min(kCharsPerChunk, n - i));
-      if (i + kCharsPerChunk < n) out_ += " +";
+      if (i + kCharsPerChunk < n) o_.Put(" +");
     }
   }
 
@@ -194,7 +245,7 @@ class BinaryToText {
       e.key = key;
       e.used = true;
     }
-    out_ += e.text;
+    o_.Put(e.text);
   }
 
   void Value(int indent) {
@@ -204,15 +255,15 @@ class BinaryToText {
       case vaList: {
         r_.ReadByte();
         Enter(at);
-        out_ += '(';
+        o_.Put('(');
         while (!r_.EndOfList()) {
           Budget(0);
-          out_ += "\r\n";
+          o_.Put("\r\n");
           Indent(indent + 2);
           Value(indent + 2);
         }
         r_.ReadByte();
-        out_ += ')';
+        o_.Put(')');
         --depth_;
         return;
       }
@@ -245,7 +296,7 @@ class BinaryToText {
         return;
       }
       case vaCurrency:
-        out_ += FormatCurrency(r_.ReadCurrency());
+        o_.Put(FormatCurrency(r_.ReadCurrency()));
         return;
       case vaString:
       case vaLString: {
@@ -269,7 +320,7 @@ class BinaryToText {
       case vaTrue:
       case vaNil:
       case vaNull:
-        out_ += r_.ReadIdent();
+        o_.Put(r_.ReadIdent());
         return;
       case vaBinary: {
         r_.ReadByte();
@@ -279,13 +330,13 @@ class BinaryToText {
       }
       case vaSet: {
         r_.ReadByte();
-        out_ += '[';
+        o_.Put('[');
         for (bool first = true; !r_.EndOfList(); first = false) {
-          if (!first) out_ += ", ";
+          if (!first) o_.Put(", ");
           AppendName("a set element");
         }
         r_.ReadByte();
-        out_ += ']';
+        o_.Put(']');
         return;
       }
       case vaCollection:
@@ -309,10 +360,11 @@ class BinaryToText {
     bool multiLine = n >= kBytesPerLine;
     std::size_t lines = multiLine ? (n + kBytesPerLine - 1) / kBytesPerLine : 0;
     std::size_t lineStart = 2 + static_cast<std::size_t>(indent) + 2;  // CR LF and the indentation
-    std::size_t old = out_.size();
     Budget(2 + 2 * n + lines * lineStart);
-    out_.resize(old + 2 + 2 * n + lines * lineStart);
-    char* o = out_.data() + old;
+    std::string& out = o_.Direct();
+    std::size_t old = out.size();
+    out.resize(old + 2 + 2 * n + lines * lineStart);
+    char* o = out.data() + old;
     *o++ = '{';
     for (std::size_t i = 0; i < n; ++i) {
       if (multiLine && i % kBytesPerLine == 0) {
@@ -329,32 +381,32 @@ class BinaryToText {
   void Collection(int indent, std::int64_t at) {
     r_.ReadByte();
     Enter(at);
-    out_ += '<';
+    o_.Put('<');
     while (!r_.EndOfList()) {
       Budget(0);
-      out_ += "\r\n";
+      o_.Put("\r\n");
       Indent(indent + 2);
-      out_ += "item";
+      o_.Put("item");
       TValueType t = r_.NextValue();
       if (t == vaInt8 || t == vaInt16 || t == vaInt32) {
-        out_ += " [";
+        o_.Put(" [");
         Int(r_.ReadInteger());
-        out_ += ']';
+        o_.Put(']');
       }
       r_.ReadListBegin();
-      out_ += "\r\n";
+      o_.Put("\r\n");
       while (!r_.EndOfList()) Property(indent + 4);
       r_.ReadByte();
       Indent(indent + 2);
-      out_ += "end";
+      o_.Put("end");
     }
     r_.ReadByte();
-    out_ += '>';
+    o_.Put('>');
     --depth_;
   }
 
   TReader& r_;
-  std::string& out_;
+  TextSink o_;
   int depth_ = 0;
   std::uint64_t limit_ = 0;
   std::string limitText_;
@@ -382,6 +434,7 @@ void convertObject(TReader& reader, std::string& text, const TextLimits& limits)
   BinaryToText converter(reader, text, limits);
   reader.ReadSignature();
   converter.Object(0);
+  converter.Finish();
 }
 
 void checkNothingFollows(TReader& reader) {
