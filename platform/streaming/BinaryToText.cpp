@@ -181,20 +181,18 @@ class BinaryToText {
     for (std::size_t i = 0; i < n;) {
       unsigned c = static_cast<std::make_unsigned_t<C>>(s[i]);
       if (c >= 32 && c <= 126 && c != '\'') {
-        std::size_t j = i;
-        while (j < n) {
-          unsigned d = static_cast<std::make_unsigned_t<C>>(s[j]);
-          if (d < 32 || d > 126 || d == '\'') break;
-          ++j;
-        }
-        // The run as one piece: every character in it is printable ASCII, and a piece holds
-        // at most 64 of them.
-        char* o = o_.Room(j - i + 2);
+        // The run copied as it is scanned: a piece holds at most 64 characters, so the room
+        // for all that is left of it and the quotes is there.
+        char* const start = o_.Room(n - i + 2);
+        char* o = start;
         *o++ = '\'';
-        for (std::size_t k = i; k < j; ++k) *o++ = static_cast<char>(s[k]);
-        *o = '\'';
-        o_.Advance(j - i + 2);
-        i = j;
+        for (; i < n; ++i) {
+          unsigned d = static_cast<std::make_unsigned_t<C>>(s[i]);
+          if (d < 32 || d > 126 || d == '\'') break;
+          *o++ = static_cast<char>(d);
+        }
+        *o++ = '\'';
+        o_.Advance(static_cast<std::size_t>(o - start));
       } else {
         o_.Put('#');
         Int(c);
