@@ -2,6 +2,7 @@
 // Byte streams: the abstract stream the reader and writer work on, a stream over
 // bytes held in memory, and a stream over a file.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ class TMemoryStream : public TStream {
   std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
 
   void SetSize(std::int64_t size);
+  // Room for `size` bytes in all before the bytes move again (no change of Size).
+  void Reserve(std::int64_t size) { data_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, size))); }
   void Clear();
   const std::string& Bytes() const { return data_; }
   // Hands the bytes over and leaves the stream empty.

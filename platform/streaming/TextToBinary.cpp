@@ -313,6 +313,8 @@ std::string readAll(TStream& input) {
 // The binary stream of a text; sets className to the root's class.
 std::string convert(std::string_view text, std::string& className, std::string_view prefix = {}) {
   TMemoryStream out;
+  // A stream is about half its text (names and values lose their blanks, hex digits halve).
+  out.Reserve(static_cast<std::int64_t>(prefix.size() + text.size() / 2 + 64));
   out.WriteBuffer(prefix);
   {
     TWriter w(out);
