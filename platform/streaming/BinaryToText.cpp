@@ -188,7 +188,7 @@ class BinaryToText {
         *o++ = '\'';
         for (; i < n; ++i) {
           unsigned d = static_cast<std::make_unsigned_t<C>>(s[i]);
-          if (d < 32 || d > 126 || d == '\'') break;
+          if (d - 32 > 126 - 32 || d == '\'') break;
           *o++ = static_cast<char>(d);
         }
         *o++ = '\'';

@@ -315,8 +315,12 @@ void TextLexer::LexString() {
       ++p;
       for (;;) {
         // A run of plain characters at once.
-        std::size_t run = p;
-        while (run < n && text_[run] != '\'' && text_[run] != '\r' && text_[run] != '\n') ++run;
+        // Up to the next apostrophe, unless a line ends first (an unterminated string).
+        const char* b = text_.data();
+        const void* quote = std::memchr(b + p, '\'', n - p);
+        std::size_t run = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - b) : n;
+        if (const void* cr = std::memchr(b + p, '\r', run - p)) run = static_cast<std::size_t>(static_cast<const char*>(cr) - b);
+        if (const void* lf = std::memchr(b + p, '\n', run - p)) run = static_cast<std::size_t>(static_cast<const char*>(lf) - b);
         if (run > p && utf8_) {
           PutUtf8(p, run);
         } else if (run > p) {
