@@ -4,8 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <cstring>
 #include <filesystem>
 
@@ -14,6 +17,18 @@
 #include "platform/streaming/Streams.h"
 
 namespace {
+
+// One allocator policy for every build measured: with glibc's sliding mmap threshold, whether a
+// conversion's buffers come from pages already mapped or from fresh ones (a page fault each)
+// depends on what the setup happened to free, which differs between builds. Run with
+// FORMWRIGHT_BENCH_MALLOC=default to see the figures under the sliding threshold.
+const bool kFixedAllocator = [] {
+  const char* policy = std::getenv("FORMWRIGHT_BENCH_MALLOC");
+  if (policy && std::string_view(policy) == "default") return false;
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  return true;
+}();
 
 const BenchForms& Forms() {
   static const BenchForms forms = LoadBenchForms();

@@ -396,6 +396,12 @@ std::string TextLexer::ReadBinary() {
       if (p == stop) break;
     }
     unsigned char c = static_cast<unsigned char>(*p);
+    if (c == ' ') {
+      // The indentation of the next line, eight blanks at a time.
+      std::uint64_t word;
+      while (p + 9 <= stop && (std::memcpy(&word, p + 1, 8), word == 0x2020202020202020ULL)) p += 8;
+      continue;
+    }
     int v = kHex[c];
     if (v >= 0) {
       if (high < 0) {
