@@ -13,3 +13,10 @@ struct BenchForms {
 };
 
 BenchForms LoadBenchForms();
+
+// One large form of a deep tree of components: `objects` objects nested up to 24 levels,
+// with integers, identifiers, sets, strings (short, escaped, wide and split), lists,
+// collections and binary data (about 13 MB of stream for 60,000 objects).
+std::string GeneratedLargeFormText(int objects);
+// That form as a form file, and its text as the codec writes it.
+BenchForms LoadLargeForm(int objects = 60000);

@@ -17,12 +17,77 @@ namespace {
 constexpr std::size_t kCharsPerChunk = 64;
 constexpr std::uint32_t kBytesPerLine = 32;
 
+// The text as it is made: small pieces go into a block on the stack and the block onto the
+// string when it is full, so that a piece costs a copy and no call or capacity check.
+class TextSink {
+ public:
+  static constexpr std::size_t kBlock = 16384;
+
+  explicit TextSink(std::string& out) : out_(out) {}
+  std::size_t size() const { return out_.size() + n_; }
+  // Room for `more` bytes (at most kBlock), to be claimed with Advance.
+  char* Room(std::size_t more) {
+    if (kBlock - n_ < more) Flush();
+    return buf_ + n_;
+  }
+  void Advance(std::size_t written) { n_ += written; }
+  void Put(char c) { *Room(1) = c, ++n_; }
+  void Put(std::string_view s) {
+    if (s.size() > kBlock / 2) {
+      Flush();
+      out_.append(s);
+      return;
+    }
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    n_ += s.size();
+  }
+  void Blanks(std::size_t count) {
+    while (count > 0) {
+      std::size_t m = std::min(count, kBlock / 2);
+      std::memset(Room(m), ' ', m);
+      n_ += m;
+      count -= m;
+    }
+  }
+  // The string itself, with every piece so far on it.
+  std::string& Direct() {
+    Flush();
+    return out_;
+  }
+  void Flush() {
+    out_.append(buf_, n_);
+    n_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  std::size_t n_ = 0;
+  char buf_[kBlock];
+};
+
 class BinaryToText {
  public:
-  BinaryToText(TReader& reader, std::string& out) : r_(reader), out_(out) {}
+  BinaryToText(TReader& reader, std::string& out, const TextLimits& limits) : r_(reader), o_(out) {
+    std::uint64_t input = reader.Remaining() > 0 ? static_cast<std::uint64_t>(reader.Remaining()) : 0;
+    std::uint64_t relative = std::max(input, limits.smallInput);
+    relative = relative > UINT64_MAX / std::max<std::uint64_t>(limits.timesInput, 1) ? UINT64_MAX
+                                                                                     : relative * limits.timesInput;
+    if (relative < limits.maxBytes) {
+      limit_ = relative;
+      limitText_ = "the form would expand beyond " + std::to_string(limits.timesInput) + " times its " +
+                   std::to_string(input) + " bytes";
+    } else {
+      limit_ = limits.maxBytes;
+      limitText_ = "the form would expand beyond " + std::to_string(limits.maxBytes >> 20) + " MB of text";
+    }
+  }
+
+  // Puts the last pieces on the text.
+  void Finish() { o_.Flush(); }
 
   void Object(int indent) {
     std::int64_t at = r_.Position();
+    Budget(0);
     Enter(at);
     std::uint8_t flags = 0;
     std::int32_t position = 0;
@@ -30,40 +95,52 @@ class BinaryToText {
       flags = r_.ReadByte() & 0x0F;
       if (flags & 2) position = r_.ReadInteger();
     }
-    std::string className = Name("the class name");
-    std::string name = Name("the object name", true);
+    char classBytes[255], nameBytes[255];
+    std::string_view className = Name("the class name", classBytes);
+    std::string_view name = Name("the object name", nameBytes, true);
     Indent(indent);
-    out_ += (flags & 1) ? "inherited " : (flags & 4) ? "inline " : "object ";
+    o_.Put((flags & 1) ? "inherited " : (flags & 4) ? "inline " : "object ");
     if (!name.empty()) {
-      out_ += name;
-      out_ += ": ";
+      o_.Put(name);
+      o_.Put(": ");
     }
-    out_ += className;
+    o_.Put(className);
     if (flags & 2) {
-      out_ += " [";
+      o_.Put(" [");
       Int(position);
-      out_ += ']';
+      o_.Put(']');
     }
-    out_ += "\r\n";
+    o_.Put("\r\n");
     while (!r_.EndOfList()) Property(indent + 2);
     r_.ReadByte();
     while (!r_.EndOfList()) Object(indent + 2);
     r_.ReadByte();
     Indent(indent);
-    out_ += "end\r\n";
+    o_.Put("end\r\n");
     --depth_;
   }
 
  private:
+  // Every line start checks the size so far, and a value that is written in one piece
+  // checks before it grows the text by `more`: the text never passes the limit by more than
+  // one line.
+  void Budget(std::size_t more) {
+    if (o_.size() + more > limit_) [[unlikely]]
+      r_.Error(r_.Position(), limitText_);
+  }
+
   void Enter(std::int64_t at) {
     if (++depth_ > kMaxNesting) r_.Error(at, "nested deeper than " + std::to_string(kMaxNesting) + " levels");
   }
 
   // A name the text could not give back (a blank or control byte inside, a digit first)
   // would come back changed, so it is refused here rather than rewritten silently.
-  std::string Name(const char* what, bool mayBeEmpty = false) {
+  // The name goes into `bytes` (a length byte allows no more than 255).
+  std::string_view Name(const char* what, char (&bytes)[255], bool mayBeEmpty = false) {
     std::int64_t at = r_.Position();
-    std::string name = r_.ReadStr();
+    std::size_t n = r_.ReadByte();
+    r_.Read(bytes, n);
+    std::string_view name(bytes, n);
     if (!IsTextIdentifier(name) && !(mayBeEmpty && name.empty()))
       r_.Error(at, std::string(what) + " is no identifier");
     return name;
@@ -72,53 +149,52 @@ class BinaryToText {
   // Name, appended straight to the text (property names are most of a form).
   void AppendName(const char* what) {
     std::int64_t at = r_.Position();
-    std::size_t old = out_.size();
-    r_.AppendStr(out_);
-    if (!IsTextIdentifier(std::string_view(out_).substr(old)))
-      r_.Error(at, std::string(what) + " is no identifier");
+    std::size_t n = r_.ReadByte();
+    std::string_view name = r_.ReadView(n, at, scratch_, false);
+    if (!IsTextIdentifier(name)) r_.Error(at, std::string(what) + " is no identifier");
+    o_.Put(name);
   }
 
-  void Indent(int n) { out_.append(static_cast<std::size_t>(n), ' '); }
+  void Indent(int n) { o_.Blanks(static_cast<std::size_t>(n)); }
 
   void Int(std::int64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, res.ptr);
+    char* p = o_.Room(24);
+    auto res = std::to_chars(p, p + 24, v);
+    o_.Advance(static_cast<std::size_t>(res.ptr - p));
   }
 
   void Property(int indent) {
+    Budget(0);
     Indent(indent);
     AppendName("a property name");
-    out_ += " = ";
+    o_.Put(" = ");
     Value(indent);
-    out_ += "\r\n";
+    o_.Put("\r\n");
   }
 
   template <class C>
   void Quoted(const C* s, std::size_t n) {
     if (n == 0) {
-      out_ += "''";
+      o_.Put("''");
       return;
     }
     for (std::size_t i = 0; i < n;) {
       unsigned c = static_cast<std::make_unsigned_t<C>>(s[i]);
       if (c >= 32 && c <= 126 && c != '\'') {
-        std::size_t j = i;
-        while (j < n) {
-          unsigned d = static_cast<std::make_unsigned_t<C>>(s[j]);
-          if (d < 32 || d > 126 || d == '\'') break;
-          ++j;
-        }
-        // The run as one piece: every character in it is printable ASCII.
-        std::size_t old = out_.size();
-        out_.resize(old + (j - i) + 2);
-        char* o = out_.data() + old;
+        // The run copied as it is scanned: a piece holds at most 64 characters, so the room
+        // for all that is left of it and the quotes is there.
+        char* const start = o_.Room(n - i + 2);
+        char* o = start;
         *o++ = '\'';
-        for (std::size_t k = i; k < j; ++k) *o++ = static_cast<char>(s[k]);
-        *o = '\'';
-        i = j;
+        for (; i < n; ++i) {
+          unsigned d = static_cast<std::make_unsigned_t<C>>(s[i]);
+          if (d - 32 > 126 - 32 || d == '\'') break;
+          *o++ = static_cast<char>(d);
+        }
+        *o++ = '\'';
+        o_.Advance(static_cast<std::size_t>(o - start));
       } else {
-        out_ += '#';
+        o_.Put('#');
         Int(c);
         ++i;
       }
@@ -132,16 +208,42 @@ class BinaryToText {
       return;
     }
     for (std::size_t i = 0; i < n; i += kCharsPerChunk) {
-      out_ += "\r\n";
+      Budget(0);
+      o_.Put("\r\n");
       Indent(indent + 2);
       Quoted(s + i, std::min(kCharsPerChunk, n - i));
-      if (i + kCharsPerChunk < n) out_ += " +";
+      if (i + kCharsPerChunk < n) o_.Put(" +");
     }
   }
 
-  void Float(const std::string& text, std::int64_t at) {
-    if (text.empty()) r_.Error(at, "a float that no text can hold (not a number, infinite or invalid)");
-    out_ += text;
+  // Finding a float's text takes a formatting and a reading back or more, and a form holds
+  // the same few values over and over (scales, 1.0, 0.5): the texts of recent values are kept,
+  // keyed by the tag and the stored bytes.
+  struct FloatKey {
+    unsigned char bytes[11] = {};
+    bool operator==(const FloatKey&) const = default;
+  };
+  struct FloatEntry {
+    FloatKey key;
+    bool used = false;
+    std::string text;
+  };
+
+  template <class Format>
+  void CachedFloat(TValueType tag, const void* payload, std::size_t size, std::int64_t at, Format format) {
+    FloatKey key;
+    key.bytes[0] = static_cast<unsigned char>(tag);
+    std::memcpy(key.bytes + 1, payload, size);
+    std::uint64_t h = 1469598103934665603ULL;
+    for (unsigned char b : key.bytes) h = (h ^ b) * 1099511628211ULL;
+    FloatEntry& e = floats_[static_cast<std::size_t>(h >> 56) % floats_.size()];
+    if (!e.used || !(e.key == key)) {
+      e.text = format();
+      if (e.text.empty()) r_.Error(at, "a float that no text can hold (not a number, infinite or invalid)");
+      e.key = key;
+      e.used = true;
+    }
+    o_.Put(e.text);
   }
 
   void Value(int indent) {
@@ -151,14 +253,15 @@ class BinaryToText {
       case vaList: {
         r_.ReadByte();
         Enter(at);
-        out_ += '(';
+        o_.Put('(');
         while (!r_.EndOfList()) {
-          out_ += "\r\n";
+          Budget(0);
+          o_.Put("\r\n");
           Indent(indent + 2);
           Value(indent + 2);
         }
         r_.ReadByte();
-        out_ += ')';
+        o_.Put(')');
         --depth_;
         return;
       }
@@ -172,24 +275,32 @@ class BinaryToText {
         r_.ReadByte();
         unsigned char b[10];
         r_.Read(b, 10);
-        Float(FormatExtended(b), at);
+        CachedFloat(t, b, 10, at, [&] { return FormatExtended(b); });
         return;
       }
-      case vaDouble:
-        Float(FormatDouble(r_.ReadDouble()), at);
+      case vaDouble: {
+        double v = r_.ReadDouble();
+        CachedFloat(t, &v, sizeof v, at, [&] { return FormatDouble(v); });
         return;
-      case vaSingle:
-        Float(FormatSingle(r_.ReadSingle()), at);
+      }
+      case vaSingle: {
+        float v = r_.ReadSingle();
+        CachedFloat(t, &v, sizeof v, at, [&] { return FormatSingle(v); });
         return;
-      case vaDate:
-        Float(FormatDate(r_.ReadDate()), at);
+      }
+      case vaDate: {
+        double v = r_.ReadDate();
+        CachedFloat(t, &v, sizeof v, at, [&] { return FormatDate(v); });
         return;
+      }
       case vaCurrency:
-        out_ += FormatCurrency(r_.ReadCurrency());
+        o_.Put(FormatCurrency(r_.ReadCurrency()));
         return;
       case vaString:
       case vaLString: {
-        std::string s = r_.ReadString();
+        r_.ReadByte();
+        std::uint64_t n = t == vaString ? r_.ReadByte() : r_.ReadUInt32();
+        std::string_view s = r_.ReadView(n, at, scratch_, t == vaLString);
         String(s.data(), s.size(), indent);
         return;
       }
@@ -207,20 +318,23 @@ class BinaryToText {
       case vaTrue:
       case vaNil:
       case vaNull:
-        out_ += r_.ReadIdent();
+        o_.Put(r_.ReadIdent());
         return;
-      case vaBinary:
-        Binary(r_.ReadBinary(), indent);
+      case vaBinary: {
+        r_.ReadByte();
+        std::uint64_t n = r_.ReadUInt32();
+        Binary(r_.ReadView(n, at, scratch_, true), indent);
         return;
+      }
       case vaSet: {
         r_.ReadByte();
-        out_ += '[';
+        o_.Put('[');
         for (bool first = true; !r_.EndOfList(); first = false) {
-          if (!first) out_ += ", ";
+          if (!first) o_.Put(", ");
           AppendName("a set element");
         }
         r_.ReadByte();
-        out_ += ']';
+        o_.Put(']');
         return;
       }
       case vaCollection:
@@ -229,7 +343,7 @@ class BinaryToText {
     }
   }
 
-  void Binary(const std::string& bytes, int indent) {
+  void Binary(std::string_view bytes, int indent) {
     // Two hex digits per byte, looked up as a pair.
     static constexpr auto kPairs = [] {
       std::array<char, 512> t{};
@@ -244,9 +358,11 @@ class BinaryToText {
     bool multiLine = n >= kBytesPerLine;
     std::size_t lines = multiLine ? (n + kBytesPerLine - 1) / kBytesPerLine : 0;
     std::size_t lineStart = 2 + static_cast<std::size_t>(indent) + 2;  // CR LF and the indentation
-    std::size_t old = out_.size();
-    out_.resize(old + 2 + 2 * n + lines * lineStart);
-    char* o = out_.data() + old;
+    Budget(2 + 2 * n + lines * lineStart);
+    std::string& out = o_.Direct();
+    std::size_t old = out.size();
+    out.resize(old + 2 + 2 * n + lines * lineStart);
+    char* o = out.data() + old;
     *o++ = '{';
     for (std::size_t i = 0; i < n; ++i) {
       if (multiLine && i % kBytesPerLine == 0) {
@@ -263,32 +379,37 @@ class BinaryToText {
   void Collection(int indent, std::int64_t at) {
     r_.ReadByte();
     Enter(at);
-    out_ += '<';
+    o_.Put('<');
     while (!r_.EndOfList()) {
-      out_ += "\r\n";
+      Budget(0);
+      o_.Put("\r\n");
       Indent(indent + 2);
-      out_ += "item";
+      o_.Put("item");
       TValueType t = r_.NextValue();
       if (t == vaInt8 || t == vaInt16 || t == vaInt32) {
-        out_ += " [";
+        o_.Put(" [");
         Int(r_.ReadInteger());
-        out_ += ']';
+        o_.Put(']');
       }
       r_.ReadListBegin();
-      out_ += "\r\n";
+      o_.Put("\r\n");
       while (!r_.EndOfList()) Property(indent + 4);
       r_.ReadByte();
       Indent(indent + 2);
-      out_ += "end";
+      o_.Put("end");
     }
     r_.ReadByte();
-    out_ += '>';
+    o_.Put('>');
     --depth_;
   }
 
   TReader& r_;
-  std::string& out_;
+  TextSink o_;
   int depth_ = 0;
+  std::uint64_t limit_ = 0;
+  std::string limitText_;
+  std::array<FloatEntry, 64> floats_;
+  std::string scratch_;  // a value's bytes when they are not in the reader's buffer
 };
 
 // Skips the resource header: FF and type 10 are checked, the name, the flags and the size are not.
@@ -304,11 +425,14 @@ void skipResourceHeader(TReader& r) {
   r.Read(rest, 6);
 }
 
-void convertObject(TReader& reader, std::string& text) {
+void convertObject(TReader& reader, std::string& text, const TextLimits& limits) {
   // The text is two to three times the binary (hex digits, indentation, property names).
-  if (reader.Remaining() > 0) text.reserve(static_cast<std::size_t>(reader.Remaining()) * 3 + 64);
+  if (reader.Remaining() > 0)
+    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(reader.Remaining()) * 3 + 64, limits.maxBytes));
+  BinaryToText converter(reader, text, limits);
   reader.ReadSignature();
-  BinaryToText(reader, text).Object(0);
+  converter.Object(0);
+  converter.Finish();
 }
 
 void checkNothingFollows(TReader& reader) {
@@ -320,40 +444,43 @@ void checkNothingFollows(TReader& reader) {
 }  // namespace
 
 // Each conversion goes into memory first, so that a failure leaves the output untouched.
-void ObjectBinaryToText(TStream& input, TStream& output) {
+void ObjectBinaryToText(TStream& input, TStream& output, const TextLimits& limits) {
   std::string text;
   {
     TReader reader(input);
-    convertObject(reader, text);
+    convertObject(reader, text, limits);
   }
   output.WriteBuffer(text);
 }
 
-void ResourceToText(TStream& input, TStream& output) {
+void ResourceToText(TStream& input, TStream& output, const TextLimits& limits) {
   std::string text;
   {
     TReader reader(input);
     skipResourceHeader(reader);
-    convertObject(reader, text);
+    convertObject(reader, text, limits);
     checkNothingFollows(reader);
   }
   output.WriteBuffer(text);
 }
 
-std::string ObjectBinaryToText(std::string_view binary) {
+std::string ObjectBinaryToText(std::string_view binary, const TextLimits& limits) {
   TReadOnlyMemoryStream in(binary);
   std::string text;
   TReader reader(in);
-  convertObject(reader, text);
+  convertObject(reader, text, limits);
   checkNothingFollows(reader);
   return text;
 }
 
-std::string ResourceToText(std::string_view resource) {
+std::string ResourceToText(std::string_view resource, const TextLimits& limits) {
   TReadOnlyMemoryStream in(resource);
-  TMemoryStream out;
-  ResourceToText(in, out);
-  return out.TakeBytes();
+  std::string text;
+  TReader reader(in);
+  skipResourceHeader(reader);
+  convertObject(reader, text, limits);
+  checkNothingFollows(reader);
+  return text;
 }
 
 }  // namespace streaming

@@ -209,6 +209,40 @@ std::string formatLossless(F v, const char* suffix, std::optional<F> (*parse)(st
   return layout(toShortestDecimal(v), suffix);
 }
 
+// The fewest characters: the digits with the point where it falls, no trailing zeros after
+// it and no point for a whole number ("34700", "41488.4481893519", "0.5", "1.5E20").
+std::string shortestLayout(const Decimal& d, const char* suffix) {
+  std::string out;
+  if (d.negative) out.push_back('-');
+  if (d.digits.empty()) {
+    out.push_back('0');
+  } else if (d.exp10 >= 16 || d.exp10 < -5) {
+    out.push_back(d.digits[0]);
+    if (d.digits.size() > 1) {
+      out.push_back('.');
+      out.append(d.digits, 1);
+    }
+    out += 'E';
+    out += std::to_string(d.exp10);
+  } else if (d.exp10 < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-d.exp10 - 1), '0');
+    out += d.digits;
+  } else {
+    std::size_t intDigits = static_cast<std::size_t>(d.exp10) + 1;
+    if (d.digits.size() <= intDigits) {
+      out += d.digits;
+      out.append(intDigits - d.digits.size(), '0');
+    } else {
+      out.append(d.digits, 0, intDigits);
+      out.push_back('.');
+      out.append(d.digits, intDigits);
+    }
+  }
+  out += suffix;
+  return out;
+}
+
 }  // namespace
 
 std::optional<long double> ParseExtended(std::string_view text) {
@@ -269,7 +303,7 @@ std::string FormatSingle(float value) {
 
 std::string FormatDate(double value) {
   if (!std::isfinite(value)) return {};
-  return formatLossless<double>(value, "d", &ParseDate);
+  return shortestLayout(toShortestDecimal(value), "d");
 }
 
 std::string FormatCurrency(std::int64_t v) {

@@ -26,7 +26,9 @@ namespace streaming {
 std::string FormatExtended(const unsigned char* tenBytes);
 std::string FormatDouble(double value);  // Double tag: same text as an Extended of that value
 std::string FormatSingle(float value);   // with the trailing "s"
-std::string FormatDate(double value);    // with the trailing "d"
+// A date in the fewest characters that read back to the same double, as recent designer
+// versions write it ("34700d", "41488.4481893519d").
+std::string FormatDate(double value);
 std::string FormatCurrency(std::int64_t timesTenThousand);  // exact, with the trailing "c"
 
 // Parse the number text (no suffix; sign, digits, optional "." digits, optional E exponent).

@@ -18,10 +18,17 @@
 // input just after it; ResourceToText and the string overloads refuse bytes after the root
 // object, which a rewrite would otherwise drop.
 //
+// Binary to text is bounded: deep lists of one-byte items would otherwise give text that
+// grows with the depth times the items (a megabyte of stream, a gigabyte of text). The text
+// may be at most TextLimits::timesInput times the stream (counting a stream as at least
+// TextLimits::smallInput bytes) and at most TextLimits::maxBytes in all; beyond either the
+// conversion stops with an rtl::EReadError that says which bound it met.
+//
 // Form file: FF, 0A 00, the root class name upper-cased and 00, 30 10, the uint32 size of the
 // stream, then the stream. Reading checks only FF and the type and skips to the end of the
 // size field.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,14 +40,22 @@ namespace streaming {
 // The bound on nested objects, lists and collections, in both directions.
 constexpr int kMaxNesting = 500;
 
-void ObjectBinaryToText(TStream& input, TStream& output);
+struct TextLimits {
+  // Real forms stay under 3 times (hex data and indentation make the most of it).
+  std::uint64_t timesInput = 64;
+  // Below this a stream's ratio is not held against it (a tiny form's header lines).
+  std::uint64_t smallInput = 64 * 1024;
+  std::uint64_t maxBytes = std::uint64_t{1} << 30;
+};
+
+void ObjectBinaryToText(TStream& input, TStream& output, const TextLimits& limits = {});
 void ObjectTextToBinary(TStream& input, TStream& output);
-void ResourceToText(TStream& input, TStream& output);
+void ResourceToText(TStream& input, TStream& output, const TextLimits& limits = {});
 void TextToResource(TStream& input, TStream& output);
 
-std::string ObjectBinaryToText(std::string_view binary);
+std::string ObjectBinaryToText(std::string_view binary, const TextLimits& limits = {});
 std::string ObjectTextToBinary(std::string_view text);
-std::string ResourceToText(std::string_view resource);
+std::string ResourceToText(std::string_view resource, const TextLimits& limits = {});
 std::string TextToResource(std::string_view text);
 
 // Where one property assignment lies in a text form: the byte offsets of the first character

@@ -20,10 +20,18 @@ std::string hexByte(unsigned b) {
 
 }  // namespace
 
-TReader::TReader(TStream& stream, std::size_t bufSize)
-    : stream_(stream), buf_(std::max<std::size_t>(bufSize, 16)) {
+TReader::TReader(TStream& stream, std::size_t bufSize) : stream_(stream) {
   bufStart_ = stream_.Position();
   size_ = stream_.Size();
+  std::string_view fixed;
+  if (stream_.FixedContents(fixed) && bufStart_ >= 0 && static_cast<std::size_t>(bufStart_) <= fixed.size()) {
+    inPlace_ = true;
+    buf_ = reinterpret_cast<const unsigned char*>(fixed.data()) + bufStart_;
+    end_ = fixed.size() - static_cast<std::size_t>(bufStart_);
+  } else {
+    own_.resize(std::max<std::size_t>(bufSize, 16));
+    buf_ = own_.data();
+  }
 }
 
 TReader::~TReader() {
@@ -44,9 +52,10 @@ void TReader::CheckLength(std::uint64_t length, std::int64_t offset) const {
 }
 
 bool TReader::Fill() {
+  if (inPlace_) return false;  // every byte is in the buffer already
   bufStart_ += static_cast<std::int64_t>(end_);
   pos_ = 0;
-  std::int64_t n = stream_.Read(buf_.data(), static_cast<std::int64_t>(buf_.size()));
+  std::int64_t n = stream_.Read(own_.data(), static_cast<std::int64_t>(own_.size()));
   end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
   return end_ > 0;
 }
@@ -58,7 +67,7 @@ void TReader::Refill() {
 void TReader::AppendStr(std::string& out) {
   std::size_t n = ReadByte();
   if (end_ - pos_ >= n) {
-    out.append(reinterpret_cast<const char*>(buf_.data() + pos_), n);
+    out.append(reinterpret_cast<const char*>(buf_ + pos_), n);
     pos_ += n;
     return;
   }
@@ -72,7 +81,7 @@ void TReader::Read(void* buffer, std::size_t count) {
   while (count > 0) {
     if (pos_ == end_ && !Fill()) Error(Position(), "unexpected end of stream");
     std::size_t n = std::min(count, end_ - pos_);
-    std::memcpy(out, buf_.data() + pos_, n);
+    std::memcpy(out, buf_ + pos_, n);
     pos_ += n;
     out += n;
     count -= n;
@@ -180,6 +189,22 @@ std::string readBytes(TReader& r, std::uint64_t length, std::int64_t at) {
 }
 
 }  // namespace
+
+std::string_view TReader::ReadView(std::uint64_t length, std::int64_t offset, std::string& scratch,
+                                   bool longLength) {
+  if (end_ - pos_ >= length) {
+    std::string_view view(reinterpret_cast<const char*>(buf_ + pos_), static_cast<std::size_t>(length));
+    pos_ += static_cast<std::size_t>(length);
+    return view;
+  }
+  if (longLength) {
+    scratch = readBytes(*this, length, offset);
+  } else {
+    scratch.resize(static_cast<std::size_t>(length));
+    Read(scratch.data(), scratch.size());
+  }
+  return scratch;
+}
 
 std::string TReader::ReadString() {
   std::int64_t at = Position();

@@ -70,6 +70,11 @@ class TReader {
     if (pos_ == end_) Refill();
     return buf_[pos_];
   }
+  // The next `length` bytes of a value that started at `offset`: in place when the buffer holds
+  // them, else read into `scratch`. The view lasts until the next read. A 32-bit length is
+  // checked against the stream's size first, as ReadString and ReadBinary check it; a length
+  // byte is not (the read itself stops at the end).
+  std::string_view ReadView(std::uint64_t length, std::int64_t offset, std::string& scratch, bool longLength);
   // Reads a length byte and appends that many bytes to out.
   void AppendStr(std::string& out);
   void Read(void* buffer, std::size_t count);
@@ -92,7 +97,10 @@ class TReader {
   void SkipValue(int depth);
 
   TStream& stream_;
-  std::vector<unsigned char> buf_;
+  // The bytes read ahead: own_, or for a stream of fixed bytes in memory all of them in place.
+  std::vector<unsigned char> own_;
+  const unsigned char* buf_ = nullptr;
+  bool inPlace_ = false;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::int64_t bufStart_ = 0;

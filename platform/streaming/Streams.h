@@ -2,6 +2,7 @@
 // Byte streams: the abstract stream the reader and writer work on, a stream over
 // bytes held in memory, and a stream over a file.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ class TStream {
   std::int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
   void SetPosition(std::int64_t position) { Seek(position, TSeekOrigin::soBeginning); }
   virtual std::int64_t Size();
+  // For a stream over bytes that stay in memory, unchanged, while it lives: sets `bytes` to
+  // all of them and returns true, so that a reader may use them in place.
+  virtual bool FixedContents(std::string_view& bytes) {
+    (void)bytes;
+    return false;
+  }
 
   // Transfer exactly count bytes or raise rtl::EReadError / rtl::EWriteError.
   void ReadBuffer(void* buffer, std::int64_t count);
@@ -49,6 +56,8 @@ class TMemoryStream : public TStream {
   std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
 
   void SetSize(std::int64_t size);
+  // Room for `size` bytes in all before the bytes move again (no change of Size).
+  void Reserve(std::int64_t size) { data_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, size))); }
   void Clear();
   const std::string& Bytes() const { return data_; }
   // Hands the bytes over and leaves the stream empty.
@@ -67,6 +76,10 @@ class TReadOnlyMemoryStream : public TStream {
   std::int64_t Write(const void*, std::int64_t) override { return 0; }
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
   std::int64_t Size() override { return static_cast<std::int64_t>(data_.size()); }
+  bool FixedContents(std::string_view& bytes) override {
+    bytes = data_;
+    return true;
+  }
 
  private:
   std::string_view data_;

@@ -1,6 +1,7 @@
 #include "platform/streaming/TextLexer.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -10,11 +11,22 @@ namespace streaming {
 
 namespace {
 
+// Character classes by table: 1 starts an identifier, 2 continues one.
+constexpr auto kIdentClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+    bool digit = c >= '0' && c <= '9';
+    t[static_cast<std::size_t>(c)] = static_cast<unsigned char>((start ? 1 : 0) | (start || digit ? 2 : 0));
+  }
+  return t;
+}();
+
 bool isIdentStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c >= 0x80;
+  return kIdentClass[c] & 1;
 }
 bool isIdentChar(unsigned char c) {
-  return isIdentStart(c) || (c >= '0' && c <= '9');
+  return kIdentClass[c] & 2;
 }
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -39,6 +51,14 @@ bool IsTextIdentifier(std::string_view name) {
     ++i;
   }
   return true;
+}
+
+TextLexer::TextLexer(std::string_view text) : text_(text) {
+  if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
+    utf8_ = true;
+    pos_ = 3;
+  }
+  Next();
 }
 
 void TextLexer::Error(const std::string& what) const {
@@ -77,9 +97,17 @@ void TextLexer::SkipBlanks(std::size_t& pos, int& line) const {
     if (text_[pos] == ' ') {  // indentation: the common case, eight blanks at a time
       ++pos;
       std::uint64_t word;
-      while (pos + 8 <= text_.size() &&
-             (std::memcpy(&word, text_.data() + pos, 8), word == 0x2020202020202020ULL))
+      while (pos + 8 <= text_.size()) {
+        std::memcpy(&word, text_.data() + pos, 8);
+        // The first byte that is no blank ends the run.
+        if (std::uint64_t other = word ^ 0x2020202020202020ULL) {
+          int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
+          pos += static_cast<std::size_t>(bits) / 8;
+          break;
+        }
         pos += 8;
+      }
+      while (pos < text_.size() && text_[pos] == ' ') ++pos;
       continue;
     }
     unsigned char c = static_cast<unsigned char>(text_[pos]);
@@ -108,6 +136,8 @@ TextLexer::Keyword TextLexer::Classify(std::string_view t) {
                                                                     {"end", Keyword::End},
                                                                     {"item", Keyword::Item}};
   if (t.size() < 3 || t.size() > 9) return Keyword::None;
+  const char first = static_cast<char>(t[0] | 0x20);
+  if (first != 'o' && first != 'i' && first != 'e') return Keyword::None;
   for (const auto& [word, kw] : kWords) {
     if (word.size() != t.size()) continue;
     std::size_t i = 0;
@@ -230,6 +260,49 @@ void TextLexer::Put(std::uint32_t c) {
     bytes_.push_back(static_cast<char>(c));
 }
 
+// The characters of a quoted run [p, run) of UTF-8 text; p ends at run.
+void TextLexer::PutUtf8(std::size_t& p, std::size_t run) {
+  const auto* u = reinterpret_cast<const unsigned char*>(text_.data());
+  while (p < run) {
+    // ASCII pieces at once while the string is 8-bit.
+    std::size_t plain = p;
+    while (plain < run && u[plain] < 0x80) ++plain;
+    if (plain > p) {
+      if (wide_)
+        chars_.append(u + p, u + plain);
+      else
+        bytes_.append(text_.data() + p, plain - p);
+      p = plain;
+      if (p == run) return;
+    }
+    unsigned c = u[p];
+    std::size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+    std::uint32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    bool ok = len > 0 && p + len <= run;
+    for (std::size_t k = 1; ok && k < len; ++k) {
+      if ((u[p + k] & 0xC0) != 0x80) ok = false;
+      cp = cp << 6 | (u[p + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF encode no character.
+    if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+               (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+      ok = false;
+    if (!ok) {
+      start_ = p;
+      end_ = p + 1;
+      Error("malformed UTF-8 in a string (byte " + std::to_string(c) + ")");
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      Put(0xD800 + (cp >> 10));
+      Put(0xDC00 + (cp & 0x3FF));
+    } else {
+      Put(cp);
+    }
+    p += len;
+  }
+}
+
 void TextLexer::LexString() {
   bytes_.clear();
   chars_.clear();
@@ -242,9 +315,15 @@ void TextLexer::LexString() {
       ++p;
       for (;;) {
         // A run of plain characters at once.
-        std::size_t run = p;
-        while (run < n && text_[run] != '\'' && text_[run] != '\r' && text_[run] != '\n') ++run;
-        if (run > p) {
+        // Up to the next apostrophe, unless a line ends first (an unterminated string).
+        const char* b = text_.data();
+        const void* quote = std::memchr(b + p, '\'', n - p);
+        std::size_t run = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - b) : n;
+        if (const void* cr = std::memchr(b + p, '\r', run - p)) run = static_cast<std::size_t>(static_cast<const char*>(cr) - b);
+        if (const void* lf = std::memchr(b + p, '\n', run - p)) run = static_cast<std::size_t>(static_cast<const char*>(lf) - b);
+        if (run > p && utf8_) {
+          PutUtf8(p, run);
+        } else if (run > p) {
           if (wide_) {
             for (std::size_t i = p; i < run; ++i) chars_.push_back(static_cast<unsigned char>(text_[i]));
           } else {
@@ -317,6 +396,12 @@ std::string TextLexer::ReadBinary() {
       if (p == stop) break;
     }
     unsigned char c = static_cast<unsigned char>(*p);
+    if (c == ' ') {
+      // The indentation of the next line, eight blanks at a time.
+      std::uint64_t word;
+      while (p + 9 <= stop && (std::memcpy(&word, p + 1, 8), word == 0x2020202020202020ULL)) p += 8;
+      continue;
+    }
     int v = kHex[c];
     if (v >= 0) {
       if (high < 0) {

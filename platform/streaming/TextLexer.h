@@ -1,6 +1,8 @@
 #pragma once
 // The tokens of the text form. Line breaks count as blanks; every token knows its line
-// for error messages.
+// for error messages. A text that begins with the UTF-8 byte order mark is UTF-8 after it:
+// a quoted run's bytes above 127 are read as the characters they encode (a malformed
+// sequence is an error); without the mark every byte is one character.
 
 #include <cstdint>
 #include <string>
@@ -18,7 +20,7 @@ class TextLexer {
   // The words the grammar gives a meaning, told apart without regard to letter case.
   enum class Keyword { None, Object, Inherited, Inline, End, Item };
 
-  explicit TextLexer(std::string_view text) : text_(text) { Next(); }
+  explicit TextLexer(std::string_view text);
 
   // Moves to the next token.
   void Next();
@@ -66,6 +68,7 @@ class TextLexer {
   void LexNumber();
   void LexString();
   void Put(std::uint32_t c);
+  void PutUtf8(std::size_t& p, std::size_t run);
 
   std::string_view text_;
   std::size_t pos_ = 0;  // where the next token's search starts
@@ -79,6 +82,7 @@ class TextLexer {
   std::string bytes_;
   std::u16string chars_;
   bool wide_ = false;
+  bool utf8_ = false;
 };
 
 }  // namespace streaming

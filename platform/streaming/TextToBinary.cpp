@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include "platform/rtl/Exceptions.h"
@@ -197,24 +198,62 @@ class TextToBinary {
     }
   }
 
+  // Reading a float exactly is slow, and a form holds the same few values over and over: the
+  // values of recently read number texts are kept, keyed by the text and its suffix.
+  struct FloatEntry {
+    std::string text;
+    char suffix = '\0';
+    bool used = false;
+    long double extended = 0;
+    double dbl = 0;
+    float single = 0;
+    std::int64_t currency = 0;
+  };
+
   void Float() {
     std::string_view number = lex_.number();
-    bool ok = false;
-    switch (lex_.suffix()) {
+    char suffix = lex_.suffix();
+    std::uint64_t h = 1469598103934665603ULL ^ static_cast<unsigned char>(suffix);
+    for (char c : number) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    FloatEntry& e = floats_[static_cast<std::size_t>(h >> 56) % floats_.size()];
+    if (!e.used || e.suffix != suffix || e.text != number) {
+      bool ok = false;
+      switch (suffix) {
+        case 's':
+          if (auto v = ParseSingle(number); v && std::isfinite(*v)) e.single = *v, ok = true;
+          break;
+        case 'c':
+          if (auto v = ParseCurrency(number)) e.currency = *v, ok = true;
+          break;
+        case 'd':
+          if (auto v = ParseDate(number); v && std::isfinite(*v)) e.dbl = *v, ok = true;
+          break;
+        default:
+          if (auto v = ParseExtended(number); v && std::isfinite(*v)) e.extended = *v, ok = true;
+          break;
+      }
+      if (!ok) {
+        e.used = false;
+        lex_.Error("number out of range: " + lex_.Describe());
+      }
+      e.text.assign(number);
+      e.suffix = suffix;
+      e.used = true;
+    }
+    switch (suffix) {
       case 's':
-        if (auto v = ParseSingle(number); v && std::isfinite(*v)) w_.WriteSingle(*v), ok = true;
+        w_.WriteSingle(e.single);
         break;
       case 'c':
-        if (auto v = ParseCurrency(number)) w_.WriteCurrency(*v), ok = true;
+        w_.WriteCurrency(e.currency);
         break;
       case 'd':
-        if (auto v = ParseDate(number); v && std::isfinite(*v)) w_.WriteDate(*v), ok = true;
+        w_.WriteDate(e.dbl);
         break;
       default:
-        if (auto v = ParseExtended(number); v && std::isfinite(*v)) w_.WriteFloat(*v), ok = true;
+        w_.WriteFloat(e.extended);
         break;
     }
-    if (!ok) lex_.Error("number out of range: " + lex_.Describe());
   }
 
   void String() {
@@ -274,6 +313,7 @@ class TextToBinary {
   // The string being joined; swapped with the lexer's buffers so that no copy is made.
   std::string bytes_;
   std::u16string chars_;
+  std::array<FloatEntry, 64> floats_;
 };
 
 std::string readAll(TStream& input) {
@@ -288,8 +328,11 @@ std::string readAll(TStream& input) {
 }
 
 // The binary stream of a text; sets className to the root's class.
-std::string convert(std::string_view text, std::string& className) {
+std::string convert(std::string_view text, std::string& className, std::string_view prefix = {}) {
   TMemoryStream out;
+  // A stream is about half its text (names and values lose their blanks, hex digits halve).
+  out.Reserve(static_cast<std::int64_t>(prefix.size() + text.size() / 2 + 64));
+  out.WriteBuffer(prefix);
   {
     TWriter w(out);
     w.WriteSignature();
@@ -298,6 +341,26 @@ std::string convert(std::string_view text, std::string& className) {
     w.FlushBuffer();
   }
   return out.TakeBytes();
+}
+
+// The root object's class name as the parse will find it, or empty where the text does not
+// begin with an object header (the parse then fails with its own message).
+std::string rootClassName(std::string_view text) {
+  try {
+    TextLexer lex(text);
+    if (lex.keyword() != TextLexer::Keyword::Object && lex.keyword() != TextLexer::Keyword::Inherited &&
+        lex.keyword() != TextLexer::Keyword::Inline)
+      return {};
+    lex.Next();
+    if (lex.kind() != Kind::Ident) return {};
+    std::string name(lex.text());
+    lex.Next();
+    if (!lex.Is(':')) return name;
+    lex.Next();
+    return lex.kind() == Kind::Ident ? std::string(lex.text()) : std::string();
+  } catch (const rtl::EReadError&) {
+    return {};
+  }
 }
 
 std::string upperAZ(std::string_view s) {
@@ -335,10 +398,17 @@ std::string ObjectTextToBinary(std::string_view text) {
 }
 
 std::string TextToResource(std::string_view text) {
+  // The header goes first into the same buffer, with the stream's size filled in at the end,
+  // so that the stream is not copied behind it; the root's class is read ahead for it.
   std::string className;
-  std::string stream = convert(text, className);
-  if (stream.size() > 0xFFFFFFFFu) throw rtl::EWriteError("Stream write error");
-  return ResourceHeader(className, static_cast<std::uint32_t>(stream.size())) + stream;
+  std::string header = ResourceHeader(rootClassName(text), 0);
+  std::string file = convert(text, className, header);
+  std::size_t size = file.size() - header.size();
+  if (size > 0xFFFFFFFFu) throw rtl::EWriteError("Stream write error");
+  std::string actual = ResourceHeader(className, static_cast<std::uint32_t>(size));
+  if (actual.size() != header.size()) return actual + file.substr(header.size());
+  file.replace(0, actual.size(), actual);
+  return file;
 }
 
 void ObjectTextToBinary(TStream& input, TStream& output) {

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Streams.h"
+#include "platform/streaming/ValueTypes.h"
 #include "tests/support/TestSupport.h"
 
 using namespace streaming;
@@ -171,6 +172,60 @@ TEST(FormBadInput, DeepNestingStopsAtTheBound) {
     SCOPED_TRACE(c.what);
     expectFailureLeavesOutput(c.convert, c.input, c.message);
   }
+}
+
+// Deep lists of one-byte items: every item is a line indented by the depth, so a megabyte of
+// stream would be a gigabyte of text. The text stops at the bound, relative or absolute,
+// with a message that names it.
+std::string deepListBomb(int depth, std::size_t items) {
+  std::string s = std::string("TPF0\x01T\x01" "A\x01P") + std::string(static_cast<std::size_t>(depth), '\x01');
+  s.append(items, static_cast<char>(vaTrue));
+  s.append(static_cast<std::size_t>(depth) + 2, '\0');
+  return s;
+}
+
+TEST(FormBadInput, TextExpansionIsBounded) {
+  const std::string bomb = deepListBomb(490, (1u << 20) - 992);
+  ASSERT_EQ(bomb.size(), std::size_t{1} << 20);
+  const std::string small = deepListBomb(490, 100);  // about 100 KB of text from 600 bytes
+  TextLimits tight;
+  tight.timesInput = 1000000;
+  tight.maxBytes = 8u << 20;
+  TextLimits noFloor;
+  noFloor.timesInput = 20;
+  noFloor.smallInput = 0;
+  const struct {
+    const char* what;
+    const std::string& input;
+    TextLimits limits;
+    std::string message;  // empty: the conversion succeeds
+  } cases[] = {
+      {"a megabyte bomb, default bounds", bomb, {}, "the form would expand beyond 64 times its 1048576 bytes"},
+      {"an absolute cap", bomb, tight, "the form would expand beyond 8 MB of text"},
+      {"a small stream is not held to its ratio", small, {}, ""},
+      {"unless the floor is lifted", small, noFloor,
+       "the form would expand beyond 20 times its " + std::to_string(small.size()) + " bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      std::string text = ObjectBinaryToText(c.input, c.limits);
+      EXPECT_EQ(c.message, "") << "converted to " << text.size() << " bytes";
+      EXPECT_GT(text.size(), c.input.size() * 100);
+    } catch (const rtl::EReadError& e) {
+      std::string what = e.what();
+      ASSERT_NE(c.message, "") << what;
+      EXPECT_EQ(what.substr(what.find(": ") + 2), c.message);
+      EXPECT_EQ(what.rfind("Stream read error at byte ", 0), 0u) << what;
+    }
+  }
+  // The streams and the form file take the same bounds.
+  TReadOnlyMemoryStream in(bomb);
+  TMemoryStream out;
+  EXPECT_THROW(ObjectBinaryToText(in, out, tight), rtl::EReadError);
+  EXPECT_EQ(out.Size(), 0);
+  std::string file = ResourceHeader("T", static_cast<std::uint32_t>(bomb.size())) + bomb;
+  EXPECT_THROW(ResourceToText(file, tight), rtl::EReadError);
 }
 
 // A folder or an unreadable file where a form file should be: the open error names the path.

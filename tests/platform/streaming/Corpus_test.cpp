@@ -75,11 +75,88 @@ bool sameFloatWrittenLonger(const std::string& why) {
   const std::size_t vx = x.find(" = "), vy = y.find(" = ");
   if (vx == std::string::npos || vy == std::string::npos || x.substr(0, vx) != y.substr(0, vy)) return false;
   double dx = 0, dy = 0;
-  const std::string sx = x.substr(vx + 3), sy = y.substr(vy + 3);
+  std::string sx = x.substr(vx + 3), sy = y.substr(vy + 3);
+  // That implementation also keeps a date ("34700d") as a plain float of the same value.
+  const bool date = !sx.empty() && sx.back() == 'd' && !sy.empty() && sy.back() != 'd';
+  if (date) sx.pop_back();
   const auto rx = std::from_chars(sx.data(), sx.data() + sx.size(), dx);
   const auto ry = std::from_chars(sy.data(), sy.data() + sy.size(), dy);
   return rx.ptr == sx.data() + sx.size() && ry.ptr == sy.data() + sy.size() &&
-         sx.find('.') != std::string::npos && dx == dy;
+         (date || sx.find('.') != std::string::npos) && dx == dy;
+}
+
+// Designer texts whose layout no writer of ours gives: another tool or a hand edit changed
+// the blanks. Each names how its text differs from ours; `ours` turns the original into the
+// text we write, and the test checks that it does so exactly (so the reason still holds and
+// nothing else differs).
+struct LayoutException {
+  std::string_view file;
+  std::string_view reason;
+  std::string (*ours)(std::string_view original);
+};
+
+std::vector<std::string_view> splitCrLf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// "Name =" before a split string: the blank after "=" that we keep was stripped.
+std::string blankAfterEquals(std::string_view original) {
+  std::string out;
+  for (std::string_view line : splitCrLf(original)) {
+    out += line;
+    if (line.size() >= 2 && line.substr(line.size() - 2) == " =") out += ' ';
+    out += "\r\n";
+  }
+  return out;
+}
+
+// "Name = " with a string of 64 characters or fewer on the next line: we keep it on its line.
+std::string shortStringOnItsLine(std::string_view original) {
+  std::string out;
+  auto lines = splitCrLf(original);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    out += line;
+    if (line.size() >= 3 && line.substr(line.size() - 3) == " = " && i + 1 < lines.size()) {
+      std::string_view next = lines[i + 1];
+      next.remove_prefix(std::min(next.find_first_not_of(' '), next.size()));
+      if (next.size() >= 2 && next.front() == '\'' && next.back() == '\'' && next.size() - 2 <= 64) {
+        out.pop_back();  // the blank after "=" stays; the value follows it
+        out += ' ';
+        out += next;
+        ++i;
+      }
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+constexpr std::string_view kRecent = "forms/Embarcadero__RADStudio12Demos/";
+const LayoutException kLayoutExceptions[] = {
+    {"CPP__VCL__Skia4Delphi__Source__SampleFormMain.dfm",
+     "blank after 'Svg.Source =' stripped before its split string", &blankAfterEquals},
+    {"Object Pascal__VCL__Skia4Delphi__Source__Base__Sample.Form.Base.dfm",
+     "blank after 'Svg.Source =' stripped before its split string", &blankAfterEquals},
+    {"Object Pascal__VCL__Skia4Delphi__Source__Sample.Form.Main.dfm",
+     "blank after 'Svg.Source =' stripped before its split string", &blankAfterEquals},
+    {"Object Pascal__Database__FireDAC__Tool__reFind__IBX2FDMigration__Demo__DataMod.dfm",
+     "a 43-character 'DatabaseName' string moved to the line after 'DatabaseName = '", &shortStringOnItsLine},
+};
+
+const LayoutException* layoutException(const std::string& storedAs) {
+  for (const auto& e : kLayoutExceptions)
+    if (storedAs.size() == kRecent.size() + e.file.size() && storedAs.rfind(kRecent, 0) == 0 &&
+        storedAs.compare(kRecent.size(), e.file.size(), e.file) == 0)
+      return &e;
+  return nullptr;
 }
 
 }  // namespace
@@ -87,8 +164,15 @@ bool sameFloatWrittenLonger(const std::string& why) {
 TEST(Corpus, DesignerFormsRoundTrip) {
   auto corpus = fwtest::corpusDir();
   if (corpus.empty()) GTEST_SKIP() << "no corpus in this checkout";
-  int binaries = 0, identical = 0, texts = 0, exact = 0;
-  std::vector<std::string> failures;
+  int binaries = 0, identical = 0, texts = 0, exact = 0, exceptions = 0;
+  std::vector<std::string> failures, known;
+  // The most text per byte of stream: the bound on expansion must leave real forms far below it.
+  double mostTextPerByte = 0;
+  std::string mostExpanded;
+  auto expansion = [&](const std::string& file, std::size_t binary, std::size_t text) {
+    double ratio = static_cast<double>(text) / static_cast<double>(binary);
+    if (ratio > mostTextPerByte) mostTextPerByte = ratio, mostExpanded = file;
+  };
   for (const auto& src : designerForms(corpus)) {
     std::string bytes = fwtest::readFile(corpus / src.storedAs);
     try {
@@ -97,6 +181,7 @@ TEST(Corpus, DesignerFormsRoundTrip) {
         bool res = src.kind == "binary-res";
         std::string text = res ? ResourceToText(bytes) : ObjectBinaryToText(bytes);
         std::string back = res ? TextToResource(text) : ObjectTextToBinary(text);
+        expansion(src.storedAs, bytes.size(), text.size());
         if (back == bytes) {
           ++identical;
         } else {
@@ -107,28 +192,49 @@ TEST(Corpus, DesignerFormsRoundTrip) {
       } else if (src.kind == "text") {
         ++texts;
         std::string original = withCrLf(bytes);
-        std::string text = ObjectBinaryToText(ObjectTextToBinary(bytes));
-        if (text == original)
+        std::string binary = ObjectTextToBinary(bytes);
+        std::string text = ObjectBinaryToText(binary);
+        expansion(src.storedAs, binary.size(), text.size());
+        const LayoutException* layout = layoutException(src.storedAs);
+        if (layout) {
+          // Listed: it must still differ, and only for its reason.
+          if (text != original && layout->ours(original) == text) {
+            ++exceptions;
+            known.push_back(src.storedAs + ": " + std::string(layout->reason));
+          } else {
+            failures.push_back(src.storedAs + ": listed as '" + std::string(layout->reason) +
+                               "', but " + firstDifference(layout->ours(original), text));
+          }
+        } else if (text == original) {
           ++exact;
-        else
+        } else {
           failures.push_back(src.storedAs + ": text differs at " + firstDifference(original, text));
+        }
       }
     } catch (const std::exception& e) {
       failures.push_back(src.storedAs + ": " + e.what());
     }
   }
   std::cout << "corpus: " << binaries << " designer binaries, " << identical << " byte-identical; " << texts
-            << " designer texts, " << exact << " reproduced exactly; " << failures.size() << " failures\n";
+            << " designer texts, " << exact << " reproduced exactly, " << exceptions
+            << " in a layout no writer of ours gives; " << failures.size() << " failures\n";
+  std::cout << "most text per byte of stream: " << mostTextPerByte << " (" << mostExpanded << ")\n";
+  for (const auto& k : known) std::cout << "  known: " << k << "\n";
   for (const auto& f : failures) std::cout << "  " << f << "\n";
   EXPECT_GT(binaries + texts, 0) << "SOURCES.tsv lists no designer forms";
   EXPECT_EQ(identical, binaries);
-  EXPECT_EQ(exact, texts);
+  EXPECT_EQ(exact + exceptions, texts);
+  EXPECT_TRUE(failures.empty());
+  // Every listed exception is in the corpus and was met.
+  EXPECT_EQ(exceptions, static_cast<int>(std::size(kLayoutExceptions)));
+  EXPECT_LT(mostTextPerByte * 8, static_cast<double>(TextLimits().timesInput));
 }
 
 // The corpus holds no designer binary of a designer text, but it holds an independent binary of
 // every designer text: its text must read as the designer wrote it, except where that other
 // implementation read a float differently (it keeps the nearest Extended of the 16 digits, where
-// the designer's own binaries hold widened doubles; the value then takes more digits).
+// the designer's own binaries hold widened doubles; the value then takes more digits; and it
+// keeps a date as a plain float).
 TEST(Corpus, IndependentBinariesReadAsTheDesignerWrote) {
   auto corpus = fwtest::corpusDir();
   if (corpus.empty()) GTEST_SKIP() << "no corpus in this checkout";
@@ -146,6 +252,12 @@ TEST(Corpus, IndependentBinariesReadAsTheDesignerWrote) {
       ADD_FAILURE() << binary << ": " << e.what();
       continue;
     }
+    if (text == original) {
+      ++same;
+      continue;
+    }
+    // A listed layout is compared in the layout we write.
+    if (const LayoutException* layout = layoutException(src.storedAs)) original = layout->ours(original);
     if (text == original) {
       ++same;
       continue;

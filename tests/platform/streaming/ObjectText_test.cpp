@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "platform/rtl/Exceptions.h"
@@ -290,11 +291,51 @@ TEST(ObjectText, TextErrorsNameTheLineAndToken) {
       {"nesting", deep, "Line 2: nested deeper than 500 levels"},
       {"number glued to letters", "object A: T\r\n  I = 12px\r\nend", "Line 2: invalid number '12px'"},
       {"NUL in text", std::string("object A: T\r\n\0", 14), "Line 2: unexpected character #0"},
+      {"cut UTF-8 after a byte order mark", "\xEF\xBB\xBFobject A: T\r\n  S = 'a\xC3'\r\nend",
+       "Line 2: malformed UTF-8 in a string (byte 195)"},
+      {"lone continuation byte after a byte order mark", "\xEF\xBB\xBFobject A: T\r\n  S = '\x80'\r\nend",
+       "Line 2: malformed UTF-8 in a string (byte 128)"},
+      {"encoded surrogate after a byte order mark", "\xEF\xBB\xBFobject A: T\r\n  S = '\xED\xA0\x80'\r\nend",
+       "Line 2: malformed UTF-8 in a string (byte 237)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_THROW_MSG(ObjectTextToBinary(c.text), rtl::EReadError, c.message);
   }
+}
+
+// After a UTF-8 byte order mark a quoted run holds characters, not bytes; without it each
+// byte is a character of its own.
+TEST(ObjectText, ByteOrderMarkMakesTheTextUtf8) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::function<void(TWriter&)> write;
+  };
+  const Case cases[] = {
+      {"characters within 8 bits stay an 8-bit string", bom + "'Caf\xC3\xA9'",
+       [](TWriter& w) { w.WriteString("Caf\xE9"); }},
+      {"a character beyond 8 bits makes a wide string", bom + "'x\xE2\x80\xA6'#33",
+       [](TWriter& w) { w.WriteWideString(u"x\u2026!"); }},
+      {"beyond the basic plane: a surrogate pair", bom + "'\xF0\x9F\x98\x80'",
+       [](TWriter& w) { w.WriteWideString(u"\U0001F600"); }},
+      {"a wide chunk joined to 8-bit ones", bom + "'ab' +\r\n    '\xE2\x80\xA6' +\r\n    'c'",
+       [](TWriter& w) { w.WriteWideString(u"ab\u2026c"); }},
+      {"a doubled apostrophe next to UTF-8", bom + "'\xC3\xA9''s'", [](TWriter& w) { w.WriteString("\xE9's"); }},
+      {"without the mark every byte is a character", "'Caf\xC3\xA9'",
+       [](TWriter& w) { w.WriteString("Caf\xC3\xA9"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.text;
+    if (text.rfind(bom, 0) == 0) text.insert(bom.size(), "object A: T\r\n  P = ");
+    else text.insert(0, "object A: T\r\n  P = ");
+    text += "\r\nend\r\n";
+    EXPECT_EQ(ObjectTextToBinary(text), streamWithValue(c.write));
+  }
+  // The mark itself is no part of the form: the text written back has none.
+  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(bom + "object A: T\r\nend\r\n")), "object A: T\r\nend\r\n");
 }
 
 TEST(ObjectText, ReadsLfAndCrLineEndsAndCountsLines) {
