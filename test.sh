@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-formwright_install_deps
+formwright_install_deps --tests
 
 build=${1:-build}
 shift || true

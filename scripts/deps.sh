@@ -4,12 +4,18 @@
 FORMWRIGHT_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libxlsxwriter-dev libzip-dev
   zipcmp zipmerge ziptool libpugixml-dev libsimpleini-dev libcli11-dev libfmt-dev clang
   libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core util-linux
-  qt6-translations-l10n xvfb xauth xdotool)
+  qt6-translations-l10n)
+# What only the tests need: a real X server driven by key events for the desktop program,
+# and a real office suite that opens our workbooks.
+FORMWRIGHT_TEST_PACKAGES=(xvfb xauth xdotool libreoffice-calc-nogui)
 
+# formwright_install_deps [--tests]: the build's packages, and with --tests those of the tests.
 formwright_install_deps() {
   local missing=()
   local p
-  for p in "${FORMWRIGHT_PACKAGES[@]}"; do
+  local wanted=("${FORMWRIGHT_PACKAGES[@]}")
+  [ "${1:-}" = "--tests" ] && wanted+=("${FORMWRIGHT_TEST_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
