@@ -190,13 +190,14 @@ TEST_F(DictionaryBadInput, EmptyFolderAndUnreadableFiles) {
   EXPECT_EQ(d.EntryCount(), 0);
   EXPECT_EQ(fwtest::readFile(empty), "");
   EXPECT_EQ(FilesInDir(), 2u);          // nothing written beside them, no backup
-  if (fwtest::runningAsRoot()) return;  // root reads every file
-  const std::string locked = dir.write("Locked.lgf", Example());
-  ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
-  EXPECT_THROW_MSG(d.LoadFromFile(locked), ELangException, "Format " + locked + " is not a dictinary format");
-  d.ImportText(locked);
-  EXPECT_EQ(shown.back(), "Cannot open file \"" + locked + "\". Permission denied");
-  EXPECT_EQ(FilesInDir(), 3u);
+  EXPECT_UNPRIVILEGED(dir.path(), [&] {
+    const std::string locked = dir.write("Locked.lgf", Example());
+    ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
+    EXPECT_THROW_MSG(d.LoadFromFile(locked), ELangException, "Format " + locked + " is not a dictinary format");
+    d.ImportText(locked);
+    EXPECT_EQ(shown.back(), "Cannot open file \"" + locked + "\". Permission denied");
+    EXPECT_EQ(FilesInDir(), 3u);
+  });
 }
 
 // A text file whose every line names a new column and whose every block is an entry asks

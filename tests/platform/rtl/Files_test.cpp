@@ -126,13 +126,14 @@ TEST(Files, RefusedAtomicWriteLeavesTheOldStateAndNoTemporaryFile) {
   EXPECT_EQ(fwtest::readFile(file), "old");
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"folder.cfg", "plain"}));
 
-  if (fwtest::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
   fs::create_directory(dir.file("ro"));
   const std::string kept = dir.write("ro/Convert.cfg", "old");
-  ::chmod(dir.file("ro").c_str(), 0555);
-  EXPECT_FALSE(rtl::WriteFileAtomically(kept, "new"));
-  EXPECT_EQ(fwtest::readFile(kept), "old");
-  EXPECT_EQ(namesIn(dir.file("ro")), (std::vector<std::string>{"Convert.cfg"}));
+  EXPECT_UNPRIVILEGED(dir.path(), [&] {
+    ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
+    EXPECT_FALSE(rtl::WriteFileAtomically(kept, "new"));
+    EXPECT_EQ(fwtest::readFile(kept), "old");
+    EXPECT_EQ(namesIn(dir.file("ro")), (std::vector<std::string>{"Convert.cfg"}));
+  });
 }
 
 TEST(Files, PathParts) {

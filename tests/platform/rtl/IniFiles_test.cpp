@@ -178,15 +178,16 @@ TEST(TIniFile, RefusedWriteLeavesTheOldFileIntact) {
 }
 
 TEST(TIniFile, RefusedWriteInAReadOnlyFolder) {
-  if (fwtest::runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
   fwtest::TempDir dir;
   const std::string old = "[Options]\r\n0=Flat|FLAT =\r\n";
   const std::string path = dir.write("ro/Convert.cfg", old);
-  ::chmod(dir.file("ro").c_str(), 0555);
-  TIniFile ini(path);
-  EXPECT_THROW_MSG(ini.WriteString("Options", "1", "x"), rtl::EIniFileException,
-                   "Unable to write to " + path);
-  EXPECT_EQ(fwtest::readFile(path), old);
+  EXPECT_UNPRIVILEGED(dir.path(), [&] {
+    ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
+    TIniFile ini(path);
+    EXPECT_THROW_MSG(ini.WriteString("Options", "1", "x"), rtl::EIniFileException,
+                     "Unable to write to " + path);
+    EXPECT_EQ(fwtest::readFile(path), old);
+  });
 }
 
 }  // namespace
