@@ -156,7 +156,7 @@ void TfrmConverter::bbnStartClick(TObject*) {
   Screen->SetCursor(crHourGlass);
   try {
     FFoundFiles->Clear();
-    FindFiles(FDirectory);
+    const int unlisted = FindFiles(FDirectory);
     std::vector<std::string> files;
     files.reserve(static_cast<size_t>(FFoundFiles->Count()));
     for (int i = 0; i < FFoundFiles->Count(); ++i) files.push_back(FFoundFiles->Strings(i));
@@ -167,7 +167,8 @@ void TfrmConverter::bbnStartClick(TObject*) {
     const int found = static_cast<int>(files.size());
     // The position is set as each file starts, so it reaches 100 as the last one starts.
     callbacks.fileStarting = [&](int k) { progressBar->SetPosition(ProgressPosition(k, found)); };
-    const BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
+    BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
+    counts.unlistedFolders = unlisted;
     const std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
     LRMessageDlg(LR, summary, mtInformation, {mbOK}, 0);
     progressBar->SetPosition(0);
@@ -218,10 +219,12 @@ void TfrmConverter::AddDefaultRules() {
   AppendDefaultRules(*CharactersList);
 }
 
-void TfrmConverter::FindFiles(const std::string& dir) {
+int TfrmConverter::FindFiles(const std::string& dir) {
   std::vector<std::string> found;
-  FindFormFiles(dir, FMask, FSubdirectories, found);
+  std::vector<TUnlistedFolder> unlisted;
+  FindFormFiles(dir, FMask, FSubdirectories, found, unlisted);
   for (const auto& f : found) FFoundFiles->Add(f);
+  return static_cast<int>(unlisted.size());
 }
 
 void TfrmConverter::ReadSettings() {

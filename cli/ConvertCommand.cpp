@@ -27,7 +27,8 @@ bool HasWildcard(const std::string& mask) {
 
 // A target names a directory (all "*.dfm" in it) or a folder part and a mask. Returns why
 // it found nothing, or an empty text when it found files.
-std::string Expand(const std::string& target, bool subdirs, std::vector<std::string>& files) {
+std::string Expand(const std::string& target, bool subdirs, std::vector<std::string>& files,
+                   std::vector<TUnlistedFolder>& unlisted) {
   std::string dir, mask;
   if (rtl::DirectoryExists(target)) {
     dir = target.back() == '/' ? target : target + "/";
@@ -35,10 +36,12 @@ std::string Expand(const std::string& target, bool subdirs, std::vector<std::str
   } else {
     SplitDirectoryField(target, dir, mask);
   }
-  const size_t before = files.size();
-  FindFormFiles(dir, mask, subdirs, files);
-  if (files.size() > before) return {};
   if (!dir.empty() && !rtl::DirectoryExists(dir)) return "no such folder";
+  const size_t before = files.size();
+  const size_t unlistedBefore = unlisted.size();
+  FindFormFiles(dir, mask, subdirs, files, unlisted);
+  // A folder that could not be listed has its own error line.
+  if (files.size() > before || unlisted.size() > unlistedBefore) return {};
   if (!HasWildcard(mask)) return "no such file or folder";
   return "no file matches " + mask + (subdirs ? " (subdirectories included)" : "");
 }
@@ -127,16 +130,19 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
 
   std::vector<std::string> found;
   std::vector<std::pair<std::string, std::string>> empty;  // target, why it found nothing
+  std::vector<TUnlistedFolder> unlisted;
   const std::vector<std::string> targets =
       options.targets.empty() ? std::vector<std::string>{kDefaultMask} : options.targets;
   for (const auto& target : targets) {
-    std::string why = Expand(target, options.subdirs, found);
+    std::string why = Expand(target, options.subdirs, found, unlisted);
     if (!why.empty()) empty.emplace_back(target, std::move(why));
   }
   // A target that names nothing is a mistake (a misspelt folder, say) unless the others
   // name files; then it is only mentioned.
   for (const auto& [target, why] : empty) err << target << ": " << why << "\n";
-  if (found.empty()) return kExitUsage;
+  // A folder that could not be listed is a failure of the run, whatever else was found.
+  for (const auto& u : unlisted) err << u.folder << ": " << u.reason << "\n";
+  if (found.empty() && unlisted.empty()) return kExitUsage;
   // Several targets may name one file; it is converted once.
   const std::vector<std::string> files = UniqueFiles(found);
 
@@ -167,7 +173,8 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       out << std::flush;
     }
   };
-  const BatchCounts counts = RunBatch(files, rules, batch, callbacks);
+  BatchCounts counts = RunBatch(files, rules, batch, callbacks);
+  counts.unlistedFolders = static_cast<int>(unlisted.size());
   progress.clear();
   // The check's standard output is the bare list; its summary goes with the messages.
   if (!options.quiet) (options.check ? err : out) << Summary(options, counts) << "\n";

@@ -183,7 +183,7 @@ TEST_F(Localisation, UnusableDictionaryLeavesTheProgramUntranslated) {
     w->edtDir->SetText(t.file("none/*.dfm"));
     auto summary = QueueBox();
     THeadlessBackend::Press(*w->bbnStart);
-    EXPECT_EQ(summary->text, "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 0");
+    EXPECT_EQ(summary->text, "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 1");
     EXPECT_TRUE(backend().MessageBoxes.empty());
     components::Free(w);
     fs::remove(t.file("exe/Convert.cfg"));

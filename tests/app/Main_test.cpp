@@ -372,3 +372,30 @@ TEST(Convert, ProgramRunsAndEndsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Folders the search cannot list count among the summary's failed files: a missing one,
+// and, with subfolders, one that may be entered but not read.
+TEST_F(MainWindow, FoldersThatCannotBeListedCountAsFailedFiles) {
+  const std::string form =
+      streaming::TextToResource("object A: TA\r\n  Flat = True\r\n  Tag = 1\r\nend\r\n");
+  t.write("forms/A.dfm", form);
+  t.write("forms/locked/B.dfm", form);
+  TfrmConverter* w = Start();
+  w->edtDir->SetText(t.file("missing/*.dfm"));
+  auto box = QueueBox();
+  THeadlessBackend::Press(*w->bbnStart);
+  EXPECT_EQ(box->text, "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 1");
+  EXPECT_UNPRIVILEGED(t.path(), [&] {
+    ASSERT_EQ(::chmod(t.file("forms/locked").c_str(), 0300), 0);
+    w->edtDir->SetText(t.file("forms/*.dfm"));
+    THeadlessBackend::Press(*w->cbxFolder);  // the user ticks "subfolders"
+    ASSERT_TRUE(w->FSubdirectories);
+    auto summary = QueueBox();
+    THeadlessBackend::Press(*w->bbnStart);
+    EXPECT_EQ(summary->text, "Converted complete. Find files: 1\r\n Convert files: 1\r\n Error files: 1");
+  });
+}
+
+}  // namespace

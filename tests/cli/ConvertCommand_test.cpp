@@ -438,3 +438,47 @@ TEST_F(ConvertCommand, ATargetThatNamesNothingIsAnErrorUnlessAnotherNamesFiles) 
 }
 
 }  // namespace
+
+namespace {
+
+// A folder that cannot be listed (the target itself, or one below it with --subdirs) is an
+// error line of its own and fails the run, whatever else was found and converted.
+TEST_F(ConvertCommand, AFolderThatCannotBeListedFailsTheRun) {
+  const std::string root = Tree("tree");
+  t.write("tree/sub/locked/C.dfm", Form("C"));
+  t.write("tree/closed/D.dfm", Form("D"));
+  struct Case {
+    std::vector<std::string> targets;
+    bool subdirs;
+    int code;
+    std::string err;
+    std::string summary;
+  };
+  const std::string locked = root + "/sub/locked: Permission denied\n";
+  const std::string closed = root + "/closed: Permission denied\n";
+  const std::vector<Case> cases = {
+      {{root + "/sub"}, true, kExitFailure, locked,
+       "Converted complete. Find files: 1\n Convert files: 1\n Error files: 1\n"},
+      {{root + "/closed"}, false, kExitFailure, closed,
+       "Converted complete. Find files: 0\n Convert files: 0\n Error files: 1\n"},
+      {{root + "/closed/*.dfm", root + "/sub/A.dfm"}, false, kExitFailure, closed,
+       "Converted complete. Find files: 1\n Convert files: 1\n Error files: 1\n"},
+  };
+  EXPECT_UNPRIVILEGED(t.path(), [&] {
+    for (const char* folder : {"tree/sub/locked", "tree/closed"})
+      ASSERT_EQ(::chmod(t.file(folder).c_str(), 0300), 0);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.targets.front());
+      ConvertCommandOptions o;
+      o.targets = c.targets;
+      o.subdirs = c.subdirs;
+      o.rewriteUnchanged = true;
+      const Outcome r = Convert(o);
+      EXPECT_EQ(r.code, c.code);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.out.substr(0, c.summary.size()), c.summary);
+    }
+  });
+}
+
+}  // namespace
