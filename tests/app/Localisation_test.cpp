@@ -152,7 +152,8 @@ TEST_F(Localisation, UnusableDictionaryLeavesTheProgramUntranslated) {
        },
        "Languages not exist in dictionary:English."},
       {"damaged file", [&] { t.write("exe/Convert.lgf", "LRstream but not really"); },
-       "Format " + t.file("exe/Convert.lgf") + " is not a dictinary format"},
+       "Format " + t.file("exe/Convert.lgf") +
+           " is not a dictinary format: Stream read error at byte 0: unknown value tag 0x4C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
