@@ -124,7 +124,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   try {
     LoadRules(options, rules);
   } catch (const std::exception& e) {
-    err << e.what() << "\n";
+    err << OneLine(e.what()) << "\n";
     return kExitUsage;
   }
 
@@ -139,9 +139,9 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   }
   // A target that names nothing is a mistake (a misspelt folder, say) unless the others
   // name files; then it is only mentioned.
-  for (const auto& [target, why] : empty) err << target << ": " << why << "\n";
+  for (const auto& [target, why] : empty) err << ShownName(target) << ": " << OneLine(why) << "\n";
   // A folder that could not be listed is a failure of the run, whatever else was found.
-  for (const auto& u : unlisted) err << u.folder << ": " << u.reason << "\n";
+  for (const auto& u : unlisted) err << ShownName(u.folder) << ": " << u.reason << "\n";
   if (found.empty() && unlisted.empty()) return kExitUsage;
   // Several targets may name one file; it is converted once.
   const std::vector<std::string> files = UniqueFiles(found);
@@ -163,13 +163,16 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     const std::string& file = files[static_cast<size_t>(index)];
     if (!r.ok) {
       progress.clear();
-      err << file << ": " << r.error << "\n";
+      ReportError(err, file, r.error);
       return;
     }
     if (listChanged && r.changed) {
       progress.clear();
-      out << file << separator;
-      if (r.preview) out << UnifiedDiff(r.preview->before, r.preview->after, file, file);
+      // A list parted by NUL takes any name as it is; a list of lines shows names as the
+      // messages do, so that no name makes a line of its own.
+      const std::string shown = options.nulSeparated ? file : ShownName(file);
+      out << shown << separator;
+      if (r.preview) out << UnifiedDiff(r.preview->before, r.preview->after, ShownName(file), ShownName(file));
       out << std::flush;
     }
   };

@@ -48,7 +48,14 @@ void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostre
 // Flushes `out` (standard output); raises EOutputError naming it when the system refused.
 void FlushStandardOutput(std::ostream& out);
 
-// "<file>: <message>" on one line.
+// A name as the messages show it: unchanged, or, when it holds a control character (a line
+// break would forge a line of its own), in double quotes with C escapes inside (\n, \t,
+// \", \\, \ooo for the others), as `ls --quoting-style=c` writes names.
+std::string ShownName(std::string_view name);
+// A message on one line: CR and LF become blanks, other control characters C escapes.
+std::string OneLine(std::string_view message);
+
+// "<file>: <message>" on one line, the name as ShownName shows it.
 void ReportError(std::ostream& err, const std::string& fileName, const std::string& message);
 
 }  // namespace cli

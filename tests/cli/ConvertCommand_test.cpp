@@ -482,3 +482,43 @@ TEST_F(ConvertCommand, AFolderThatCannotBeListedFailsTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names holding line breaks or other control characters cannot forge lines: the failed
+// file's message, the list of changed files and the diff's headers show them quoted; a
+// NUL-parted list gives them as they are.
+TEST_F(ConvertCommand, NamesWithControlCharactersAreQuotedInEveryLine) {
+  const std::string bad = t.write("tree/bad\nshadow: converted.dfm", "no form");
+  const std::string good = t.write("tree/tab\there.dfm", Form("A"));
+  const std::string root = t.file("tree");
+  const std::string badShown = "\"" + root + "/bad\\nshadow: converted.dfm\"";
+  const std::string goodShown = "\"" + root + "/tab\\there.dfm\"";
+  ConvertCommandOptions o;
+  o.targets = {root};
+  o.check = true;
+  Outcome r = Convert(o);
+  EXPECT_EQ(r.code, kExitCheckIncomplete);
+  EXPECT_EQ(r.out, goodShown + "\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            badShown + ": Stream read error at byte 0: not a form file (resource header FF 0A 00 expected)\n");
+  o.check = false;
+  o.dryRun = true;
+  o.diff = true;
+  r = Convert(o);
+  EXPECT_NE(r.out.find("--- " + goodShown + "\n+++ " + goodShown + "\n"), std::string::npos) << r.out;
+  o.diff = false;
+  o.nulSeparated = true;
+  r = Convert(o);
+  EXPECT_EQ(r.out.substr(0, good.size() + 1), good + std::string(1, '\0'));
+  // Every line of the messages is one message: each begins with a name.
+  for (size_t start = 0; start < r.err.size();) {
+    const size_t end = r.err.find('\n', start);
+    const std::string line = r.err.substr(start, end - start);
+    EXPECT_TRUE(line.rfind("\"" + root, 0) == 0 || line.rfind("Would convert", 0) == 0 || line.rfind(" ", 0) == 0)
+        << line;
+    start = end + 1;
+  }
+}
+
+}  // namespace
