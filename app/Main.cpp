@@ -164,7 +164,7 @@ void TfrmConverter::bbnStartClick(TObject*) {
   Screen->SetCursor(crHourGlass);
   try {
     FFoundFiles->Clear();
-    FindFiles(FDirectory);
+    const int unlisted = FindFiles(FDirectory);
     std::vector<std::string> files;
     files.reserve(static_cast<size_t>(FFoundFiles->Count()));
     for (int i = 0; i < FFoundFiles->Count(); ++i) files.push_back(FFoundFiles->Strings(i));
@@ -176,10 +176,13 @@ void TfrmConverter::bbnStartClick(TObject*) {
     // The position is set as each file starts, so it reaches 100 as the last one starts.
     callbacks.fileStarting = [&](int k) { progressBar->SetPosition(ProgressPosition(k, found)); };
     std::vector<std::string> failures;
+    for (const TUnlistedFolder& u : FUnlistedFolders)
+      failures.push_back(rtl::ShownName(u.folder) + ": " + rtl::OneLine(u.reason));
     callbacks.fileDone = [&](int k, const BatchFileResult& result) {
-      if (!result.ok) failures.push_back(files[static_cast<size_t>(k)] + ": " + result.error);
+      if (!result.ok) failures.push_back(rtl::ShownName(files[static_cast<size_t>(k)]) + ": " + rtl::OneLine(result.error));
     };
-    const BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
+    BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
+    counts.unlistedFolders = unlisted;
     const std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
     ShowRunSummary(LR, summary, failures);
     progressBar->SetPosition(0);
@@ -230,10 +233,12 @@ void TfrmConverter::AddDefaultRules() {
   AppendDefaultRules(*CharactersList);
 }
 
-void TfrmConverter::FindFiles(const std::string& dir) {
+int TfrmConverter::FindFiles(const std::string& dir) {
   std::vector<std::string> found;
-  FindFormFiles(dir, FMask, FSubdirectories, found);
+  FUnlistedFolders.clear();
+  FindFormFiles(dir, FMask, FSubdirectories, found, FUnlistedFolders);
   for (const auto& f : found) FFoundFiles->Add(f);
+  return static_cast<int>(FUnlistedFolders.size());
 }
 
 void TfrmConverter::ReadSettings() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/FindFiles.h"
 #include "localiser/Localiser.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/CheckLst.h"
@@ -84,7 +85,8 @@ class TfrmConverter : public controls::TForm {
   void AddDefaultRules();
   // The files of the run (the run itself is the engine's batch, which puts every new form
   // in place only after all of them are written and flushed, so it has no per-file steps).
-  void FindFiles(const std::string& dir);
+  // Returns the number of folders that could not be listed (failures of the run).
+  int FindFiles(const std::string& dir);
   // The settings file.
   void ReadSettings();
   void WriteSettings();
@@ -96,6 +98,7 @@ class TfrmConverter : public controls::TForm {
   std::string FDirectory;
   std::string FMask;
   std::unique_ptr<rtl::TStringList> FFoundFiles;
+  std::vector<TUnlistedFolder> FUnlistedFolders;  // of the last FindFiles, with their reasons
   // The Language menu item chosen last (not owned); none until a language is chosen.
   controls::TMenuItem* FLanguageItem = nullptr;
   // The dictionary of LR loaded without error (dialogs share it only then).

@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> files;
-  FindFormFiles(std::string(argv[1]) + "/", "*.dfm", true, files);
+  std::vector<TUnlistedFolder> unlisted;
+  FindFormFiles(std::string(argv[1]) + "/", "*.dfm", true, files, unlisted);
+  for (const auto& u : unlisted) std::fprintf(stderr, "%s: %s\n", u.folder.c_str(), u.reason.c_str());
   std::vector<std::unique_ptr<rtl::TStagedFile>> batch;
   auto commit = [&] {
     for (auto& f : batch) f->Flush();

@@ -8,6 +8,7 @@
 
 #include "cli/RuleSource.h"
 #include "cli/FormFile.h"
+#include "cli/Targets.h"
 #include "convert/BatchRun.h"
 #include "convert/FindFiles.h"
 #include "convert/Settings.h"
@@ -18,30 +19,6 @@
 namespace cli {
 
 namespace {
-
-constexpr const char* kDefaultMask = "*.dfm";
-
-bool HasWildcard(const std::string& mask) {
-  return mask.find_first_of("*?") != std::string::npos;
-}
-
-// A target names a directory (all "*.dfm" in it) or a folder part and a mask. Returns why
-// it found nothing, or an empty text when it found files.
-std::string Expand(const std::string& target, bool subdirs, std::vector<std::string>& files) {
-  std::string dir, mask;
-  if (rtl::DirectoryExists(target)) {
-    dir = target.back() == '/' ? target : target + "/";
-    mask = kDefaultMask;
-  } else {
-    SplitDirectoryField(target, dir, mask);
-  }
-  const size_t before = files.size();
-  FindFormFiles(dir, mask, subdirs, files);
-  if (files.size() > before) return {};
-  if (!dir.empty() && !rtl::DirectoryExists(dir)) return "no such folder";
-  if (!HasWildcard(mask)) return "no such file or folder";
-  return "no file matches " + mask + (subdirs ? " (subdirectories included)" : "");
-}
 
 // The summary's CR LF line breaks become the terminal's.
 std::string ForTerminal(const std::string& text) {
@@ -121,24 +98,16 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   try {
     LoadRules(options, rules);
   } catch (const std::exception& e) {
-    err << e.what() << "\n";
+    err << OneLine(e.what()) << "\n";
     return kExitUsage;
   }
 
-  std::vector<std::string> found;
-  std::vector<std::pair<std::string, std::string>> empty;  // target, why it found nothing
-  const std::vector<std::string> targets =
-      options.targets.empty() ? std::vector<std::string>{kDefaultMask} : options.targets;
-  for (const auto& target : targets) {
-    std::string why = Expand(target, options.subdirs, found);
-    if (!why.empty()) empty.emplace_back(target, std::move(why));
-  }
   // A target that names nothing is a mistake (a misspelt folder, say) unless the others
-  // name files; then it is only mentioned.
-  for (const auto& [target, why] : empty) err << target << ": " << why << "\n";
-  if (found.empty()) return kExitUsage;
-  // Several targets may name one file; it is converted once.
-  const std::vector<std::string> files = UniqueFiles(found);
+  // name files; a folder that could not be listed is a failure of the run.
+  const TTargetFiles found = CollectTargetFiles(options.targets, options.subdirs);
+  if (!ReportTargetFiles(found, err)) return kExitUsage;
+  const std::vector<std::string>& files = found.files;
+  const std::vector<TUnlistedFolder>& unlisted = found.unlisted;
 
   BatchOptions batch;
   batch.backup = !options.noBackup;
@@ -157,17 +126,21 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     const std::string& file = files[static_cast<size_t>(index)];
     if (!r.ok) {
       progress.clear();
-      err << file << ": " << r.error << "\n";
+      ReportError(err, file, r.error);
       return;
     }
     if (listChanged && r.changed) {
       progress.clear();
-      out << file << separator;
-      if (r.preview) out << UnifiedDiff(r.preview->before, r.preview->after, file, file);
+      // A list parted by NUL takes any name as it is; a list of lines shows names as the
+      // messages do, so that no name makes a line of its own.
+      const std::string shown = options.nulSeparated ? file : ShownName(file);
+      out << shown << separator;
+      if (r.preview) out << UnifiedDiff(r.preview->before, r.preview->after, ShownName(file), ShownName(file));
       out << std::flush;
     }
   };
-  const BatchCounts counts = RunBatch(files, rules, batch, callbacks);
+  BatchCounts counts = RunBatch(files, rules, batch, callbacks);
+  counts.unlistedFolders = static_cast<int>(unlisted.size());
   progress.clear();
   // The check's standard output is the bare list; its summary goes with the messages.
   if (!options.quiet) (options.check ? err : out) << Summary(options, counts) << "\n";

@@ -34,7 +34,7 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
       ReportError(err, path, d->StorageError());
       return kExitFailure;
     }
-    out << path << ": " << (d->EntryCount() - before) << " entries added, " << d->EntryCount() << " in all\n";
+    out << ShownName(path) << ": " << (d->EntryCount() - before) << " entries added, " << d->EntryCount() << " in all\n";
     return kExitOk;
   } catch (const std::exception& e) {
     ReportError(err, path, e.what());

@@ -1,5 +1,7 @@
 #include "cli/FormFile.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,11 +113,7 @@ void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostre
 }
 
 void ReportError(std::ostream& err, const std::string& fileName, const std::string& message) {
-  std::string line = message;
-  // Keep it one line whatever the message holds.
-  for (char& c : line)
-    if (c == '\r' || c == '\n') c = ' ';
-  err << fileName << ": " << line << '\n';
+  err << ShownName(fileName) << ": " << OneLine(message) << '\n';
 }
 
 }  // namespace cli

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/rtl/SysUtils.h"
+
 namespace cli {
 
 // Exit codes of every command.
@@ -49,7 +51,11 @@ void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostre
 // Flushes `out` (standard output); raises EOutputError naming it when the system refused.
 void FlushStandardOutput(std::ostream& out);
 
-// "<file>: <message>" on one line.
+// Names and messages as every message shows them (see the runtime layer).
+using rtl::OneLine;
+using rtl::ShownName;
+
+// "<file>: <message>" on one line, the name as ShownName shows it.
 void ReportError(std::ostream& err, const std::string& fileName, const std::string& message);
 
 }  // namespace cli

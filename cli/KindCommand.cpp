@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "cli/FormFile.h"
+#include "cli/Targets.h"
 #include "convert/BatchRun.h"
 #include "convert/FindFiles.h"
 #include "platform/rtl/Files.h"
@@ -13,26 +14,8 @@ namespace cli {
 
 namespace {
 
-constexpr const char* kDefaultMask = "*.dfm";
-
 bool IsMask(const std::string& target) {
   return target.find_first_of("*?") != std::string::npos;
-}
-
-// A directory names all "*.dfm" in it; a mask is searched as convert searches it; any
-// other name is the file itself.
-void Expand(const std::string& target, bool subdirs, std::vector<std::string>& files) {
-  std::string dir, mask;
-  if (rtl::DirectoryExists(target)) {
-    dir = target.back() == '/' ? target : target + "/";
-    mask = kDefaultMask;
-  } else if (IsMask(target) || subdirs) {
-    SplitDirectoryField(target, dir, mask);
-  } else {
-    files.push_back(target);
-    return;
-  }
-  FindFormFiles(dir, mask, subdirs, files);
 }
 
 }  // namespace
@@ -49,10 +32,9 @@ int RunKindInPlace(const KindInPlaceOptions& options, TFormKind target, const st
     err << "formwright-cli " << command << ": -j needs a number of jobs of 1 or more\n";
     return kExitUsage;
   }
-  std::vector<std::string> found;
-  if (options.targets.empty()) Expand(kDefaultMask, options.subdirs, found);
-  for (const auto& t : options.targets) Expand(t, options.subdirs, found);
-  const std::vector<std::string> files = UniqueFiles(found);
+  const TTargetFiles found = CollectTargetFiles(options.targets, options.subdirs);
+  if (!ReportTargetFiles(found, err)) return kExitUsage;
+  const std::vector<std::string>& files = found.files;
 
   BatchOptions batch;
   batch.action = target == TFormKind::Text ? BatchAction::ToText : BatchAction::ToBinary;
@@ -66,9 +48,10 @@ int RunKindInPlace(const KindInPlaceOptions& options, TFormKind target, const st
     if (!r.ok)
       ReportError(err, file, r.error);
     else if (options.dryRun && r.changed)
-      out << file << "\n" << std::flush;
+      out << ShownName(file) << "\n" << std::flush;
   };
-  const BatchCounts counts = RunBatch(files, TCharactersList(), batch, callbacks);
+  BatchCounts counts = RunBatch(files, TCharactersList(), batch, callbacks);
+  counts.unlistedFolders = static_cast<int>(found.unlisted.size());
   if (!options.quiet) {
     const char* kind = target == TFormKind::Text ? "text" : "binary";
     out << "Forms found: " << counts.found << ", " << (options.dryRun ? "to convert to " : "converted to ")

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "cli/FormFile.h"
 #include "convert/Settings.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Files.h"
@@ -13,7 +14,7 @@ namespace cli {
 namespace {
 
 [[noreturn]] void Refuse(const std::string& what, const std::string& problem) {
-  throw ERuleSourceError(what + ": " + problem);
+  throw ERuleSourceError(ShownName(what) + ": " + problem);
 }
 
 }  // namespace

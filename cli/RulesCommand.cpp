@@ -85,7 +85,7 @@ int RunRules(const RulesOptions& options, std::ostream& out, std::ostream& err) 
         break;
     }
   } catch (const ERuleSourceError& e) {
-    err << e.what() << "\n";
+    err << OneLine(e.what()) << "\n";
     return kExitUsage;
   } catch (const std::exception& e) {
     ReportError(err, file, e.what());

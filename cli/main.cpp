@@ -306,7 +306,7 @@ int main(int argc, char** argv) {
     std::string name = failed ? failed->get_name() : std::string();
     for (const CLI::App* p = failed ? failed->get_parent() : nullptr; p; p = p->get_parent())
       name = p->get_name() + (name.empty() ? "" : " " + name);
-    return (name.empty() ? std::string("formwright-cli") : name) + ": " + e.what() +
+    return (name.empty() ? std::string("formwright-cli") : name) + ": " + cli::OneLine(e.what()) +
            "\nRun with --help for more information.\n";
   });
   Action action;

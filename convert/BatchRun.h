@@ -27,10 +27,12 @@ struct BatchCounts {
   // known before they failed).
   int binaryForms = 0;
   int textForms = 0;
-  int errors() const { return found - handled; }
+  // Folders of the file search that could not be listed: failures of the run too.
+  int unlistedFolders = 0;
+  int errors() const { return found - handled + unlistedFolders; }
 };
 
-// The template with its three "%s" filled by handled, converted and found - handled.
+// The template with its three "%s" filled by handled, converted and errors().
 std::string FormatSummary(const std::string& templ, const BatchCounts& counts);
 
 // Progress position as the k-th file (from 0) starts: (k + 1) * 100 / found.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <cctype>
 #include <cstddef>
+#include <unordered_set>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
@@ -97,7 +98,8 @@ std::string LinesSectionName(const TCharacterItem& rule, int position) {
 
 StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules) {
   rules.Clear();
-  rtl::TIniFile ini(fileName);
+  // One read of the file for all the rules.
+  rtl::TIniFile ini(fileName, rtl::TIniRefresh::FirstCall);
   rtl::TStringList pairs;
   ini.ReadSectionValues(kOptions, pairs);
   for (int n = 0; n < pairs.Count(); ++n) {
@@ -148,17 +150,20 @@ void WriteConfig(const std::string& fileName, const TCharactersList& rules, cons
 }
 
 std::vector<std::string> UnknownSections(const std::string& fileName, const TCharactersList& rules) {
-  rtl::TIniFile ini(fileName);
+  rtl::TIniFile ini(fileName, rtl::TIniRefresh::FirstCall);
   rtl::TStringList sections;
   ini.ReadSections(sections);
   static constexpr std::array kOwn = {kOptions, kChecked, kIncludeSubString, kAction, kDirectory, kLanguage, kWindow};
+  // The rules' own sections, compared as SameText compares (the code page's lower case).
+  std::unordered_set<std::string> ruleSections;
+  ruleSections.reserve(static_cast<size_t>(rules.Count()));
+  for (int n = 0; n < rules.Count(); ++n) ruleSections.insert(rtl::AnsiLowerCase(LinesSectionName(*rules.Items(n), n)));
   std::vector<std::string> unknown;
   for (int i = 0; i < sections.Count(); ++i) {
     const std::string name = sections.Strings(i);
-    bool known = std::any_of(kOwn.begin(), kOwn.end(), [&](const char* own) { return rtl::SameText(name, own); }) ||
-                 rtl::UpperCase(name).rfind(kPositionalPrefix, 0) == 0;
-    for (int n = 0; n < rules.Count() && !known; ++n)
-      known = rtl::SameText(name, LinesSectionName(*rules.Items(n), n));
+    const bool known =
+        std::any_of(kOwn.begin(), kOwn.end(), [&](const char* own) { return rtl::SameText(name, own); }) ||
+        rtl::UpperCase(name).rfind(kPositionalPrefix, 0) == 0 || ruleSections.count(rtl::AnsiLowerCase(name)) > 0;
     if (!known) unknown.push_back(name);
   }
   return unknown;

@@ -43,9 +43,13 @@ bool TItemSession::OpenFile(const std::string& FileName,
   try {
     streaming::TFileStream file(name, streaming::TFileStream::Mode::fmOpenRead);
     read(file);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The stated message, then what is wrong with the file (the stream's own refusal of
+    // its magic says nothing more than the message).
     ClearEntries();
-    throw ELangException("Format " + name + " is not a dictinary format");
+    std::string reason = e.what();
+    if (reason == "Format  is not a dictinary format") reason = "it does not begin with \"LRstream\"";
+    throw ELangException("Format " + name + " is not a dictinary format: " + reason);
   }
   Modified = false;
   return true;

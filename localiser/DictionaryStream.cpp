@@ -264,22 +264,34 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
       }
       list->SetSorted(true);
     }
+
+    // Pictures, one record per stored column. The section ends the stream, so every reader
+    // reads it: a stream cut anywhere is refused, not taken for a whole dictionary. Only the
+    // full reader keeps the pictures, and only once the whole section has been read.
+    std::vector<std::pair<TLanguage*, TLanguagePicture>> read;
+    r.ReadListBegin();
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+      const std::int64_t at = r.Position();
+      const std::string flag = r.ReadString();
+      if (flag == "N") continue;
+      if (flag != "Y")
+        r.Error(at, "the picture flag of column " + std::to_string(k) + " is \"" + flag + "\", not Y or N");
+      TLanguage* lang = pictures && stored[k] != -1 ? FLanguages->Language(stored[k]) : nullptr;
+      TLanguagePicture picture = lang ? lang->Image : TLanguagePicture();
+      try {
+        picture.Read(r);
+      } catch (const rtl::EReadError& e) {
+        throw rtl::EReadError("Picture of column " + std::to_string(k) + ": " + e.what());
+      }
+      if (lang) read.emplace_back(lang, std::move(picture));
+    }
+    r.ReadListEnd();
+    for (auto& [lang, picture] : read) lang->Image = std::move(picture);
   } catch (...) {
     // Keep the columns; no entry or word may point anywhere it should not.
     ClearEntries();
     for (auto& list : FWordLists) list->SetSorted(true);
     throw;
-  }
-
-  if (!pictures) return;
-  r.ReadListBegin();
-  try {
-    for (int c = 0; c < FLanguageCount; ++c)
-      // Class and object name of the record are not checked; its properties go to the picture.
-      if (r.ReadString() == "Y") FLanguages->Language(c)->Image.Read(r);
-    r.ReadListEnd();
-  } catch (const std::exception&) {
-    // A damaged pictures section costs only the pictures.
   }
 }
 

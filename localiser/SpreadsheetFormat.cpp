@@ -1,7 +1,10 @@
 #include "localiser/SpreadsheetFormat.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/automation/ServerRegistry.h"
@@ -66,8 +69,10 @@ void SaveSpreadsheetFormat(TItemSession& d, const std::string& FileName) {
 void LoadSpreadsheetFormat(TItemSession& d, const std::string& FileName) {
   Variant app = automation::CreateOleObject(kSpreadsheetServerName);
   app.Get("Workbooks").Call("Open", {Variant(FileName)});
-  auto texts = std::make_unique<TLanguageWord>();
   std::vector<int> columnMap;  // dictionary column of each sheet column
+  // The rows are added together at the end (one merge per column, where adding them one
+  // by one would shift every later word's position for each row).
+  std::vector<std::vector<std::string>> rows;
   try {
     FirstSheet(app).Get("UsedRange").Call("Select");
     const int n = FirstSheet(app).Get("UsedRange").Get("Columns").Get("Count").AsInteger();
@@ -85,15 +90,27 @@ void LoadSpreadsheetFormat(TItemSession& d, const std::string& FileName) {
       }
       columnMap.push_back(d.GetLanguages()->IndexOf(header));
     }
+    rows.reserve(static_cast<std::size_t>(std::max(m - 1, 0)));
+    const auto width = static_cast<std::size_t>(d.GetLanguageCount());
     for (int r = 2; r <= m; ++r) {
-      texts->Reset(d.GetLanguageCount());
-      for (int c = 1; c <= n; ++c) texts->SetStrings(columnMap[std::size_t(c - 1)], CellText(app, r, c));
-      d.AddEntry(*texts);
+      std::vector<std::string> texts(width);
+      for (int c = 1; c <= n; ++c) {
+        const int column = columnMap[std::size_t(c - 1)];
+        if (column < 0 || static_cast<std::size_t>(column) >= width)
+          throw std::out_of_range("sheet column " + std::to_string(c) + " has no dictionary column");
+        texts[static_cast<std::size_t>(column)] = CellText(app, r, c);
+      }
+      rows.push_back(std::move(texts));
     }
   } catch (const std::exception&) {
-    // An error while the sheet is read skips the remaining rows; what was added stays.
+    // An error while the sheet is read skips the remaining rows (and the row it was in);
+    // the rows read before it are added.
   }
-  texts.reset();
+  try {
+    d.AddEntries(rows);
+  } catch (const std::exception&) {
+    // A row the dictionary refuses ends the import; the rows before it were added.
+  }
   columnMap.clear();
   app.Get("ActiveWorkbook").Call("Close");
   app.Call("Quit");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <list>
 
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StagedFile.h"
 #include "platform/rtl/SysUtils.h"
@@ -21,9 +22,11 @@ namespace {
 // the case of the code page's letters.
 struct AnsiNoCase {
   bool operator()(const char* a, const char* b) const {
+    // The table once per comparison: the maps compare names many times per lookup.
+    const auto& lower = ActiveCodePage().lower;
     for (; *a && *b; ++a, ++b) {
-      const int ca = AnsiLowerChar(static_cast<unsigned char>(*a));
-      const int cb = AnsiLowerChar(static_cast<unsigned char>(*b));
+      const int ca = lower[static_cast<unsigned char>(*a)];
+      const int cb = lower[static_cast<unsigned char>(*b)];
       if (ca != cb) return ca < cb;
     }
     return *b != 0;
@@ -50,13 +53,15 @@ struct TIniFile::Store {
   bool unreadable = false;
 };
 
-TIniFile::TIniFile(const std::string& fileName) : fileName_(fileName), store_(std::make_unique<Store>()) {}
+TIniFile::TIniFile(const std::string& fileName, TIniRefresh refresh)
+    : fileName_(fileName), refresh_(refresh), store_(std::make_unique<Store>()) {}
 
 TIniFile::~TIniFile() = default;
 
 // The file is read on every call and parsed again only when its bytes changed: cheap for a
 // settings file, and exact where time stamps are too coarse to notice another writer.
 void TIniFile::Refresh() {
+  if (refresh_ == TIniRefresh::FirstCall && store_->loaded) return;
   std::string bytes;
   // A missing or unreadable file reads as an empty store.
   const bool read = ReadFileBytes(fileName_, bytes);

@@ -22,9 +22,14 @@
 
 namespace rtl {
 
+// When the store looks at the file again: before every call (so two stores on one file see
+// each other's writes), or only at its first call (a reader of many values, which would
+// otherwise read the whole file once per value).
+enum class TIniRefresh { EveryCall, FirstCall };
+
 class TIniFile : public TObject {
  public:
-  explicit TIniFile(const std::string& fileName);
+  explicit TIniFile(const std::string& fileName, TIniRefresh refresh = TIniRefresh::EveryCall);
   ~TIniFile() override;
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
@@ -61,6 +66,7 @@ class TIniFile : public TObject {
   void Refresh();
   void Save();
   std::string fileName_;
+  TIniRefresh refresh_;
   std::unique_ptr<Store> store_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+
 #include <array>
 #include <charconv>
 
@@ -156,5 +158,64 @@ int StrToIntDef(std::string_view s, int defaultValue) {
   int value = 0;
   return TryStrToInt(s, value) ? value : defaultValue;
 }
+
+namespace {
+
+bool IsControlByte(unsigned char c) {
+  return c < 0x20 || c == 0x7F;
+}
+
+void AppendEscape(std::string& out, unsigned char c) {
+  switch (c) {
+    case '\a': out += "\\a"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\v': out += "\\v"; return;
+    default: {
+      const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
+                            static_cast<char>('0' + (c & 7))};
+      out.append(octal, sizeof octal);
+    }
+  }
+}
+
+}  // namespace
+
+std::string ShownName(std::string_view name) {
+  if (std::none_of(name.begin(), name.end(), [](char c) { return IsControlByte(static_cast<unsigned char>(c)); }))
+    return std::string(name);
+  std::string out = "\"";
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (IsControlByte(c)) {
+      AppendEscape(out, c);
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+std::string OneLine(std::string_view message) {
+  std::string out;
+  out.reserve(message.size());
+  for (const char ch : message) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\r' || c == '\n')
+      out += ' ';
+    else if (IsControlByte(c))
+      AppendEscape(out, c);
+    else
+      out += ch;
+  }
+  return out;
+}
+
 
 }  // namespace rtl

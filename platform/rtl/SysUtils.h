@@ -57,4 +57,11 @@ int StrToInt(std::string_view s);
 int StrToIntDef(std::string_view s, int defaultValue);
 bool TryStrToInt(std::string_view s, int& value);
 
+// A name as messages show it: unchanged, or, when it holds a control character (a line
+// break would forge a line of its own), in double quotes with C escapes inside (\n, \t,
+// \", \\, \ooo for the others), as `ls --quoting-style=c` writes names.
+std::string ShownName(std::string_view name);
+// A message on one line: CR and LF become blanks, other control characters C escapes.
+std::string OneLine(std::string_view message);
+
 }  // namespace rtl

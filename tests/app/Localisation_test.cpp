@@ -154,7 +154,8 @@ TEST_F(Localisation, UnusableDictionaryLeavesTheProgramUntranslated) {
        },
        "Languages not exist in dictionary:English."},
       {"damaged file", [&] { t.write("exe/Convert.lgf", "LRstream but not really"); },
-       "Format " + t.file("exe/Convert.lgf") + " is not a dictinary format"},
+       "Format " + t.file("exe/Convert.lgf") +
+           " is not a dictinary format: Stream read error at byte 0: unknown value tag 0x4C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,7 +186,7 @@ TEST_F(Localisation, UnusableDictionaryLeavesTheProgramUntranslated) {
     w->edtDir->SetText(t.file("none/*.dfm"));
     auto summary = QueueBox();
     THeadlessBackend::Press(*w->bbnStart);
-    EXPECT_EQ(summary->text, "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 0");
+    EXPECT_EQ(summary->text, "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 1");
     EXPECT_TRUE(backend().MessageBoxes.empty());
     components::Free(w);
     fs::remove(t.file("exe/Convert.cfg"));

@@ -526,3 +526,46 @@ TEST(Convert, ProgramRunsAndEndsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Folders the search cannot list count among the summary's failed files: a missing one,
+// and, with subfolders, one that may be entered but not read.
+TEST_F(MainWindow, FoldersThatCannotBeListedCountAsFailedFiles) {
+  const std::string form =
+      streaming::TextToResource("object A: TA\r\n  Flat = True\r\n  Tag = 1\r\nend\r\n");
+  t.write("forms/A.dfm", form);
+  t.write("forms/locked/B.dfm", form);
+  TfrmConverter* w = Start();
+  w->edtDir->SetText(t.file("missing/*.dfm"));
+  auto box = QueueBox();
+  THeadlessBackend::Press(*w->bbnStart);
+  EXPECT_EQ(box->text, "Converted complete. Find files: 0\r\n Convert files: 0\r\n Error files: 1");
+  ASSERT_EQ(box->details.size(), 1u);
+  EXPECT_EQ(box->details[0].rfind(t.file("missing") + ": ", 0), 0u) << box->details[0];
+  EXPECT_UNPRIVILEGED(t.path(), [&] {
+    ASSERT_EQ(::chmod(t.file("forms/locked").c_str(), 0300), 0);
+    w->edtDir->SetText(t.file("forms/*.dfm"));
+    THeadlessBackend::Press(*w->cbxFolder);  // the user ticks "subfolders"
+    ASSERT_TRUE(w->FSubdirectories);
+    auto summary = QueueBox();
+    THeadlessBackend::Press(*w->bbnStart);
+    EXPECT_EQ(summary->text, "Converted complete. Find files: 1\r\n Convert files: 1\r\n Error files: 1");
+    ASSERT_EQ(summary->details.size(), 1u);
+    EXPECT_EQ(summary->details[0].rfind(t.file("forms/locked") + ": ", 0), 0u) << summary->details[0];
+  });
+}
+
+// A failed file whose name holds a line break is listed on one line, quoted, as the command
+// line names it: the name cannot forge a line of the list.
+TEST_F(MainWindow, FailedFilesWithControlCharactersInTheirNamesAreQuoted) {
+  t.write("forms/Bad\nA.dfm", "not a form");
+  TfrmConverter* w = Start();
+  w->edtDir->SetText(t.file("forms/*.dfm"));
+  auto box = QueueBox();
+  THeadlessBackend::Press(*w->bbnStart);
+  ASSERT_EQ(box->details.size(), 1u);
+  EXPECT_EQ(box->details[0].rfind("\"" + t.file("forms") + "/Bad\\nA.dfm\": ", 0), 0u) << box->details[0];
+}
+
+}  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <sstream>
 
 #include "cli/FormFile.h"
@@ -110,4 +111,32 @@ TEST(Commands, FailuresAreOneLineWithTheFileNameAndWriteNothing) {
   EXPECT_EQ(r.code, kExitFailure);
   // A failed output names the output, not the input.
   EXPECT_EQ(r.err, noFolder + ": cannot write: No such file or directory\n");
+}
+
+// A name with control characters is shown in quotes with C escapes, so a message stays
+// one line whatever the name holds; other names are shown as they are.
+TEST(Commands, NamesWithControlCharactersAreQuoted) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"plain name.dfm", "plain name.dfm"},
+      {"say \"hi\" \\ back.dfm", "say \"hi\" \\ back.dfm"},
+      {"two\nlines.dfm", "\"two\\nlines.dfm\""},
+      {"tab\tcr\rbell\a.dfm", "\"tab\\tcr\\rbell\\a.dfm\""},
+      {std::string("esc\x1b[31m\x7f\x01.dfm"), "\"esc\\033[31m\\177\\001.dfm\""},
+      {"q\"b\\\n", "\"q\\\"b\\\\\\n\""},
+      {"caf\xc3\xa9.dfm", "caf\xc3\xa9.dfm"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownName(c.name), c.shown) << c.name;
+  EXPECT_EQ(OneLine("a\r\nb\x1b"), "a  b\\033");
+
+  // Through the commands: a missing input whose name would forge a second line.
+  fwtest::TempDir dir;
+  const std::string forged = dir.file("x.dfm\n/etc/passwd: converted");
+  const std::string shown = ShownName(forged);
+  ASSERT_NE(shown, forged);
+  Outcome t = totext({forged, ""});
+  EXPECT_EQ(t.code, kExitFailure);
+  EXPECT_EQ(t.err, shown + ": Cannot open file \"" + dir.file("x.dfm") + " /etc/passwd: converted\". No such file or directory\n");
+  EXPECT_EQ(std::count(t.err.begin(), t.err.end(), '\n'), 1);
 }

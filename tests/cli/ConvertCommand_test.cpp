@@ -441,3 +441,89 @@ TEST_F(ConvertCommand, ATargetThatNamesNothingIsAnErrorUnlessAnotherNamesFiles) 
 }
 
 }  // namespace
+
+namespace {
+
+// A folder that cannot be listed (the target itself, or one below it with --subdirs) is an
+// error line of its own and fails the run, whatever else was found and converted.
+TEST_F(ConvertCommand, AFolderThatCannotBeListedFailsTheRun) {
+  const std::string root = Tree("tree");
+  t.write("tree/sub/locked/C.dfm", Form("C"));
+  t.write("tree/closed/D.dfm", Form("D"));
+  struct Case {
+    std::vector<std::string> targets;
+    bool subdirs;
+    int code;
+    std::string err;
+    std::string summary;
+  };
+  const std::string locked = root + "/sub/locked: Permission denied\n";
+  const std::string closed = root + "/closed: Permission denied\n";
+  const std::vector<Case> cases = {
+      {{root + "/sub"}, true, kExitFailure, locked,
+       "Converted complete. Find files: 1\n Convert files: 1\n Error files: 1\n"},
+      {{root + "/closed"}, false, kExitFailure, closed,
+       "Converted complete. Find files: 0\n Convert files: 0\n Error files: 1\n"},
+      {{root + "/closed/*.dfm", root + "/sub/A.dfm"}, false, kExitFailure, closed,
+       "Converted complete. Find files: 1\n Convert files: 1\n Error files: 1\n"},
+  };
+  EXPECT_UNPRIVILEGED(t.path(), [&] {
+    for (const char* folder : {"tree/sub/locked", "tree/closed"})
+      ASSERT_EQ(::chmod(t.file(folder).c_str(), 0300), 0);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.targets.front());
+      ConvertCommandOptions o;
+      o.targets = c.targets;
+      o.subdirs = c.subdirs;
+      o.rewriteUnchanged = true;
+      const Outcome r = Convert(o);
+      EXPECT_EQ(r.code, c.code);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.out.substr(0, c.summary.size()), c.summary);
+    }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+// Names holding line breaks or other control characters cannot forge lines: the failed
+// file's message, the list of changed files and the diff's headers show them quoted; a
+// NUL-parted list gives them as they are.
+TEST_F(ConvertCommand, NamesWithControlCharactersAreQuotedInEveryLine) {
+  const std::string bad = t.write("tree/bad\nshadow: converted.dfm", "no form");
+  const std::string good = t.write("tree/tab\there.dfm", Form("A"));
+  const std::string root = t.file("tree");
+  const std::string badShown = "\"" + root + "/bad\\nshadow: converted.dfm\"";
+  const std::string goodShown = "\"" + root + "/tab\\there.dfm\"";
+  ConvertCommandOptions o;
+  o.targets = {root};
+  o.check = true;
+  Outcome r = Convert(o);
+  EXPECT_EQ(r.code, kExitCheckIncomplete);
+  EXPECT_EQ(r.out, goodShown + "\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            badShown +
+                ": Stream read error at byte 0: not a form file of either kind (a binary form begins with the "
+                "resource header FF 0A 00, a text form with 'object', 'inherited' or 'inline')\n");
+  o.check = false;
+  o.dryRun = true;
+  o.diff = true;
+  r = Convert(o);
+  EXPECT_NE(r.out.find("--- " + goodShown + "\n+++ " + goodShown + "\n"), std::string::npos) << r.out;
+  o.diff = false;
+  o.nulSeparated = true;
+  r = Convert(o);
+  EXPECT_EQ(r.out.substr(0, good.size() + 1), good + std::string(1, '\0'));
+  // Every line of the messages is one message: each begins with a name.
+  for (size_t start = 0; start < r.err.size();) {
+    const size_t end = r.err.find('\n', start);
+    const std::string line = r.err.substr(start, end - start);
+    EXPECT_TRUE(line.rfind("\"" + root, 0) == 0 || line.rfind("Would convert", 0) == 0 || line.rfind(" ", 0) == 0)
+        << line;
+    start = end + 1;
+  }
+}
+
+}  // namespace

@@ -179,3 +179,41 @@ TEST_F(DictCommands, DuplicatesAndTranslate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every prefix of the bundled dictionary (its pictures section last) is refused by
+// info and by import, with the stated message and the reason after it, and import saves
+// nothing: the cut file stays as it was and no backup appears.
+TEST_F(DictCommands, EveryPrefixOfTheBundledDictionaryIsRefusedAndNothingIsSaved) {
+  const std::string whole = fwtest::readFile(FORMWRIGHT_INTERFACE_DICTIONARY);
+  ASSERT_GT(whole.size(), 1000u);
+  const std::string more = dir.write("more.txt", "-English:>Close\r\n\r\n");
+  const std::string cut = dir.file("cut.lgf");
+  const std::string backup = dir.file("cut.~lgf");
+  const std::string stated = cut + ": Format " + cut + " is not a dictinary format: ";
+  const std::size_t pictures = whole.rfind(std::string("\x01\x06\x01Y", 4));
+  ASSERT_NE(pictures, std::string::npos);
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    SCOPED_TRACE(std::to_string(n) + " of " + std::to_string(whole.size()) + " bytes");
+    const std::string prefix = whole.substr(0, n);
+    fwtest::writeFile(cut, prefix);
+    const Outcome info = Call(RunDictInfo, DictInfoOptions{cut});
+    EXPECT_EQ(info.code, kExitFailure);
+    EXPECT_EQ(info.err.rfind(stated, 0), 0u) << info.err;
+    const Outcome import = Call(RunDictImport, DictImportOptions{cut, {more}, false});
+    EXPECT_EQ(import.code, kExitFailure);
+    EXPECT_EQ(import.err.rfind(stated, 0), 0u) << import.err;
+    // A cut inside the pictures section names the end of the stream too.
+    if (n > pictures) {
+      EXPECT_NE(import.err.find("end of"), std::string::npos) << import.err;
+    }
+    ASSERT_EQ(fwtest::readFile(cut), prefix);
+    ASSERT_FALSE(rtl::FileExists(backup));
+  }
+  fwtest::writeFile(cut, whole);
+  EXPECT_EQ(Call(RunDictImport, DictImportOptions{cut, {more}, false}).code, kExitOk);
+  EXPECT_EQ(fwtest::readFile(backup), whole);
+}
+
+}  // namespace

@@ -92,7 +92,9 @@ TEST(BatchRun, SeveralJobsGiveTheSameFilesCountsAndReportAsOne) {
     const fs::path root = t.path() / ("run" + std::to_string(run));
     MakeTree(root);
     std::vector<std::string> files;
-    FindFormFiles(root.generic_string() + "/", "*.*", true, files);
+    std::vector<TUnlistedFolder> unlisted;
+    FindFormFiles(root.generic_string() + "/", "*.*", true, files, unlisted);
+    EXPECT_TRUE(unlisted.empty());
     BatchOptions options;
     options.jobs = run == 0 ? 1 : 8;
     BatchCallbacks cb;

@@ -1,5 +1,7 @@
 #include "convert/FindFiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -11,7 +13,9 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> Find(const fwtest::TempDir& t, const std::string& mask, bool subdirs) {
   std::vector<std::string> found;
-  FindFormFiles(t.file(""), mask, subdirs, found);
+  std::vector<TUnlistedFolder> unlisted;
+  FindFormFiles(t.file(""), mask, subdirs, found, unlisted);
+  EXPECT_TRUE(unlisted.empty());
   for (auto& f : found) f = f.substr(t.file("").size());
   return found;
 }
@@ -55,22 +59,73 @@ TEST(FindFiles, OnlyPlainDirectoriesAreEntered) {
   EXPECT_EQ(found, (std::vector<std::string>{"plain/a.dfm", "target/d.dfm"}));
 }
 
-TEST(FindFiles, StarDotStarListsEverythingWithDotEntries) {
+// Only regular files and links to them are candidates, whatever the mask names: never
+// ".", "..", folders, links to folders, dangling links or pipes.
+TEST(FindFiles, OnlyRegularFilesAreCandidates) {
   fwtest::TempDir t;
   t.write("a.dfm", "");
+  t.write(".hidden.dfm", "");
   t.write("sub/b.dfm", "");
-  std::vector<std::string> found = Find(t, "*.*", false);
-  std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (std::vector<std::string>{".", "..", "a.dfm", "sub"}));
+  fs::create_directory(t.path() / "folder.dfm");
+  fs::create_symlink(t.path() / "a.dfm", t.path() / "link.dfm");
+  fs::create_directory_symlink(t.path() / "sub", t.path() / "sublink.dfm");
+  fs::create_symlink(t.path() / "gone", t.path() / "dangling.dfm");
+  ASSERT_EQ(::mkfifo(t.file("pipe.dfm").c_str(), 0600), 0);
+  for (const char* mask : {"*.*", "*", "*.dfm"}) {
+    std::vector<std::string> found = Find(t, mask, false);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{".hidden.dfm", "a.dfm", "link.dfm"})) << mask;
+  }
+  std::vector<std::string> deep = Find(t, "*.*", true);
+  std::sort(deep.begin(), deep.end());
+  EXPECT_EQ(deep, (std::vector<std::string>{".hidden.dfm", "a.dfm", "link.dfm", "sub/b.dfm"}));
 }
 
-TEST(FindFiles, NothingForAnEmptyMaskOrAMissingFolder) {
+TEST(FindFiles, NothingForAnEmptyMask) {
   fwtest::TempDir t;
   t.write("a.dfm", "");
   EXPECT_TRUE(Find(t, "", true).empty());
-  std::vector<std::string> found;
-  FindFormFiles(t.file("missing/"), "*.dfm", true, found);
-  EXPECT_TRUE(found.empty());
+}
+
+// Every folder that cannot be listed is reported with the system's reason, the search
+// itself as well as any folder below it; the rest is still searched.
+TEST(FindFiles, FoldersThatCannotBeListedAreReported) {
+  fwtest::TempDir t;
+  for (const char* f : {"a.dfm", "open/b.dfm", "locked/c.dfm", "open/deep/d.dfm"}) t.write(f, "");
+  t.write("plain.txt", "");
+  struct Case {
+    std::string dir;
+    bool subdirs;
+    std::vector<std::string> found;
+    std::vector<std::string> unlisted;  // folder: reason
+  };
+  const std::string root = t.file("");
+  const std::vector<Case> cases = {
+      {root, true, {root + "open/b.dfm", root + "a.dfm"},
+       {t.file("locked") + ": Permission denied", t.file("open/deep") + ": Permission denied"}},
+      {root, false, {root + "a.dfm"}, {}},
+      {root + "locked/", false, {}, {t.file("locked") + ": Permission denied"}},
+      {root + "missing/", true, {}, {t.file("missing") + ": No such file or directory"}},
+      {root + "plain.txt/", false, {}, {t.file("plain.txt") + ": Not a directory"}},
+  };
+  // Write and search but no read: the folders are entered and fail to list.
+  EXPECT_UNPRIVILEGED(t.path(), [&] {
+    for (const char* locked : {"locked", "open/deep"}) ASSERT_EQ(::chmod(t.file(locked).c_str(), 0300), 0);
+    for (const Case& c : cases) {
+      std::vector<std::string> found;
+      std::vector<TUnlistedFolder> unlisted;
+      FindFormFiles(c.dir, "*.dfm", c.subdirs, found, unlisted);
+      std::vector<std::string> problems;
+      for (const auto& u : unlisted) problems.push_back(u.folder + ": " + u.reason);
+      std::sort(problems.begin(), problems.end());
+      // The listing order of the folders is the file system's.
+      std::vector<std::string> sortedFound = found, expected = c.found;
+      std::sort(sortedFound.begin(), sortedFound.end());
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(sortedFound, expected) << c.dir;
+      EXPECT_EQ(problems, c.unlisted) << c.dir;
+    }
+  });
 }
 
 TEST(FindFiles, DirectoryFieldSplitsAtTheLastSlash) {

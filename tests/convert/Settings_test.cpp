@@ -1,6 +1,7 @@
 #include "convert/Settings.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Program.h"
@@ -221,6 +222,50 @@ TEST(Settings, TheFirstWriteElsewhereStartsFromACopyOfTheFileRead) {
   std::string again = installed;
   PrepareConfigWrite(again, writeName);
   EXPECT_EQ(ReadConfig(writeName, rules).directory, "/d");
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes this process has read through system calls so far, or -1 without /proc.
+long long BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value = -1;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// Reading the rules reads the file once for all of them (and UnknownSections once more),
+// not once per value: the store does not look at the file again within one read.
+TEST(Settings, RulesAreReadFromOneReadOfTheFile) {
+  if (BytesReadSoFar() < 0) GTEST_SKIP() << "no /proc/self/io";
+  fwtest::TempDir t;
+  std::string text = "[Options]\r\n";
+  constexpr int kRules = 1000;
+  for (int n = 0; n < kRules; ++n) text += std::to_string(n) + "=Rule " + std::to_string(n) + "|P" + std::to_string(n) + " =\r\n";
+  for (const char* section : {"Checked", "Action"}) {
+    text += std::string("[") + section + "]\r\n";
+    for (int n = 0; n < kRules; ++n) text += std::to_string(n) + "=" + std::to_string(n % 2) + "\r\n";
+  }
+  for (int n = 0; n < kRules; ++n) text += "[P" + std::to_string(n) + " =]\r\n0=v" + std::to_string(n) + "\r\n";
+  text += "[Extra]\r\nx=1\r\n";
+  const std::string file = t.write("Convert.cfg", text);
+  TCharactersList rules;
+  const long long before = BytesReadSoFar();
+  ReadConfig(file, rules);
+  const std::vector<std::string> unknown = UnknownSections(file, rules);
+  const long long read = BytesReadSoFar() - before;
+  ASSERT_EQ(rules.Count(), kRules);
+  EXPECT_EQ(rules.Items(kRules - 1)->Title, "Rule 999");
+  EXPECT_EQ(rules.Items(kRules - 1)->Lines, std::vector<std::string>{"v999"});
+  EXPECT_TRUE(rules.Items(1)->Checked);
+  EXPECT_FALSE(rules.Items(2)->Action);
+  EXPECT_EQ(unknown, std::vector<std::string>{"Extra"});
+  // Twice the file (one read each), with room for the reads' own ends.
+  EXPECT_LE(read, 2 * static_cast<long long>(text.size()) + 65536) << "file of " << text.size() << " bytes";
 }
 
 }  // namespace

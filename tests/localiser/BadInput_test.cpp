@@ -75,6 +75,8 @@ class DictionaryBadInput : public ::testing::Test {
 // Every reader fails on every cut before its last section with the stream's read error at
 // the cut, keeps no entry and leaves a whole table; the pictures section is read by the
 // full reader only, which still fails on a cut before its list begins (keeping the table).
+// A stream cut anywhere, the pictures section included, is refused by every reader: the
+// section ends the stream, so a cut there is no whole dictionary either.
 TEST_F(DictionaryBadInput, StreamTruncatedAtEveryByte) {
   const std::string full = Example();
   const std::size_t pictures = full.rfind(std::string("\x01\x06\x01Y", 4));
@@ -84,18 +86,30 @@ TEST_F(DictionaryBadInput, StreamTruncatedAtEveryByte) {
       SCOPED_TRACE(std::string(reader.name) + " on " + std::to_string(n) + " bytes");
       TItemSession d;
       streaming::TMemoryStream s(full.substr(0, n));
-      const bool mustFail = n < pictures || (reader.readsPictures && n == pictures);
-      if (mustFail) {
-        EXPECT_THROW_MSG(reader.read(d, s), rtl::EReadError,
-                         "Stream read error at byte " + std::to_string(n) + ": unexpected end of stream");
-        // A cut at the pictures section keeps the table read before it.
-        EXPECT_EQ(d.EntryCount(), n < pictures ? 0 : 2);
-      } else {
+      const std::string end = "Stream read error at byte " + std::to_string(n) + ": unexpected end of stream";
+      try {
         reader.read(d, s);
-        EXPECT_EQ(d.EntryCount(), 2);
+        ADD_FAILURE() << "read without an error";
+      } catch (const rtl::EReadError& e) {
+        // Inside a picture record the error names the column it belongs to.
+        const std::string message = e.what();
+        if (n <= pictures + 3)
+          EXPECT_EQ(message, end);
+        else  // at the cut, or at a length that runs past it
+          EXPECT_TRUE((message.rfind("Picture of column ", 0) == 0 && message.size() > end.size() &&
+                       message.compare(message.size() - end.size(), end.size(), end) == 0) ||
+                      message == end ||
+                      (message.find(": Stream read error at byte ") != std::string::npos &&
+                       message.find("runs past the end of the stream") != std::string::npos))
+              << message;
       }
+      EXPECT_EQ(d.EntryCount(), 0);
       EXPECT_EQ(fwtest::CheckInvariants(d), "");
     }
+    TItemSession d;
+    streaming::TMemoryStream s(full);
+    reader.read(d, s);
+    EXPECT_EQ(d.EntryCount(), 2) << reader.name;
   }
 }
 
@@ -164,11 +178,14 @@ TEST_F(DictionaryBadInput, DeepNestingInThePicturesSection) {
   const std::size_t pictures = ok.rfind(std::string("\x01\x06\x01Y", 4));
   const std::string deep = ok.substr(0, pictures) + std::string("\x01\x06\x01YTPF0\x06TImage\x00\x01P", 17) +
                            std::string(100000, '\x01');
-  TItemSession d;
-  streaming::TMemoryStream s(deep);
-  d.LoadFromStreamFull(s);
-  EXPECT_EQ(d.EntryCount(), 2);
-  EXPECT_EQ(fwtest::Words(d, 1), (Strings{"Offnen", "Speichern"}));
+  for (const Reader& reader : kReaders) {
+    TItemSession d;
+    streaming::TMemoryStream s(deep);
+    EXPECT_THROW_MSG(reader.read(d, s), rtl::EReadError,
+                     "Picture of column 0: Stream read error at byte " + std::to_string(pictures + 17 + 502) +
+                         ": values nested deeper than 500 levels");
+    EXPECT_EQ(d.EntryCount(), 0) << reader.name;
+  }
 }
 
 // Files: empty, a folder, unreadable. Loading by name fails with the by-name message or
@@ -178,7 +195,8 @@ TEST_F(DictionaryBadInput, EmptyFolderAndUnreadableFiles) {
   const std::string folder = dir.file("Folder.lgf");
   fs::create_directory(folder);
   TItemSession d;
-  EXPECT_THROW_MSG(d.LoadFromFile(empty), ELangException, "Format " + empty + " is not a dictinary format");
+  EXPECT_THROW_MSG(d.LoadFromFile(empty), ELangException,
+                   "Format " + empty + " is not a dictinary format: Stream read error at byte 0: unexpected end of stream");
   EXPECT_FALSE(d.LoadFromFileFull(folder));  // no dictionary file of that name
   d.ImportText(folder);
   ASSERT_EQ(shown.size(), 1u);
@@ -190,13 +208,16 @@ TEST_F(DictionaryBadInput, EmptyFolderAndUnreadableFiles) {
   EXPECT_EQ(d.EntryCount(), 0);
   EXPECT_EQ(fwtest::readFile(empty), "");
   EXPECT_EQ(FilesInDir(), 2u);          // nothing written beside them, no backup
-  if (fwtest::runningAsRoot()) return;  // root reads every file
-  const std::string locked = dir.write("Locked.lgf", Example());
-  ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
-  EXPECT_THROW_MSG(d.LoadFromFile(locked), ELangException, "Format " + locked + " is not a dictinary format");
-  d.ImportText(locked);
-  EXPECT_EQ(shown.back(), "Cannot open file \"" + locked + "\". Permission denied");
-  EXPECT_EQ(FilesInDir(), 3u);
+  EXPECT_UNPRIVILEGED(dir.path(), [&] {
+    const std::string locked = dir.write("Locked.lgf", Example());
+    ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
+    EXPECT_THROW_MSG(d.LoadFromFile(locked), ELangException,
+                     "Format " + locked + " is not a dictinary format: Cannot open file \"" + locked +
+                         "\". Permission denied");
+    d.ImportText(locked);
+    EXPECT_EQ(shown.back(), "Cannot open file \"" + locked + "\". Permission denied");
+    EXPECT_EQ(FilesInDir(), 3u);
+  });
 }
 
 // A text file whose every line names a new column and whose every block is an entry asks

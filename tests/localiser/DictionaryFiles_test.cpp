@@ -140,7 +140,8 @@ TEST_F(DictionaryFiles, AFileThatDoesNotReadFailsWithItsResolvedName) {
   TItemSession d;
   Fill(d, "old");
   EXPECT_THROW_MSG(d.LoadFromFile("wide.lgf"), ELangException,
-                   "Format " + exe + "wide.lgf is not a dictinary format");
+                   "Format " + exe +
+                       "wide.lgf is not a dictinary format: Stream read error at byte 0: expected an 8-bit string, found WString");
   EXPECT_EQ(d.GetLanguageCount(), 0);
   EXPECT_EQ(d.EntryCount(), 0);
 
@@ -151,7 +152,8 @@ TEST_F(DictionaryFiles, AFileThatDoesNotReadFailsWithItsResolvedName) {
   fwtest::writeFile(cwd + "cut.lgf", bytes.substr(0, words - 6));
   TItemSession cut;
   EXPECT_THROW_MSG(cut.LoadFromFileFull(cwd + "cut.lgf"), ELangException,
-                   "Format " + cwd + "cut.lgf is not a dictinary format");
+                   "Format " + cwd +
+                       "cut.lgf is not a dictinary format: Stream read error at byte 83: unexpected end of stream");
   EXPECT_EQ(cut.GetLanguageCount(), 2);
   EXPECT_EQ(cut.EntryCount(), 0);
   EXPECT_EQ(CheckInvariants(cut), "");

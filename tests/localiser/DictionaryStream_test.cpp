@@ -306,15 +306,49 @@ TEST_F(Storage, DamagedStreamsNeverLeaveABrokenTable) {
   EXPECT_EQ(CheckInvariants(x), "");
 }
 
-TEST_F(Storage, ADamagedPictureSectionCostsOnlyThePictures) {
+// Damage in the pictures section fails the load and says what is wrong; no picture of the
+// damaged section is taken, and no entries stay.
+TEST_F(Storage, ADamagedPictureSectionFailsTheLoad) {
   TItemSession d;
   Example(d);
-  std::string bytes = Save(d);
-  bytes.resize(bytes.size() - 10);
-  TItemSession x;
-  streaming::TMemoryStream s(bytes);
-  x.LoadFromStreamFull(s);
-  EXPECT_EQ(Snapshot(x), Snapshot(d));
+  const std::string whole = Save(d);
+  const std::size_t pictures = whole.rfind(std::string("\x01\x06\x01Y", 4));
+  ASSERT_NE(pictures, std::string::npos);
+  std::string badFlag = whole;
+  badFlag[pictures + 3] = 'X';
+  std::string badGraphic = whole;
+  const std::size_t graphic = whole.find("\x07TBitmap", pictures);
+  ASSERT_NE(graphic, std::string::npos);
+  badGraphic[graphic + 1] = 'Q';  // "QBitmap"
+  std::string picture = whole;
+  const std::size_t width = whole.find("\x05Width\x02\x20", pictures);
+  ASSERT_NE(width, std::string::npos);
+  picture[width + 7] = '\x10';  // a width of 16 in the first record, then a failure later
+  picture.resize(picture.size() - 10);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"cut inside the last record", whole.substr(0, whole.size() - 10),
+       "Picture of column 1: Stream read error at byte " + std::to_string(whole.size() - 20) +
+           ": length 12 runs past the end of the stream"},
+      {"a flag that is neither Y nor N", badFlag,
+       "Stream read error at byte " + std::to_string(pictures + 1) + ": the picture flag of column 0 is \"X\", not Y or N"},
+      {"an unknown graphic class", badGraphic, "Picture of column 0: Graphic class QBitmap not found"},
+      {"a good record before a cut", picture,
+       "Picture of column 1: Stream read error at byte " + std::to_string(whole.size() - 20) +
+           ": length 12 runs past the end of the stream"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TItemSession x;
+    streaming::TMemoryStream s(c.bytes);
+    EXPECT_THROW_MSG(x.LoadFromStreamFull(s), rtl::EReadError, c.message);
+    EXPECT_EQ(x.EntryCount(), 0);
+    ASSERT_EQ(x.GetLanguageCount(), 2);
+    EXPECT_EQ(x.GetLanguages()->Language(0)->GetImage()->Width, 32);
+  }
 }
 
 TEST_F(Storage, PicturesTravelWithTheFullReaderOnly) {

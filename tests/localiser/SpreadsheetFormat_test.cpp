@@ -383,6 +383,49 @@ TEST_F(SpreadsheetTest, FailuresWhileImporting) {
   }
 }
 
+// The rows of a sheet go into the dictionary together; the table must come out exactly as
+// adding them one by one leaves it: equal words among the old ones and among themselves,
+// empty cells, a row with no text, a sheet column the dictionary did not have yet.
+TEST_F(SpreadsheetTest, ImportedRowsLandWhereAddingThemOneByOneWould) {
+  const std::string file = dir_.file("rows.xlsx");
+  std::vector<Put> cells = {{1, 1, Variant("German")}, {1, 2, Variant("English")}, {1, 3, Variant("Note")}};
+  std::vector<Strings> rows;  // as the dictionary's columns English, German, Note
+  for (int i = 0; i < 300; ++i) {
+    const std::string english = i % 7 == 0 ? "Save" : "w" + std::to_string(i * 37 % 101);
+    const std::string german = i % 5 == 0 ? "" : "d" + std::to_string(i * 13 % 29);
+    const std::string note = i % 11 == 0 ? "n" + std::to_string(i % 3) : "";
+    const int row = i + 2;
+    if (i == 150) {
+      rows.push_back({"", "", ""});  // a row with no text adds nothing
+      continue;
+    }
+    if (!german.empty()) cells.push_back({row, 1, Variant(german)});
+    cells.push_back({row, 2, Variant(english)});
+    if (!note.empty()) cells.push_back({row, 3, Variant(note)});
+    rows.push_back({english, german, note});
+  }
+  MakeWorkbook(file, cells);
+
+  TItemSession imported, added;
+  for (TItemSession* d : {&imported, &added}) {
+    AddColumn(*d, "English");
+    AddColumn(*d, "German");
+    Add(*d, {"Save", "Speichern"});
+    Add(*d, {"w5", ""});
+    Add(*d, {"", "d3"});
+  }
+  imported.ImportSpreadsheet(file);
+  AddColumn(added, "Note")->Tag = "-Note:>";  // the tag the import gives a new column
+  for (const Strings& row : rows) {
+    TLanguageWord texts;
+    for (const std::string& text : row) texts.Add(text);
+    added.AddEntry(texts);
+  }
+  EXPECT_EQ(CheckInvariants(imported), "");
+  EXPECT_EQ(imported.EntryCount(), 3 + 299);
+  EXPECT_EQ(fwtest::Snapshot(imported), fwtest::Snapshot(added));
+}
+
 TEST_F(SpreadsheetTest, TheServerThatCannotStartReachesTheCaller) {
   automation::ScopedServer broken(kSpreadsheetServerName,
                                   [] { return std::shared_ptr<automation::Object>(); });

@@ -1,9 +1,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -119,6 +121,35 @@ void handToUnprivileged(const fs::path& folder) {
   for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
     ignored = ::lchown(it->path().c_str(), kUnprivilegedId, kUnprivilegedId);
+}
+
+UnprivilegedRun RunUnprivileged(const fs::path& work, const std::function<void()>& check) {
+  constexpr int kNoUser = 77;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return UnprivilegedRun::Failed;
+  if (pid == 0) {
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (!nobody) ::_exit(kNoUser);
+      const uid_t uid = nobody->pw_uid;
+      const gid_t gid = nobody->pw_gid;
+      std::error_code ec;
+      if (::lchown(work.c_str(), uid, gid) != 0) ::_exit(kNoUser);
+      for (auto it = fs::recursive_directory_iterator(work, ec); !ec && it != fs::recursive_directory_iterator();
+           it.increment(ec))
+        if (::lchown(it->path().c_str(), uid, gid) != 0) ::_exit(kNoUser);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0)
+        ::_exit(kNoUser);
+    }
+    check();
+    std::fflush(nullptr);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return UnprivilegedRun::Failed;
+  if (WEXITSTATUS(status) == kNoUser) return UnprivilegedRun::NoUser;
+  return WEXITSTATUS(status) == 0 ? UnprivilegedRun::Passed : UnprivilegedRun::Failed;
 }
 
 }  // namespace fwtest

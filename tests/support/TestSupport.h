@@ -51,7 +51,24 @@ std::string inUnprivilegedChild(const std::function<std::string()>& body);
 // Hands a folder and everything in it to that user (when root), so the child may work in it.
 void handToUnprivileged(const std::filesystem::path& folder);
 
+enum class UnprivilegedRun { Passed, Failed, NoUser };
+
+// Runs `check` in a child process as a user whose permissions are checked: the tests' own
+// user, or "nobody" when they run as root (the folder `work` and everything in it are
+// handed to that user first). GoogleTest checks inside `check` report from the child,
+// which fails when any of them failed. NoUser when root cannot become another user.
+UnprivilegedRun RunUnprivileged(const std::filesystem::path& work, const std::function<void()>& check);
+
 }  // namespace fwtest
+
+// Runs `check` as an unprivileged user (see fwtest::RunUnprivileged); the test fails when
+// the check failed and is skipped only when there is no user to run as.
+#define EXPECT_UNPRIVILEGED(work, ...)                                                        \
+  do {                                                                                        \
+    const ::fwtest::UnprivilegedRun run_ = ::fwtest::RunUnprivileged(work, __VA_ARGS__);      \
+    if (run_ == ::fwtest::UnprivilegedRun::NoUser) GTEST_SKIP() << "no unprivileged user";    \
+    EXPECT_EQ(run_, ::fwtest::UnprivilegedRun::Passed) << "the unprivileged check failed";    \
+  } while (0)
 
 // Checks that `statement` throws exactly `type` (or a subclass) with message `msg`.
 #define EXPECT_THROW_MSG(statement, type, msg)                                          \

@@ -85,11 +85,12 @@ TEST(WorkbookBadInput, EmptyFolderAndUnreadableFiles) {
                    "Workbook \"" + csvFolder + "\": the file cannot be opened");
   EXPECT_EQ(filesIn(dir.path()), 3u);
   EXPECT_EQ(filesIn(folder), 0u);
-  if (fwtest::runningAsRoot()) return;  // root reads every file
-  const std::string locked = dir.write("locked.csv", "a,b\r\n");
-  ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
-  EXPECT_THROW_MSG(ReadWorkbook(locked), rtl::EOleError,
-                   "Workbook \"" + locked + "\": the file cannot be opened");
+  EXPECT_UNPRIVILEGED(dir.path(), [&] {
+    const std::string locked = dir.write("locked.csv", "a,b\r\n");
+    ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
+    EXPECT_THROW_MSG(ReadWorkbook(locked), rtl::EOleError,
+                     "Workbook \"" + locked + "\": the file cannot be opened");
+  });
 }
 
 }  // namespace

@@ -138,19 +138,20 @@ TEST(TIniFileBadInput, DirectoryGivenAsTheFile) {
 // A file that exists but cannot be read must not be replaced by a write that never saw its
 // content: the write is refused and the file keeps its bytes.
 TEST(TIniFileBadInput, UnreadableFileIsNotReplacedByAWrite) {
-  if (fwtest::runningAsRoot()) GTEST_SKIP() << "root reads every file";
   fwtest::TempDir dir;
   const std::string old = settingsText();
   const std::string path = dir.write("Convert.cfg", old);
-  ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
-  TIniFile ini(path);
-  EXPECT_EQ(ini.ReadString("Options", "0", "<missing>"), "<missing>");
-  EXPECT_THROW_MSG(ini.WriteString("Directory", "Dir", "/elsewhere"), rtl::EIniFileException,
-                   "Unable to write to " + path);
-  EXPECT_THROW_MSG(ini.EraseSection("Options"), rtl::EIniFileException, "Unable to write to " + path);
-  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-  EXPECT_EQ(fwtest::readFile(path), old);
-  EXPECT_EQ(filesIn(dir.path()), 1u);
+  EXPECT_UNPRIVILEGED(dir.path(), [&] {
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Options", "0", "<missing>"), "<missing>");
+    EXPECT_THROW_MSG(ini.WriteString("Directory", "Dir", "/elsewhere"), rtl::EIniFileException,
+                     "Unable to write to " + path);
+    EXPECT_THROW_MSG(ini.EraseSection("Options"), rtl::EIniFileException, "Unable to write to " + path);
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(fwtest::readFile(path), old);
+    EXPECT_EQ(filesIn(dir.path()), 1u);
+  });
 }
 
 }  // namespace

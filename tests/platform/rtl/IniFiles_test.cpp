@@ -182,19 +182,13 @@ TEST(TIniFile, RefusedWriteInAReadOnlyFolder) {
   fwtest::TempDir dir;
   const std::string old = "[Options]\r\n0=Flat|FLAT =\r\n";
   const std::string path = dir.write("ro/Convert.cfg", old);
-  fwtest::handToUnprivileged(dir.path());
-  ::chmod(dir.file("ro").c_str(), 0555);
-  EXPECT_EQ(fwtest::inUnprivilegedChild([&]() -> std::string {
-              TIniFile ini(path);
-              try {
-                ini.WriteString("Options", "1", "x");
-              } catch (const rtl::EIniFileException& e) {
-                return e.what() == "Unable to write to " + path ? "" : e.what();
-              }
-              return "written";
-            }),
-            "");
-  EXPECT_EQ(fwtest::readFile(path), old);
+  EXPECT_UNPRIVILEGED(dir.path(), [&] {
+    ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
+    TIniFile ini(path);
+    EXPECT_THROW_MSG(ini.WriteString("Options", "1", "x"), rtl::EIniFileException,
+                     "Unable to write to " + path);
+    EXPECT_EQ(fwtest::readFile(path), old);
+  });
 }
 
 // A read-only settings file is not replaced, for root as for any user: its owner's write

@@ -235,11 +235,12 @@ TEST(FormBadInput, DirectoryOrUnreadableFileGivenAsTheForm) {
   std::filesystem::create_directory(folder);
   EXPECT_THROW_MSG(ReadFileBytes(folder), rtl::EFOpenError,
                    "Cannot open file \"" + folder + "\". Is a directory");
-  if (fwtest::runningAsRoot()) return;  // root reads every file
-  const std::string locked = dir.write("Locked.dfm", TextToResource(kFormText));
-  ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
-  EXPECT_THROW_MSG(ReadFileBytes(locked), rtl::EFOpenError,
-                   "Cannot open file \"" + locked + "\". Permission denied");
+  EXPECT_UNPRIVILEGED(dir.path(), [&] {
+    const std::string locked = dir.write("Locked.dfm", TextToResource(kFormText));
+    ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
+    EXPECT_THROW_MSG(ReadFileBytes(locked), rtl::EFOpenError,
+                     "Cannot open file \"" + locked + "\". Permission denied");
+  });
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "cli/Targets.h"
+
+#include "cli/FormFile.h"
+#include "convert/BatchRun.h"
+#include "platform/rtl/Files.h"
+
+namespace cli {
+
+namespace {
+
+bool HasWildcard(const std::string& mask) {
+  return mask.find_first_of("*?") != std::string::npos;
+}
+
+// Returns why the target found nothing, or an empty text when it found files (or a folder
+// under it could not be listed, which has its own error line).
+std::string Expand(const std::string& target, bool subdirs, std::vector<std::string>& files,
+                   std::vector<TUnlistedFolder>& unlisted) {
+  std::string dir, mask;
+  if (rtl::DirectoryExists(target)) {
+    dir = target.back() == '/' ? target : target + "/";
+    mask = kDefaultMask;
+  } else {
+    SplitDirectoryField(target, dir, mask);
+  }
+  if (!dir.empty() && !rtl::DirectoryExists(dir)) return "no such folder";
+  const size_t before = files.size();
+  const size_t unlistedBefore = unlisted.size();
+  FindFormFiles(dir, mask, subdirs, files, unlisted);
+  if (files.size() > before || unlisted.size() > unlistedBefore) return {};
+  if (!HasWildcard(mask)) return "no such file or folder";
+  return "no file matches " + mask + (subdirs ? " (subdirectories included)" : "");
+}
+
+}  // namespace
+
+TTargetFiles CollectTargetFiles(const std::vector<std::string>& targets, bool subdirs) {
+  TTargetFiles out;
+  std::vector<std::string> found;
+  const std::vector<std::string> all = targets.empty() ? std::vector<std::string>{kDefaultMask} : targets;
+  for (const auto& target : all) {
+    std::string why = Expand(target, subdirs, found, out.unlisted);
+    if (!why.empty()) out.empty.emplace_back(target, std::move(why));
+  }
+  // Several targets may name one file; it is handled once.
+  out.files = UniqueFiles(found);
+  return out;
+}
+
+bool ReportTargetFiles(const TTargetFiles& found, std::ostream& err) {
+  for (const auto& [target, why] : found.empty) err << ShownName(target) << ": " << OneLine(why) << "\n";
+  for (const auto& u : found.unlisted) err << ShownName(u.folder) << ": " << OneLine(u.reason) << "\n";
+  return !found.files.empty() || !found.unlisted.empty();
+}
+
+}  // namespace cli

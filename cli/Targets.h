@@ -1,0 +1,32 @@
+#pragma once
+// The files that the targets of a command name: folders (all "*.dfm" in them), folder/mask
+// pairs, and files, searched as the window's run searches them. Shared by convert and the
+// in-place kind conversion, so both take the same arguments and report the same mistakes.
+
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "convert/FindFiles.h"
+
+namespace cli {
+
+inline constexpr const char* kDefaultMask = "*.dfm";
+
+struct TTargetFiles {
+  std::vector<std::string> files;                           // each once, in first-mention order
+  std::vector<std::pair<std::string, std::string>> empty;   // a target that named nothing, and why
+  std::vector<TUnlistedFolder> unlisted;                    // folders that could not be listed
+};
+
+// No targets means "*.dfm" in the current folder.
+TTargetFiles CollectTargetFiles(const std::vector<std::string>& targets, bool subdirs);
+
+// Names each target that found nothing and each folder that could not be listed on `err`
+// ("<target>: <why>"). False when the targets named no file at all and no folder failed:
+// a usage error (a misspelt folder, say); a target that names nothing beside others that
+// name files is only mentioned.
+bool ReportTargetFiles(const TTargetFiles& found, std::ostream& err);
+
+}  // namespace cli
