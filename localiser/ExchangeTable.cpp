@@ -7,9 +7,12 @@
 #include <memory>
 
 #include "localiser/Dictionary.h"
+#include "localiser/DictionaryFiles.h"
 #include "localiser/WordText.h"
 #include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -295,6 +298,36 @@ void WriteWorkbookTable(const TExchangeTable& Table, const std::string& FileName
                        rtl::AnsiToUtf8(Table.Entries[e].Texts[c]));
   if (!Table.Columns.empty()) sheet.AutoFitColumns(1, static_cast<std::int32_t>(Table.Columns.size()));
   automation::WriteWorkbook(*book, FileName);
+}
+
+TExchangeTable ReadTextTable(const std::string& FileName, const TLanguageList& Existing, const TTableOptions& Options) {
+  std::string bytes;
+  if (!rtl::ReadFileBytes(FileName, bytes))
+    throw rtl::EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+  return ParseTextExchange(bytes, Existing, true, Options.Utf8, Options.Lossy);
+}
+
+void WriteTextTable(const TExchangeTable& Table, const std::string& FileName, const TTableOptions& Options) {
+  WriteFileWithBackup(FileName, TextExchangeBytes(Table, Options.Utf8));
+}
+
+TExchangeTable ReadWorkbookFile(const std::string& FileName, const TLanguageList& /*Existing*/,
+                                const TTableOptions& Options) {
+  return ReadWorkbookTable(FileName, Options.Lossy);
+}
+
+void WriteWorkbookFile(const TExchangeTable& Table, const std::string& FileName, const TTableOptions& /*Options*/) {
+  WriteWorkbookTable(Table, FileName);
+}
+
+TExchangeTable ReadDictionaryTable(const std::string& FileName, const TLanguageList& /*Existing*/,
+                                   const TTableOptions& /*Options*/) {
+  if (!rtl::FileExists(FileName))
+    throw rtl::EFOpenError("Cannot open file \"" + FileName + "\". No such file or directory");
+  TItemSession other;
+  other.LoadFromFileFull(FileName);
+  if (!other.StorageError().empty()) throw ELangException(other.StorageError());
+  return TableOfDictionary(other);
 }
 
 bool ImportFitsSize(unsigned long long entries, unsigned long long columns, unsigned long long existing,

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "localiser/DictionaryMerge.h"
+#include "localiser/ExchangeFormats.h"
 
 class TItemSession;
 class TLanguageList;
@@ -61,6 +62,17 @@ std::string TextExchangeBytes(const TExchangeTable& Table, bool Utf8);
 // The workbook layout above, as .xlsx or .csv by the name (automation's workbook files).
 TExchangeTable ReadWorkbookTable(const std::string& FileName, bool Lossy = false);
 void WriteWorkbookTable(const TExchangeTable& Table, const std::string& FileName);
+
+// The format table's Read and Write of the text exchange (strict, UTF-8 unless not
+// Options.Utf8; written with a backup of an old file), of workbooks (always UTF-8; an old
+// file replaced) and Read of a dictionary file (every column, the file itself untouched).
+TExchangeTable ReadTextTable(const std::string& FileName, const TLanguageList& Existing, const TTableOptions& Options);
+void WriteTextTable(const TExchangeTable& Table, const std::string& FileName, const TTableOptions& Options);
+TExchangeTable ReadWorkbookFile(const std::string& FileName, const TLanguageList& Existing,
+                                const TTableOptions& Options);
+void WriteWorkbookFile(const TExchangeTable& Table, const std::string& FileName, const TTableOptions& Options);
+TExchangeTable ReadDictionaryTable(const std::string& FileName, const TLanguageList& Existing,
+                                   const TTableOptions& Options);
 
 // The code page's bytes of a UTF-8 text; ELangException naming the text, the column and
 // the code page for a character the page cannot hold (malformed UTF-8 likewise), or "?"
