@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -42,6 +43,17 @@ class Writer {
     lxw_workbook_options options{};
     book_ = workbook_new_opt(temp.c_str(), &options);
     if (!book_) Fail(target_, "the workbook cannot be started");
+    // The package stores when it was made; SOURCE_DATE_EPOCH (seconds since 1970), where it
+    // is set, gives that time, so that the same workbook is the same bytes.
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+      char* end = nullptr;
+      const long long seconds = std::strtoll(epoch, &end, 10);
+      if (*end == '\0' && seconds >= 0) {
+        lxw_doc_properties properties{};
+        properties.created = static_cast<time_t>(seconds);
+        Check(workbook_set_properties(book_, &properties), "the workbook's properties");
+      }
+    }
   }
   ~Writer() {
     if (book_) workbook_close(book_);
