@@ -37,6 +37,23 @@ void Validate(const WorkbookData& book, const std::string& path) {
   }
 }
 
+// A text that holds "_x" + four hex digits + "_" itself would read back as the character
+// that escape stands for: its "_" is written as the escape of "_" (_x005F_), as the format
+// asks.
+std::string EscapeLiteralEscapes(const std::string& text) {
+  auto isHex = [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'); };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' && isHex(text[i + 2]) &&
+        isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5])) {
+      out += "_x005F_";
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 class Writer {
  public:
   Writer(const std::string& target, const std::string& temp) : target_(target) {
@@ -81,7 +98,9 @@ class Writer {
       std::string where = "cell " + CellRefName(pos.first, pos.second);
       switch (cell.value.index()) {
         case 1:
-          Check(worksheet_write_string(ws, r, c, std::get<std::string>(cell.value).c_str(), format), where);
+          Check(worksheet_write_string(ws, r, c, EscapeLiteralEscapes(std::get<std::string>(cell.value)).c_str(),
+                                       format),
+                where);
           break;
         case 2:
           Check(worksheet_write_number(ws, r, c, std::get<double>(cell.value), format), where);

@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "cli/DictDuplicatesCommand.h"
@@ -198,6 +200,97 @@ TEST_F(DictCommands, DuplicatesAndTranslate) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A dictionary with every awkward thing an exchange file has to carry: separators, quotes,
+// Tags inside texts and Tags holding ">", blanks at the ends, line breaks, empty cells,
+// characters of the upper half of the code page, what looks like a formula, an escape or
+// a header line, a remark column, captions and Tags of their own.
+void MakeAwkward(const std::string& file) {
+  TItemSession d;
+  auto column = [&](const std::string& name, const std::string& caption, const std::string& tag, bool remark,
+                    bool numbered, int width, bool flag) {
+    auto l = std::make_unique<TLanguage>();
+    l->Name = name;
+    l->Caption = caption;
+    l->Tag = tag;
+    l->IsRemark = remark;
+    l->Numbered = numbered;
+    l->Width = width;
+    l->UserFlag = flag;
+    d.AddLanguage(l);
+  };
+  column("English", "English", "-English:", false, true, 140, false);
+  column("German", "Deutsch", "-German:", false, true, 140, false);
+  column("Russian", "Russian", "-Russian:>", false, true, 90, false);
+  column("Note", "Anmerkung, \"kurz\"", "-Note:", true, false, 140, true);
+  const std::vector<std::vector<std::string>> rows = {
+      {"Open", "\xD6" "ffnen", "", ""},
+      {"a, b; c", "\"quoted\" and \"\"twice\"\"", "x>y", "note with -English:>inside"},
+      {"  padded  ", "\ttab", "", ""},
+      {"line one\r\nline two", "", "", "caption: Deutsch"},
+      {"=1+1", "_x0041_", "\xE9\x80\xFF", ""},
+      {"-German:>not a tag here", "remark", "", "tag: -X:"},
+      {"", "", "only Russian", ""},
+      {"Open", "Aufmachen", "", ""},
+  };
+  d.AddEntries(rows);
+  d.SaveToFile(file);
+}
+
+class DictRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rtl::OverrideProgramArguments({});
+    rtl::OverrideExecutableFolder(dir.file("exe"));
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  }
+  void TearDown() override {
+    unsetenv("SOURCE_DATE_EPOCH");
+    rtl::ClearProgramOverrides();
+  }
+  // Export, import into a new dictionary, export again: the two files are the same bytes.
+  void RoundTrip(const std::string& dictionary, const std::string& ext) {
+    const std::string a = dir.file("a." + ext), b = dir.file("b." + ext), back = dir.file("back-" + ext + ".lgf");
+    Outcome r = Call(RunDictExport, Exp(dictionary, a));
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    r = Call(RunDictImport, Imp(back, {a}, true));
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    r = Call(RunDictExport, Exp(back, b));
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_TRUE(fwtest::readFile(b) == fwtest::readFile(a)) << ext << ": the second export differs";
+    // What the entries hold, seen through the text exchange: the same as the first.
+    const std::string ta = dir.file("a-" + ext + ".txt"), tb = dir.file("b-" + ext + ".txt");
+    ASSERT_EQ(Call(RunDictExport, Exp(dictionary, ta)).code, kExitOk);
+    ASSERT_EQ(Call(RunDictExport, Exp(back, tb)).code, kExitOk);
+    EXPECT_EQ(fwtest::readFile(tb), fwtest::readFile(ta)) << ext;
+    // Workbooks carry the columns whole: the dictionary comes back as it was.
+    if (ext != "txt") {
+      EXPECT_EQ(Info(back), Info(dictionary)) << ext;
+    }
+  }
+  std::string Info(const std::string& dictionary) {
+    return Call(RunDictInfo, DictInfoOptions{dictionary}).out;
+  }
+  fwtest::TempDir dir;
+};
+
+TEST_F(DictRoundTrip, EveryFormatGivesBackWhatItWroteForAnAwkwardDictionary) {
+  const std::string d = dir.file("awkward.lgf");
+  MakeAwkward(d);
+  for (const char* ext : {"txt", "csv", "xlsx"}) RoundTrip(d, ext);
+  // The workbook's dictionary is the same file again.
+  const std::string back = dir.file("back-csv.lgf");
+  EXPECT_EQ(fwtest::readFile(back), fwtest::readFile(d));
+}
+
+TEST_F(DictRoundTrip, EveryFormatGivesBackWhatItWroteForTheBundledDictionary) {
+  const std::string d = FORMWRIGHT_INTERFACE_DICTIONARY;
+  for (const char* ext : {"txt", "csv", "xlsx"}) RoundTrip(d, ext);
 }
 
 }  // namespace
