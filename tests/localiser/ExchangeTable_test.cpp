@@ -88,10 +88,7 @@ TEST_F(ExchangeTable, ApplyRefusesBeforeAnythingChanges) {
   const std::string before = Snapshot(d);
   TExchangeTable wide;
   for (int c = 0; c < 5000; ++c) wide.Columns.push_back(ColumnOfName("C" + std::to_string(c)));
-  for (int e = 0; e < 4000; ++e) {
-    wide.Entries.push_back({Strings(5000), {}});
-    wide.Entries.back().Texts[0] = "x";
-  }
+  for (int e = 0; e < 4000; ++e) wide.Entries.push_back({{"x"}, {}});  // the other texts empty
   TApplyOptions create;
   create.CreateColumns = true;
   create.FileBytes = 100000;
