@@ -283,7 +283,7 @@ class DictRoundTrip : public ::testing::Test {
 TEST_F(DictRoundTrip, EveryFormatGivesBackWhatItWroteForAnAwkwardDictionary) {
   const std::string d = dir.file("awkward.lgf");
   MakeAwkward(d);
-  for (const char* ext : {"txt", "csv", "xlsx"}) RoundTrip(d, ext);
+  for (const char* ext : {"txt", "csv", "xlsx", "lgf"}) RoundTrip(d, ext);
   // The workbook's dictionary is the same file again.
   const std::string back = dir.file("back-csv.lgf");
   EXPECT_EQ(fwtest::readFile(back), fwtest::readFile(d));
