@@ -3,7 +3,8 @@
 # Sourced by test.sh and run.sh; prints the exact command and fails when it cannot install.
 FORMWRIGHT_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libxlsxwriter-dev libzip-dev
   zipcmp zipmerge ziptool libpugixml-dev libsimpleini-dev libcli11-dev libfmt-dev clang
-  libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core util-linux)
+  libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core util-linux
+  libgettextpo-dev gettext translate-toolkit)
 
 formwright_install_deps() {
   local missing=()
