@@ -2,9 +2,11 @@
 
 #include <exception>
 
+#include "cli/DictCatalog.h"
 #include "cli/DictFile.h"
 #include "cli/FormFile.h"
 #include "localiser/ExchangeFormats.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace cli {
 
@@ -21,12 +23,28 @@ int RunDictExport(const DictExportOptions& options, std::ostream& /*out*/, std::
     err << "dict export: --by-language writes a text exchange file, not a workbook\n";
     return kExitUsage;
   }
+  const bool catalog = IsCatalogFile(options.output);
+  if (!options.language.empty() && !catalog) {
+    err << "dict export: --language writes a PO or XLIFF file (.po, .xlf, .xliff)\n";
+    return kExitUsage;
+  }
+  if (catalog && (options.wide || !options.byLanguage.empty() || options.kind != kKindByFileName)) {
+    err << "dict export: a PO or XLIFF file takes --language, not --wide, --by-language or --kind\n";
+    return kExitUsage;
+  }
+  if (!options.language.empty() && options.output.size() >= 4 &&
+      rtl::SameText(std::string_view(options.output).substr(options.output.size() - 4), ".pot")) {
+    err << "dict export: a .pot file is a template and holds no language\n";
+    return kExitUsage;
+  }
   const std::string path = CommandLinePath(options.file);
   const std::string output = CommandLinePath(options.output);
   try {
     QuietErrorBox quiet;
     auto d = OpenDictionary(path);
-    if (options.wide)
+    if (catalog)
+      ExportCatalog(*d, output, options.language);
+    else if (options.wide)
       d->SaveToFileWide(output);
     else if (!options.byLanguage.empty())
       d->ExportTextByLanguage(output, ColumnNamed(*d, options.byLanguage));

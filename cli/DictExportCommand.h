@@ -5,7 +5,8 @@
 // dictionary stream, or as a spreadsheet workbook when OUT ends in ".xlsx" or ".csv".
 // --kind passes an export kind number instead of the name's choice (1 text, 2 workbook,
 // 3 UTF-16 stream, any other text). A text export keeps an existing OUT as its backup
-// (OUT's extension prefixed with "~"); a workbook replaces it.
+// (OUT's extension prefixed with "~"); a workbook replaces it. An OUT ending in ".po",
+// ".pot", ".xlf" or ".xliff" is a translators' file (DictCatalog.h) for --language.
 
 #include <limits>
 #include <ostream>
@@ -22,6 +23,7 @@ struct DictExportOptions {
   std::string byLanguage;  // empty: every entry
   bool wide = false;
   int kind = kKindByFileName;
+  std::string language = "";  // PO and XLIFF: the target column; empty: a template
 };
 
 int RunDictExport(const DictExportOptions& options, std::ostream& out, std::ostream& err);

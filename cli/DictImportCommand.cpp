@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "cli/DictCatalog.h"
 #include "cli/DictFile.h"
 #include "cli/FormFile.h"
 #include "localiser/ExchangeFormats.h"
@@ -18,6 +19,10 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
       const std::string in = CommandLinePath(input);
       std::string failure;
       try {
+        if (IsCatalogFile(in) && options.kind == kKindByFileName) {
+          ImportCatalog(*d, in, CatalogImport{options.update, options.create, options.language}, out);
+          continue;
+        }
         d->ImportByKind(in, options.kind == kKindByFileName ? ImportKindForFileName(in) : options.kind);
         failure = d->StorageError();
       } catch (const std::exception& e) {

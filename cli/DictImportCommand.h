@@ -19,6 +19,10 @@ struct DictImportOptions {
   std::vector<std::string> inputs;
   bool create = false;
   int kind = kKindByFileName;
+  // PO and XLIFF inputs (DictCatalog.h): fill the target column instead of adding entries,
+  // and the column (empty: the file's language).
+  bool update = false;
+  std::string language = "";
 };
 
 int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostream& err);

@@ -203,6 +203,8 @@ void AddDict(CLI::App& app, DictOptions& options, Action& action) {
   exp->add_option("--kind", options.exportText.kind,
                   "Export kind: 1 text, 2 workbook, 3 UTF-16 stream, other text (default: OUT's extension, "
                   ".xlsx or .csv a workbook)");
+  exp->add_option("--language", options.exportText.language,
+                  "PO or XLIFF OUT (.po, .xlf, .xliff): the target column (none: a template, as .pot)");
   exp->callback(
       [&] { action = [&] { return cli::RunDictExport(options.exportText, std::cout, std::cerr); }; });
 
@@ -213,6 +215,10 @@ void AddDict(CLI::App& app, DictOptions& options, Action& action) {
   imp->add_flag("--create", options.import.create, "Start from an empty dictionary when FILE does not exist");
   imp->add_option("--kind", options.import.kind,
                   "Import kind for every IN: 3 workbook, other text (default: each IN's extension)");
+  imp->add_flag("--update", options.import.update,
+                "PO or XLIFF IN: fill the target column of the entries with the message's text, add only new ones");
+  imp->add_option("--language", options.import.language,
+                  "PO or XLIFF IN: the target column (default: the file's language)");
   imp->callback([&] { action = [&] { return cli::RunDictImport(options.import, std::cout, std::cerr); }; });
 
   auto* dup = dict->add_subcommand("duplicates", "Words that a language column holds more than once");

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "localiser/Dictionary.h"
+#include "localiser/DictionaryMerge.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -110,9 +111,8 @@ void RemarksInto(TItemSession& d, const std::string& remarks, std::vector<std::s
 }  // namespace
 
 const TLanguage* DefaultColumn(TItemSession& d) {
-  for (int c = 0; c < d.GetLanguageCount(); ++c)
-    if (!d.GetLanguages()->Language(c)->IsRemark) return d.GetLanguages()->Language(c);
-  return nullptr;
+  const int c = DefaultLanguageIndex(d);
+  return c == -1 ? nullptr : d.GetLanguages()->Language(c);
 }
 
 std::string ToCatalogText(std::string_view ansi) {
@@ -186,46 +186,47 @@ TCatalog CatalogOf(TItemSession& d, const TLanguage* Target) {
   return catalog;
 }
 
-TCatalogResult ApplyCatalog(TItemSession& d, const TCatalog& catalog, const TLanguage& Target) {
+TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const TLanguage& Target) {
   TCatalogResult result;
-  const TLanguage* source = DefaultColumn(d);
-  // Context and source -> entry, and id -> entry, as the export names them.
-  std::map<std::pair<std::string, std::string>, int> byText;
-  std::map<std::string, int> byId;
-  if (source) {
+  result.Fuzzy = catalog.Fuzzy;
+  const int source = DefaultLanguageIndex(d);
+  if (source == -1) throw ELangException("The dictionary has no language column to match entries by");
+  // Context and source -> entry, as the export names the entries sharing a source.
+  std::map<std::pair<std::string, std::string>, int> byContext;
+  {
     const TCatalog current = CatalogOf(d, nullptr);
-    int m = 0;
-    for (int e = 0; e < d.EntryCount() && m < static_cast<int>(current.Messages.size()); ++e) {
-      if (EntryText(*d.GetEntry(e), source->Index).empty()) continue;
-      const TCatalogMessage& msg = current.Messages[static_cast<std::size_t>(m++)];
-      byText.emplace(std::make_pair(msg.Context, msg.Source), e);
-      byText.emplace(std::make_pair(std::string(), msg.Source), e);  // the first such entry
-      byId.emplace(msg.Id, e);
+    std::size_t m = 0;
+    for (int e = 0; e < d.EntryCount() && m < current.Messages.size(); ++e) {
+      if (EntryText(*d.GetEntry(e), source).empty()) continue;
+      const TCatalogMessage& msg = current.Messages[m++];
+      if (!msg.Context.empty()) byContext.emplace(std::make_pair(msg.Context, msg.Source), e);
     }
   }
+  std::vector<TIncomingEntry> incoming;
   for (const TCatalogMessage& msg : catalog.Messages) {
-    if (msg.Target.empty()) {
-      ++result.Empty;
-      continue;
-    }
-    auto it = byText.find({msg.Context, msg.Source});
-    int entry = it != byText.end() ? it->second : -1;
-    if (entry == -1 && !msg.Id.empty()) {
-      auto byIdIt = byId.find(msg.Id);
-      if (byIdIt != byId.end()) entry = byIdIt->second;
-    }
-    if (entry == -1) {
-      ++result.Unmatched;
-      continue;
-    }
     const std::string text = FromCatalogText(msg.Target);
-    if (EntryText(*d.GetEntry(entry), Target.Index) == text) {
-      ++result.Unchanged;
-      continue;
+    if (!msg.Context.empty()) {
+      auto it = byContext.find({msg.Context, msg.Source});
+      if (it != byContext.end()) {
+        if (text.empty() || EntryText(*d.GetEntry(it->second), Target.Index) == text) {
+          ++result.Unchanged;
+        } else {
+          ReplaceTextAt(d, it->second, Target.Index, text);
+          ++result.Updated;
+        }
+        continue;
+      }
     }
-    ReplaceTextAt(d, entry, Target.Index, text);
-    ++result.Filled;
+    TIncomingEntry in;
+    in.Texts.resize(static_cast<std::size_t>(d.GetLanguageCount()));
+    in.Texts[static_cast<std::size_t>(source)] = FromCatalogText(msg.Source);
+    if (Target.Index != source) in.Texts[static_cast<std::size_t>(Target.Index)] = text;
+    incoming.push_back(std::move(in));
   }
+  const TMergeCounts merged = MergeEntries(d, incoming);
+  result.Added += merged.Added;
+  result.Updated += merged.Updated;
+  result.Unchanged += merged.Unchanged;
   return result;
 }
 

@@ -40,15 +40,18 @@ const TLanguage* DefaultColumn(TItemSession& Dictionary);
 TCatalog CatalogOf(TItemSession& Dictionary, const TLanguage* Target);
 
 struct TCatalogResult {
-  int Filled = 0;     // target texts set or changed
-  int Unchanged = 0;  // target already held the text
-  int Unmatched = 0;  // messages that no entry has
-  int Empty = 0;      // messages without a target text (left alone)
+  int Added = 0;      // messages no entry had, added as new entries
+  int Updated = 0;    // entries whose target text was set or changed
+  int Unchanged = 0;  // entries that already held the message's target text
+  int Fuzzy = 0;      // the catalog's fuzzy messages, skipped when it was read
 };
 
-// Sets the target column's text of the entry each translated message stands for
-// (matched by context and source, else by id); nothing else changes.
-TCatalogResult ApplyCatalog(TItemSession& Dictionary, const TCatalog& Catalog, const TLanguage& Target);
+// Fills the target column from the catalog, as "import --update" merges (MergeEntries):
+// a message is matched to the entry whose default text is its source, an empty target
+// never erases a text, and a message that matches no entry is added. A message with a
+// context ("#2") stands for that one of several entries sharing its source, so
+// duplicates keep their own translations. Only the default and target columns change.
+TCatalogResult UpdateFromCatalog(TItemSession& Dictionary, const TCatalog& Catalog, const TLanguage& Target);
 
 // Every message as a new entry (as the text import adds its blocks): the source in the
 // default column (made, named SourceLanguage or "English", when there is none), the

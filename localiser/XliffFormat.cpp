@@ -105,6 +105,8 @@ void WriteXliffFile(const TCatalog& catalog, const std::string& FileName, const 
   for (const TCatalogMessage& m : catalog.Messages) {
     pugi::xml_node unit = body.append_child("trans-unit");
     unit.append_attribute("id") = m.Id.c_str();
+    // A dictionary's translations are the accepted ones.
+    if (!catalog.Language.empty() && !m.Target.empty()) unit.append_attribute("approved") = "yes";
     if (!m.Context.empty()) unit.append_attribute("resname") = (m.Source + " " + m.Context).c_str();
     SetText(unit.append_child("source"), m.Source);
     if (!catalog.Language.empty()) {
