@@ -25,9 +25,9 @@ bool HasWildcard(const std::string& mask) {
   return mask.find_first_of("*?") != std::string::npos;
 }
 
-// A target names a directory (all "*.dfm" in it) or a folder part and a mask. Returns why
-// it found nothing, or an empty text when it found files.
-std::string Expand(const std::string& target, bool subdirs, std::vector<std::string>& files) {
+}  // namespace
+
+std::string ExpandFormTarget(const std::string& target, bool subdirs, std::vector<std::string>& files) {
   std::string dir, mask;
   if (rtl::DirectoryExists(target)) {
     dir = target.back() == '/' ? target : target + "/";
@@ -42,6 +42,8 @@ std::string Expand(const std::string& target, bool subdirs, std::vector<std::str
   if (!HasWildcard(mask)) return "no such file or folder";
   return "no file matches " + mask + (subdirs ? " (subdirectories included)" : "");
 }
+
+namespace {
 
 // The summary's CR LF line breaks become the terminal's.
 std::string ForTerminal(const std::string& text) {
@@ -130,7 +132,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   const std::vector<std::string> targets =
       options.targets.empty() ? std::vector<std::string>{kDefaultMask} : options.targets;
   for (const auto& target : targets) {
-    std::string why = Expand(target, options.subdirs, found);
+    std::string why = ExpandFormTarget(target, options.subdirs, found);
     if (!why.empty()) empty.emplace_back(target, std::move(why));
   }
   // A target that names nothing is a mistake (a misspelt folder, say) unless the others

@@ -39,6 +39,11 @@ struct ConvertCommandOptions {
 };
 
 // `progressToTerminal`: standard error is a terminal, so a progress line may be drawn there.
+// Appends the files a target names: a directory (all "*.dfm" in it) or a folder part and
+// a mask, subdirectories first with `subdirs`. Returns why it found nothing, or an empty
+// text when it found files. `dict extract` takes its forms the same way.
+std::string ExpandFormTarget(const std::string& target, bool subdirs, std::vector<std::string>& files);
+
 int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ostream& err,
                bool progressToTerminal);
 

@@ -13,6 +13,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/DictDuplicatesCommand.h"
 #include "cli/DictExportCommand.h"
+#include "cli/DictExtractCommand.h"
 #include "cli/DictImportCommand.h"
 #include "cli/DictInfoCommand.h"
 #include "cli/DictTranslateCommand.h"
@@ -181,6 +182,7 @@ struct DictOptions {
   cli::DictImportOptions import;
   cli::DictDuplicatesOptions duplicates;
   cli::DictTranslateOptions translate;
+  cli::DictExtractOptions extract;
 };
 
 void AddDict(CLI::App& app, DictOptions& options, Action& action) {
@@ -220,6 +222,17 @@ void AddDict(CLI::App& app, DictOptions& options, Action& action) {
   imp->add_option("--language", options.import.language,
                   "PO or XLIFF IN: the target column (default: the file's language)");
   imp->callback([&] { action = [&] { return cli::RunDictImport(options.import, std::cout, std::cerr); }; });
+
+  auto* ext = dict->add_subcommand("extract", "Add the translatable texts of form files to a dictionary");
+  ext->add_option("FILE", options.extract.file, "Dictionary file (saved with a backup)")->required();
+  ext->add_option("FORMS", options.extract.forms, "Form files, folders (their *.dfm) or folder/mask")->required();
+  ext->add_flag("--subdirs", options.extract.subdirs, "Search the folders' subdirectories too");
+  ext->add_flag("--create", options.extract.create,
+                "Start from a dictionary with one column, English, when FILE does not exist");
+  ext->add_flag("--obsolete", options.extract.obsolete, "List the entries no form given uses (deletes nothing)");
+  ext->add_option("--config", options.extract.config,
+                  "INI file: [Not translate] texts to skip, [Translatable classes] Class=Prop,Prop");
+  ext->callback([&] { action = [&] { return cli::RunDictExtract(options.extract, std::cout, std::cerr); }; });
 
   auto* dup = dict->add_subcommand("duplicates", "Words that a language column holds more than once");
   dup->add_option("FILE", options.duplicates.file, "Dictionary file")->required();
