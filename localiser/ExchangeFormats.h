@@ -8,7 +8,8 @@
 // dictionary stream of a dictionary file: loading reads every column and the pictures,
 // saving keeps a backup), "lgf-wide" (the stream with UTF-16 strings, saved only), "po"
 // (.po, .pot: gettext, PoFormat.h) and "xliff" (.xlf, .xliff: XLIFF 1.2, XliffFormat.h);
-// saved through the table these two give the template, loaded every message a new entry.
+// saved through the table these two take the first language column after the default one
+// as the target (a ".pot" name: the template), loaded every message is a new entry.
 
 #include <span>
 #include <string>

@@ -115,6 +115,13 @@ const TLanguage* DefaultColumn(TItemSession& d) {
   return c == -1 ? nullptr : d.GetLanguages()->Language(c);
 }
 
+const TLanguage* FirstTargetColumn(TItemSession& d) {
+  const int source = DefaultLanguageIndex(d);
+  for (int c = source + 1; source != -1 && c < d.GetLanguageCount(); ++c)
+    if (!d.GetLanguages()->Language(c)->IsRemark) return d.GetLanguages()->Language(c);
+  return nullptr;
+}
+
 std::string ToCatalogText(std::string_view ansi) {
   std::string s;
   s.reserve(ansi.size());

@@ -36,6 +36,10 @@ struct TCatalog {
 // The dictionary's default column, or null when it has none.
 const TLanguage* DefaultColumn(TItemSession& Dictionary);
 
+// The first language column after the default one, or null: the target of a format
+// table's save, which names no language.
+const TLanguage* FirstTargetColumn(TItemSession& Dictionary);
+
 // One message per entry with a default text; Target null gives a template (no targets).
 TCatalog CatalogOf(TItemSession& Dictionary, const TLanguage* Target);
 

@@ -19,6 +19,7 @@
 #include "localiser/DictionaryFiles.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -190,7 +191,8 @@ void SavePoFormatFor(TItemSession& d, const std::string& FileName, const TLangua
 }
 
 void SavePoFormat(TItemSession& d, const std::string& FileName) {
-  SavePoFormatFor(d, FileName, nullptr);
+  const bool templateName = FileName.size() >= 4 && rtl::SameText(std::string_view(FileName).substr(FileName.size() - 4), ".pot");
+  SavePoFormatFor(d, FileName, templateName ? nullptr : FirstTargetColumn(d));
 }
 
 void LoadPoFormat(TItemSession& d, const std::string& FileName) {

@@ -17,7 +17,8 @@ void WritePoFile(const TCatalog& Catalog, const std::string& FileName, const std
 // obsolete ones ("#~") and the header left out. Raises on a file gettext refuses.
 TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage = nullptr);
 
-// The format table's pair. Save: the template (no target column). Load: every message a
+// The format table's pair. Save: the first language column after the default one as the
+// target (a ".pot" name: the template). Load: every message a
 // new entry (AddCatalogEntries). Failures are shown to the user and kept as StorageError.
 void SavePoFormat(TItemSession& Dictionary, const std::string& FileName);
 void LoadPoFormat(TItemSession& Dictionary, const std::string& FileName);

@@ -11,6 +11,7 @@
 #include "localiser/DictionaryFiles.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ void ReadUnits(const pugi::xml_node& parent, TCatalog& catalog) {
       continue;
     }
     if (LocalName(c) != "trans-unit") continue;
+    // A PO header carried over by a converter is no message.
+    if (std::string_view(c.attribute("restype").value()) == "x-gettext-domain-header") continue;
     TCatalogMessage m;
     m.Id = c.attribute("id").value();
     m.Source = TextOf(Child(c, "source"));
@@ -166,7 +169,7 @@ void SaveXliffFormatFor(TItemSession& d, const std::string& FileName, const TLan
 }
 
 void SaveXliffFormat(TItemSession& d, const std::string& FileName) {
-  SaveXliffFormatFor(d, FileName, nullptr);
+  SaveXliffFormatFor(d, FileName, FirstTargetColumn(d));
 }
 
 void LoadXliffFormat(TItemSession& d, const std::string& FileName) {

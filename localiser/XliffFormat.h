@@ -16,7 +16,7 @@ void WriteXliffFile(const TCatalog& Catalog, const std::string& FileName, const 
 // Units whose target a translator marked for review count as fuzzy and are left out.
 TCatalog ReadXliffFile(const std::string& FileName, std::string* SourceLanguage = nullptr);
 
-// The format table's pair, as for PO (PoFormat.h).
+// The format table's pair, as for PO (PoFormat.h; no template name here).
 void SaveXliffFormat(TItemSession& Dictionary, const std::string& FileName);
 void LoadXliffFormat(TItemSession& Dictionary, const std::string& FileName);
 void SaveXliffFormatFor(TItemSession& Dictionary, const std::string& FileName, const TLanguage* Target);
