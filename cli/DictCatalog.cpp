@@ -1,67 +1,68 @@
 #include "cli/DictCatalog.h"
 
+#include <string_view>
+
 #include "cli/DictFile.h"
 #include "localiser/Dictionary.h"
 #include "localiser/ExchangeFormats.h"
-#include "localiser/MessageCatalog.h"
 #include "localiser/PoFormat.h"
 #include "localiser/XliffFormat.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace cli {
 
-namespace {
-
-bool IsPo(const std::string& fileName) {
-  return ExchangeFormatForFile(fileName).Name == "po";
+bool IsCatalogFormat(const TExchangeFormat& format) {
+  return format.Name == "po" || format.Name == "xliff";
 }
 
-}  // namespace
-
-bool IsCatalogFile(const std::string& fileName) {
-  const std::string_view name = ExchangeFormatForFile(fileName).Name;
-  return name == "po" || name == "xliff";
+bool IsTemplateName(const std::string& fileName) {
+  return fileName.size() >= 4 && rtl::SameText(std::string_view(fileName).substr(fileName.size() - 4), ".pot");
 }
 
-void ExportCatalog(TItemSession& d, const std::string& output, const std::string& language) {
+void ExportCatalog(TItemSession& d, const std::string& output, const TExchangeFormat& format,
+                   const std::string& language) {
   const TLanguage* target = language.empty() ? nullptr : &ColumnNamed(d, language);
-  if (IsPo(output))
+  if (format.Name == "po")
     SavePoFormatFor(d, output, target);
   else
     SaveXliffFormatFor(d, output, target);
 }
 
-void ImportCatalog(TItemSession& d, const std::string& input, const CatalogImport& how, std::ostream& out) {
+TCatalogResult ImportCatalog(TItemSession& d, const std::string& input, const TExchangeFormat& format,
+                             const CatalogImport& how) {
   std::string sourceLanguage;
-  const TCatalog catalog = IsPo(input) ? ReadPoFile(input, &sourceLanguage) : ReadXliffFile(input, &sourceLanguage);
-  if (!DefaultColumn(d)) {
-    if (!how.create) throw ELangException("The dictionary has no language column to match entries by");
-    AddCatalogColumn(d, sourceLanguage.empty() ? "English" : sourceLanguage);
-  }
+  const TCatalog catalog =
+      format.Name == "po" ? ReadPoFile(input, &sourceLanguage) : ReadXliffFile(input, &sourceLanguage);
   if (!how.update) {
+    TCatalogResult r;
+    r.Fuzzy = catalog.Fuzzy;
     const int before = d.EntryCount();
-    AddCatalogEntries(d, catalog, sourceLanguage);
-    out << input << ": " << (d.EntryCount() - before) << " added, " << catalog.Fuzzy << " fuzzy skipped\n";
-    return;
+    AddCatalogEntries(d, catalog, FromCatalogText(sourceLanguage));
+    r.Added = d.EntryCount() - before;
+    return r;
   }
+  // Every refusal comes before the first change.
   TLanguage* target = nullptr;
-  if (!how.language.empty()) {
-    const int row = d.GetLanguages()->IndexOf(how.language);
+  std::string wanted = how.language;
+  if (!wanted.empty()) {
+    const int row = d.GetLanguages()->IndexOf(wanted);
     if (row != -1) target = d.GetLanguages()->Language(row);
   } else {
     if (catalog.Language.empty())
-      throw ELangException("The file names no language (a template); give the column with --language");
+      throw ELangException("The file names no language (a template): give the column with --language");
+    wanted = catalog.Language;
     target = ColumnForCatalogLanguage(d, catalog.Language);
   }
+  if ((!target || !DefaultColumn(d)) && !how.create)
+    throw ELangException(!DefaultColumn(d) ? "The dictionary has no language column to match entries by"
+                                           : "The dictionary has no column " + wanted);
+  if (!DefaultColumn(d)) AddCatalogColumn(d, sourceLanguage.empty() ? "English" : FromCatalogText(sourceLanguage));
   if (!target) {
-    const std::string wanted = how.language.empty() ? catalog.Language : how.language;
-    if (!how.create) throw ELangException("Language not registration.\r\nThis is " + wanted);
     target = &AddCatalogColumn(d, wanted);
-    // The caption is the language as the file's header names it.
-    if (!catalog.Language.empty() && !how.language.empty()) target->Caption = FromCatalogText(catalog.Language);
+    // The caption is the language the file's header names ("de": German).
+    if (!catalog.Language.empty()) target->Caption = CatalogLanguageName(catalog.Language);
   }
-  const TCatalogResult r = UpdateFromCatalog(d, catalog, *target);
-  out << input << ": " << r.Updated << " updated, " << r.Added << " added, " << r.Unchanged << " unchanged, "
-      << r.Fuzzy << " fuzzy skipped\n";
+  return UpdateFromCatalog(d, catalog, *target);
 }
 
 }  // namespace cli

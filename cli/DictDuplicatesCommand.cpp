@@ -16,10 +16,10 @@ int RunDictDuplicates(const DictDuplicatesOptions& options, std::ostream& out, s
     d->ReportDuplicates(report);
     // The report opens each column with an empty line; the first one says nothing here.
     for (int i = 0; i < report.Count(); ++i)
-      if (i > 0 || !report.Strings(i).empty()) out << report.Strings(i) << '\n';
+      if (i > 0 || !report.Strings(i).empty()) out << ForPeople(report.Strings(i)) << '\n';
     return kExitOk;
   } catch (const std::exception& e) {
-    ReportError(err, path, e.what());
+    ReportDictError(err, path, e.what());
     return kExitFailure;
   }
 }

@@ -1,29 +1,29 @@
 #pragma once
-// `formwright-cli dict export FILE OUT [--by-language NAME] [--wide] [--kind N]`: the
-// dictionary as a text exchange file (every entry in entry order; with --by-language the
-// entries that have a text in that column, in its word order), with --wide as a UTF-16
-// dictionary stream, or as a spreadsheet workbook when OUT ends in ".xlsx" or ".csv".
-// --kind passes an export kind number instead of the name's choice (1 text, 2 workbook,
-// 3 UTF-16 stream, any other text). A text export keeps an existing OUT as its backup
-// (OUT's extension prefixed with "~"); a workbook replaces it. An OUT ending in ".po",
-// ".pot", ".xlf" or ".xliff" is a translators' file (DictCatalog.h) for --language.
+// `formwright-cli dict export FILE OUT [--format F] [--encoding E] [--by-language NAME]
+// [--wide]`: the dictionary as a text exchange file (every entry in entry order; with
+// --by-language the entries that have a text in that column, in its word order), a
+// workbook (.xlsx, .csv: row 1 the columns, one row per entry; see localiser/ExchangeTable.h)
+// or a dictionary file (.lgf; --wide: its strings in UTF-16, which only other programs read).
+// The format comes from --format, else OUT's extension (any other is text). Text is UTF-8
+// unless --encoding ansi (the 8-bit format of the program's own export). A text export or a
+// dictionary file keeps an existing OUT as its backup (its extension prefixed with "~"); a
+// workbook replaces it.
 
-#include <limits>
 #include <ostream>
 #include <string>
 
 namespace cli {
-
-// No --kind given: the file name decides.
-inline constexpr int kKindByFileName = std::numeric_limits<int>::min();
 
 struct DictExportOptions {
   std::string file;
   std::string output;
   std::string byLanguage;  // empty: every entry
   bool wide = false;
-  int kind = kKindByFileName;
-  std::string language = "";  // PO and XLIFF: the target column; empty: a template
+  std::string format;             // empty: OUT's extension
+  std::string encoding = "utf8";  // "utf8" or "ansi"
+  // A PO or XLIFF OUT (.po, .pot, .xlf, .xliff; DictCatalog.h): the target column; empty:
+  // the template.
+  std::string language = "";
 };
 
 int RunDictExport(const DictExportOptions& options, std::ostream& out, std::ostream& err);

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 
+#include "cli/FormFile.h"
 #include "localiser/DictionaryStream.h"
+#include "localiser/ExchangeTable.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 
@@ -28,6 +31,68 @@ TLanguage& ColumnNamed(TItemSession& d, const std::string& name) {
   const int row = d.GetLanguages()->IndexOf(name);
   if (row == -1) throw ELangException("Language not registration.\r\nThis is " + name);
   return *d.GetLanguages()->Language(row);
+}
+
+std::string ForPeople(const std::string& ansi) {
+  return rtl::AnsiToUtf8(ansi);
+}
+
+namespace {
+
+bool IsUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size() || (n == 2 && lead < 0xC2)) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string MessageForPeople(const std::string& message) {
+  return IsUtf8(message) ? message : rtl::AnsiToUtf8(message);
+}
+
+std::string FromPeople(const std::string& utf8, const std::string& what) {
+  return TextToCodePage(utf8, what, false);
+}
+
+const TExchangeFormat* ChooseFormat(const std::string& name, const std::string& fileName,
+                                    const std::string& command, std::ostream& err) {
+  if (name.empty()) return &ExchangeFormatForFile(fileName);
+  if (const TExchangeFormat* f = FindExchangeFormat(name)) return f;
+  err << command << ": unknown format \"" << name << "\" (formats:";
+  for (const TExchangeFormat& f : ExchangeFormats())
+    if (f.Name != "lgf-wide") err << ' ' << f.Name;
+  err << ")\n";
+  return nullptr;
+}
+
+std::optional<bool> ChooseUtf8(const std::string& encoding, const std::string& command, std::ostream& err) {
+  if (encoding == "utf8" || encoding == "utf-8") return true;
+  if (encoding == "ansi") return false;
+  err << command << ": unknown encoding \"" << encoding << "\" (utf8 or ansi)\n";
+  return std::nullopt;
+}
+
+bool IsWideDictionaryFile(const std::string& path) {
+  std::string bytes;
+  if (!rtl::ReadFileBytes(path, bytes)) return false;
+  // vaWString, its length 8, then "LRstream" in UTF-16LE.
+  static const std::string kWideMagic("\x12\x08\0\0\0L\0R\0s\0t\0r\0e\0a\0m\0", 21);
+  return bytes.compare(0, kWideMagic.size(), kWideMagic) == 0;
+}
+
+void ReportDictError(std::ostream& err, const std::string& path, const std::string& message) {
+  ReportError(err, path, MessageForPeople(message));
+  if (IsWideDictionaryFile(path))
+    ReportError(err, path,
+                "this is a dictionary file with UTF-16 strings (as export --wide writes for other programs); "
+                "formwright reads only 8-bit dictionary files");
 }
 
 QuietErrorBox::QuietErrorBox() {

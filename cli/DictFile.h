@@ -4,10 +4,12 @@
 // and catching what the dictionary would show in its error box.
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "localiser/Dictionary.h"
+#include "localiser/ExchangeFormats.h"
 
 namespace cli {
 
@@ -23,6 +25,28 @@ std::unique_ptr<TItemSession> OpenDictionary(const std::string& path, bool creat
 // The dictionary's column of that name (letter case aside); ELangException
 // "Language not registration.\r\nThis is %s" when there is none.
 TLanguage& ColumnNamed(TItemSession& d, const std::string& name);
+
+// Texts for people are UTF-8; the dictionary holds the code page's bytes.
+std::string ForPeople(const std::string& ansi);
+// A message for people: messages carry both file names (UTF-8) and dictionary texts (the
+// code page); one that is not UTF-8 as a whole is taken as the code page's.
+std::string MessageForPeople(const std::string& message);
+// A text given on the command line, in the code page; ELangException naming it (what: the
+// argument) when the code page cannot hold it.
+std::string FromPeople(const std::string& utf8, const std::string& what);
+
+// The exchange format of --format NAME, else of the file's extension; null for an unknown
+// NAME, after a usage line "<command>: unknown format ..." on err.
+const TExchangeFormat* ChooseFormat(const std::string& name, const std::string& fileName,
+                                    const std::string& command, std::ostream& err);
+// --encoding: true for "utf8", false for "ansi"; a usage line on err and nullopt otherwise.
+std::optional<bool> ChooseUtf8(const std::string& encoding, const std::string& command, std::ostream& err);
+
+// An error of a command on a file, on one line (MessageForPeople); when the file is a
+// dictionary stream with UTF-16 strings, a second line says so.
+void ReportDictError(std::ostream& err, const std::string& path, const std::string& message);
+// True when the file starts as the wide dictionary stream (export --wide) starts.
+bool IsWideDictionaryFile(const std::string& path);
 
 // While it lives, the dictionary's error box stays silent: the commands report
 // StorageError() themselves, once, on one line with the file name.

@@ -1,16 +1,18 @@
 #pragma once
-// `formwright-cli dict import FILE IN... [--create] [--kind N]`: merges text exchange files
-// and spreadsheet workbooks (an IN ending in ".xlsx" or ".csv") into the dictionary (each
-// block or row a new entry, unknown tags or header names new columns) and saves it,
-// keeping the old file as its backup. Nothing is saved when an input cannot be read. With
-// --create a missing FILE starts as an empty dictionary. --kind passes an import kind
-// number for every IN instead of the names' choice (3 workbook, any other text).
+// `formwright-cli dict import FILE IN... [--create] [--update] [--format F] [--encoding E]
+// [--lossy]`: reads each IN whole (the format from --format, else its extension: ".xlsx",
+// ".csv", ".lgf", any other a text exchange file; text is UTF-8 unless --encoding ansi)
+// and brings it into the dictionary, which is saved with its old file as the backup.
+// Without --update every entry of IN is added; with it entries are matched by the default
+// language's text (then by the entry's key where the format has one) and only new ones are
+// added. An IN that holds no entry, names columns the dictionary lacks (without --create),
+// or holds a character the code page cannot hold (without --lossy) is an error and nothing
+// is saved. With --create a missing FILE starts as an empty dictionary, and columns the
+// dictionary lacks are added.
 
 #include <ostream>
-
 #include <string>
 #include <vector>
-#include "cli/DictExportCommand.h"
 
 namespace cli {
 
@@ -18,10 +20,12 @@ struct DictImportOptions {
   std::string file;
   std::vector<std::string> inputs;
   bool create = false;
-  int kind = kKindByFileName;
-  // PO and XLIFF inputs (DictCatalog.h): fill the target column instead of adding entries,
-  // and the column (empty: the file's language).
   bool update = false;
+  bool lossy = false;
+  std::string format;            // empty: each IN's extension
+  std::string encoding = "utf8";  // "utf8" or "ansi" (text exchange files)
+  // PO and XLIFF inputs (DictCatalog.h): the target column of --update; empty: the file's
+  // language.
   std::string language = "";
 };
 

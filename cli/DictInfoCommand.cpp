@@ -16,14 +16,14 @@ int RunDictInfo(const DictInfoOptions& options, std::ostream& out, std::ostream&
     out << "columns: " << langs.Count() << '\n';
     for (int c = 0; c < langs.Count(); ++c) {
       const TLanguage& l = *langs.Language(c);
-      out << "  " << l.Index << ": name \"" << l.Name << "\", caption \"" << l.Caption << "\", tag \""
-          << l.Tag << "\", " << (l.Numbered ? "numbered" : "not numbered") << ", "
+      out << "  " << l.Index << ": name \"" << ForPeople(l.Name) << "\", caption \"" << ForPeople(l.Caption)
+          << "\", tag \"" << ForPeople(l.Tag) << "\", " << (l.Numbered ? "numbered" : "not numbered") << ", "
           << (l.IsRemark ? "remark" : "language") << ", " << d->WordList(c)->Count() << " words\n";
     }
     out << "entries: " << d->EntryCount() << '\n';
     return kExitOk;
   } catch (const std::exception& e) {
-    ReportError(err, path, e.what());
+    ReportDictError(err, path, e.what());
     return kExitFailure;
   }
 }

@@ -14,15 +14,16 @@ int RunDictTranslate(const DictTranslateOptions& options, std::ostream& out, std
     auto d = OpenDictionary(path);
     TStatusTranslate status = stNotTranslated;
     std::string translation;
-    d->TranslateWord(nullptr, nullptr, options.word, status, ColumnNamed(*d, options.from),
-                     ColumnNamed(*d, options.to), translation);
-    out << translation << '\n';
+    const std::string word = FromPeople(options.word, "WORD");
+    d->TranslateWord(nullptr, nullptr, word, status, ColumnNamed(*d, FromPeople(options.from, "--from")),
+                     ColumnNamed(*d, FromPeople(options.to, "--to")), translation);
+    out << ForPeople(translation) << '\n';
     if (status == stTranslated) return kExitOk;
     ReportError(err, path,
                 "no translation of \"" + options.word + "\" from " + options.from + " to " + options.to);
     return kExitFailure;
   } catch (const std::exception& e) {
-    ReportError(err, path, e.what());
+    ReportDictError(err, path, e.what());
     return kExitFailure;
   }
 }

@@ -194,33 +194,45 @@ void AddDict(CLI::App& app, DictOptions& options, Action& action) {
   info->add_option("FILE", options.info.file, "Dictionary file")->required();
   info->callback([&] { action = [&] { return cli::RunDictInfo(options.info, std::cout, std::cerr); }; });
 
-  auto* exp = dict->add_subcommand("export", "Write a dictionary as a text exchange file or a workbook");
+  const std::string formats = "text, csv, xlsx, lgf";
+  auto* exp = dict->add_subcommand("export", "Write a dictionary as a text exchange file, a workbook or a dictionary file");
   exp->add_option("FILE", options.exportText.file, "Dictionary file")->required();
   exp->add_option("OUT", options.exportText.output,
-                  "Output file (.xlsx or .csv: a workbook; a text export keeps an old file as its backup)")
+                  "Output file (a text export or a dictionary file keeps an old file as its backup)")
       ->required();
+  exp->add_option("--format", options.exportText.format,
+                  "Format of OUT: " + formats + " (default: OUT's extension; any other is text)");
+  exp->add_option("--encoding", options.exportText.encoding,
+                  "Text exchange files: utf8 (default) or ansi (one byte per character in the code page, as the program's own "
+                  "export writes them)");
   exp->add_option("--by-language", options.exportText.byLanguage,
                   "Only the entries with a text in this column, in its word order");
-  exp->add_flag("--wide", options.exportText.wide, "Write a UTF-16 dictionary stream instead of text");
-  exp->add_option("--kind", options.exportText.kind,
-                  "Export kind: 1 text, 2 workbook, 3 UTF-16 stream, other text (default: OUT's extension, "
-                  ".xlsx or .csv a workbook)");
+  exp->add_flag("--wide", options.exportText.wide,
+                "Write the dictionary file with UTF-16 strings, for other programs: formwright itself reads only "
+                "dictionary files of one byte per character");
   exp->add_option("--language", options.exportText.language,
                   "PO or XLIFF OUT (.po, .xlf, .xliff): the target column (none: a template, as .pot)");
   exp->callback(
       [&] { action = [&] { return cli::RunDictExport(options.exportText, std::cout, std::cerr); }; });
 
-  auto* imp =
-      dict->add_subcommand("import", "Merge text exchange files and workbooks into a dictionary and save it");
+  auto* imp = dict->add_subcommand(
+      "import", "Bring text exchange files, workbooks and dictionary files into a dictionary and save it");
   imp->add_option("FILE", options.import.file, "Dictionary file (saved with a backup)")->required();
-  imp->add_option("IN", options.import.inputs, "Text exchange files or workbooks (.xlsx, .csv)")->required();
-  imp->add_flag("--create", options.import.create, "Start from an empty dictionary when FILE does not exist");
-  imp->add_option("--kind", options.import.kind,
-                  "Import kind for every IN: 3 workbook, other text (default: each IN's extension)");
+  imp->add_option("IN", options.import.inputs, "Text exchange files, workbooks (.xlsx, .csv) or dictionary files (.lgf)")
+      ->required();
+  imp->add_flag("--create", options.import.create,
+                "Start from an empty dictionary when FILE does not exist, and add the columns it lacks");
   imp->add_flag("--update", options.import.update,
-                "PO or XLIFF IN: fill the target column of the entries with the message's text, add only new ones");
+                "Match entries by the default language's text and fill in or replace their other texts; add "
+                "only new entries");
+  imp->add_option("--format", options.import.format,
+                  "Format of every IN: " + formats + " (default: each IN's extension; any other is text)");
+  imp->add_option("--encoding", options.import.encoding,
+                  "Text exchange files: utf8 (default; a byte order mark is accepted) or ansi (one byte per character)");
+  imp->add_flag("--lossy", options.import.lossy,
+                "Store \"?\" for a character the code page cannot hold instead of refusing the file");
   imp->add_option("--language", options.import.language,
-                  "PO or XLIFF IN: the target column (default: the file's language)");
+                  "PO or XLIFF IN: the target column of --update (default: the file's language)");
   imp->callback([&] { action = [&] { return cli::RunDictImport(options.import, std::cout, std::cerr); }; });
 
   auto* ext = dict->add_subcommand("extract", "Add the translatable texts of form files to a dictionary");

@@ -2,6 +2,7 @@
 
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryFiles.h"
+#include "localiser/ExchangeTable.h"
 #include "localiser/PoFormat.h"
 #include "localiser/SpreadsheetFormat.h"
 #include "localiser/TextFormat.h"
@@ -17,10 +18,10 @@ constexpr std::string_view kPo[] = {".po", ".pot"};
 constexpr std::string_view kXliff[] = {".xlf", ".xliff"};
 
 const TExchangeFormat kFormats[] = {
-    {"text", {}, LoadTextFormat, SaveTextFormat},
-    {"xlsx", kXlsx, LoadSpreadsheetFormat, SaveSpreadsheetFormat},
-    {"csv", kCsv, LoadSpreadsheetFormat, SaveSpreadsheetFormat},
-    {"lgf", kLgf, LoadDictionaryFormat, SaveDictionaryFormat},
+    {"text", {}, LoadTextFormat, SaveTextFormat, ReadTextTable, WriteTextTable},
+    {"xlsx", kXlsx, LoadSpreadsheetFormat, SaveSpreadsheetFormat, ReadWorkbookFile, WriteWorkbookFile},
+    {"csv", kCsv, LoadSpreadsheetFormat, SaveSpreadsheetFormat, ReadWorkbookFile, WriteWorkbookFile},
+    {"lgf", kLgf, LoadDictionaryFormat, SaveDictionaryFormat, ReadDictionaryTable},
     {"lgf-wide", {}, nullptr, SaveDictionaryFormatWide},
     {"po", kPo, LoadPoFormat, SavePoFormat},
     {"xliff", kXliff, LoadXliffFormat, SaveXliffFormat},

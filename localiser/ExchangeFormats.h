@@ -16,6 +16,22 @@
 #include <string_view>
 
 class TItemSession;
+class TLanguageList;
+struct TExchangeTable;
+
+// How the command line reads and writes files for people: UTF-8 (a byte order mark
+// accepted) unless the 8-bit text format is asked for; lossy: "?" for a character the
+// code page cannot hold instead of an error.
+struct TTableOptions {
+  bool Utf8 = true;
+  bool Lossy = false;
+};
+// A whole file as a table against the dictionary's columns, the dictionary untouched
+// (ExchangeTable.h), and a table written as a file (keeping a backup where the format does).
+using TFormatRead = TExchangeTable (*)(const std::string& FileName, const TLanguageList& Existing,
+                                       const TTableOptions& Options);
+using TFormatWrite = void (*)(const TExchangeTable& Table, const std::string& FileName,
+                              const TTableOptions& Options);
 
 using TFormatLoad = void (*)(TItemSession& Dictionary, const std::string& FileName);
 using TFormatSave = void (*)(TItemSession& Dictionary, const std::string& FileName);
@@ -25,6 +41,10 @@ struct TExchangeFormat {
   std::span<const std::string_view> Extensions;  // with the dot, lower case
   TFormatLoad Load;                              // null: the format is only written
   TFormatSave Save;                              // null: the format is only read
+  // The command line's way in and out (checked whole before a dictionary changes); null:
+  // it uses Load and Save.
+  TFormatRead Read = nullptr;
+  TFormatWrite Write = nullptr;
 };
 
 std::span<const TExchangeFormat> ExchangeFormats();

@@ -278,9 +278,13 @@ TLanguage* ColumnForCatalogLanguage(TItemSession& d, const std::string& Language
   return nullptr;
 }
 
-TLanguage& AddCatalogColumn(TItemSession& d, const std::string& Language) {
+std::string CatalogLanguageName(const std::string& Language) {
   const std::string_view known = NameOfCode(Language);
-  const std::string name = FromCatalogText(known.empty() ? std::string_view(Language) : known);
+  return FromCatalogText(known.empty() ? std::string_view(Language) : known);
+}
+
+TLanguage& AddCatalogColumn(TItemSession& d, const std::string& Language) {
+  const std::string name = CatalogLanguageName(Language);
   auto lang = std::make_unique<TLanguage>();
   lang->Name = name;
   lang->Caption = name;

@@ -69,6 +69,8 @@ TLanguage* ColumnForCatalogLanguage(TItemSession& Dictionary, const std::string&
 // Adds a column for the language: named after the code's language ("de" -> "German")
 // or the language as given, captioned the same; returns it.
 TLanguage& AddCatalogColumn(TItemSession& Dictionary, const std::string& Language);
+// The language a code names ("de", "de_DE": "German"), else the text itself, in the code page.
+std::string CatalogLanguageName(const std::string& Language);
 // The code of a column's language for a file's header ("German" -> "de"), else its name.
 std::string CatalogLanguageOf(const TLanguage& Column);
 

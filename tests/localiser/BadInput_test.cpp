@@ -203,15 +203,19 @@ TEST_F(DictionaryBadInput, EmptyFolderAndUnreadableFiles) {
 // for columns times entries far beyond its size; the import refuses it and adds nothing.
 TEST_F(DictionaryBadInput, ImportOfATableLargerThanItsFileAllows) {
   std::string text;
-  for (int c = 0; c < 500; ++c) text += "-C" + std::to_string(c) + ":>x\r\n";
+  // 5000 columns times 5000 entries from 120 kB: 25 million cells, more than any
+  // dictionary whose export could be that file.
+  for (int c = 0; c < 5000; ++c) text += "-C" + std::to_string(c) + ":>x\r\n";
   text += "\r\n";
-  for (int e = 0; e < 500; ++e) text += "-C0:>w" + std::to_string(e) + "\r\n\r\n";
+  for (int e = 0; e < 5000; ++e) text += "-C0:>w" + std::to_string(e) + "\r\n\r\n";
   const std::string path = dir.write("Wide.txt", text);
   TItemSession d;
+  fwtest::AddColumn(d, "English");
+  const std::string before = fwtest::Snapshot(d);
   d.ImportText(path);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "The text file \"" + path + "\" holds more columns and entries than its size allows");
-  EXPECT_EQ(d.EntryCount(), 0);
+  EXPECT_EQ(fwtest::Snapshot(d), before);  // refused before a column was added
   EXPECT_EQ(fwtest::CheckInvariants(d), "");
   EXPECT_EQ(fwtest::readFile(path), text);
 }
@@ -234,6 +238,28 @@ TEST_F(DictionaryBadInput, ASmallFileMayAddAColumnToALargeDictionary) {
   ASSERT_NE(d.GetEntry(70000), nullptr);
   EXPECT_EQ(fwtest::EntryTexts(d, *d.GetEntry(70000)), (Strings{"Open", "Ouvrir"}));
   EXPECT_EQ(d.FindEntry("Ouvrir", *d.GetLanguages()->Language(1)), d.GetEntry(70000));
+}
+
+// A sparse dictionary, hundreds of columns with one entry each, is a dense table in memory
+// (entries times columns) from a small export: its own export must still import.
+TEST_F(DictionaryBadInput, TheExportOfASparseDictionaryImports) {
+  TItemSession d;
+  for (int c = 0; c < 400; ++c) fwtest::AddColumn(d, "L" + std::to_string(c));
+  std::vector<std::vector<std::string>> rows;
+  for (int e = 0; e < 400; ++e) {
+    rows.emplace_back(400);
+    rows.back()[static_cast<std::size_t>(e)] = "t";
+  }
+  d.AddEntries(rows);
+  const std::string path = dir.file("Sparse.txt");
+  d.ExportText(path);
+  ASSERT_EQ(shown, Strings{});
+  TItemSession back;
+  back.ImportText(path);
+  EXPECT_EQ(shown, Strings{});
+  EXPECT_EQ(back.GetLanguageCount(), 400);
+  EXPECT_EQ(back.EntryCount(), 400);
+  EXPECT_EQ(fwtest::CheckInvariants(back), "");
 }
 
 }  // namespace
