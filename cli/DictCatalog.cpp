@@ -7,6 +7,7 @@
 #include "localiser/ExchangeFormats.h"
 #include "localiser/PoFormat.h"
 #include "localiser/XliffFormat.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace cli {
@@ -21,7 +22,23 @@ bool IsTemplateName(const std::string& fileName) {
 
 void ExportCatalog(TItemSession& d, const std::string& output, const TExchangeFormat& format,
                    const std::string& language) {
-  const TLanguage* target = language.empty() ? nullptr : &ColumnNamed(d, language);
+  const int row = language.empty() ? -1 : d.GetLanguages()->IndexOf(language);
+  if (!language.empty() && row == -1) {
+    // A language the dictionary has no column for yet: a new translation, every message
+    // untranslated, the header naming the language.
+    TCatalog catalog = CatalogOf(d, nullptr);
+    TLanguage named;
+    named.Name = language;
+    catalog.Language = CatalogLanguageOf(named);
+    const TLanguage* source = DefaultColumn(d);
+    if (format.Name == "po")
+      WritePoFile(catalog, output, source ? ToCatalogText(source->Name) : std::string());
+    else
+      WriteXliffFile(catalog, output, source ? CatalogLanguageOf(*source) : std::string(),
+                     rtl::ExtractFileName(output));
+    return;
+  }
+  const TLanguage* target = row == -1 ? nullptr : d.GetLanguages()->Language(row);
   if (format.Name == "po")
     SavePoFormatFor(d, output, target);
   else
@@ -37,7 +54,13 @@ TCatalogResult ImportCatalog(TItemSession& d, const std::string& input, const TE
     TCatalogResult r;
     r.Fuzzy = catalog.Fuzzy;
     const int before = d.EntryCount();
-    AddCatalogEntries(d, catalog, FromCatalogText(sourceLanguage));
+    if (how.language.empty()) {
+      AddCatalogEntries(d, catalog, FromCatalogText(sourceLanguage));
+    } else {
+      TCatalog named = catalog;
+      named.Language = ToCatalogText(how.language);
+      AddCatalogEntries(d, named, FromCatalogText(sourceLanguage));
+    }
     r.Added = d.EntryCount() - before;
     return r;
   }

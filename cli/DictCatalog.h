@@ -19,14 +19,16 @@ bool IsCatalogFormat(const TExchangeFormat& format);
 bool IsTemplateName(const std::string& fileName);
 
 // Writes the messages from the default column with the texts of the column `language`
-// (a name as the dictionary has it) as translations; empty: the template.
+// (a name as the dictionary has it) as translations; empty: the template. A language the
+// dictionary has no column for gives every message untranslated, the header naming it (a
+// new translation). Raises on failure.
 void ExportCatalog(TItemSession& d, const std::string& output, const TExchangeFormat& format,
                    const std::string& language);
 
 struct CatalogImport {
   bool update = false;   // fill a target column instead of adding every message
   bool create = false;   // may make the target (and default) column
-  std::string language;  // the target column; empty: the file's language
+  std::string language;  // the target column (a name); empty: the file's language
 };
 
 // Brings one PO or XLIFF file into the dictionary. Without update every message is a new

@@ -33,10 +33,6 @@ std::string Hint(const std::string& message) {
 }  // namespace
 
 int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostream& err) {
-  if (!options.language.empty() && !options.update) {
-    err << "dict import: --language names the column --update fills\n";
-    return kExitUsage;
-  }
   const std::optional<bool> utf8 = ChooseUtf8(options.encoding, "dict import", err);
   if (!utf8) return kExitUsage;
   std::vector<const TExchangeFormat*> formats;

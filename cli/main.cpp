@@ -232,7 +232,7 @@ void AddDict(CLI::App& app, DictOptions& options, Action& action) {
   imp->add_flag("--lossy", options.import.lossy,
                 "Store \"?\" for a character the code page cannot hold instead of refusing the file");
   imp->add_option("--language", options.import.language,
-                  "PO or XLIFF IN: the target column of --update (default: the file's language)");
+                  "PO or XLIFF IN: the column of the translations (default: the file's language)");
   imp->callback([&] { action = [&] { return cli::RunDictImport(options.import, std::cout, std::cerr); }; });
 
   auto* ext = dict->add_subcommand("extract", "Add the translatable texts of form files to a dictionary");
