@@ -1,5 +1,6 @@
 // PO and XLIFF files of a dictionary, and the texts of form files for extraction.
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -343,6 +344,42 @@ TEST(FormTexts, DamagedFormsRaiseReadErrors) {
                                    std::string("\xFF\x0A\x00TX", 5)}) {
     EXPECT_THROW(ExtractFormTexts(bytes, TExtractRules{}), rtl::EReadError);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every real form reads, and the independent binary of a text form gives the same texts.
+TEST(FormTexts, CorpusFormsReadAndTheirBinariesGiveTheSameTexts) {
+  const auto corpus = fwtest::corpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus in this checkout";
+  int forms = 0, withBinary = 0;
+  std::size_t texts = 0;
+  const TExtractRules rules;
+  for (const char* folder : {"forms", "forms-lfm"}) {
+    if (!std::filesystem::is_directory(corpus / folder)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus / folder)) {
+      if (!entry.is_regular_file()) continue;
+      ++forms;
+      std::vector<TFormText> found;
+      try {
+        found = ExtractFormTexts(fwtest::readFile(entry.path()), rules);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << entry.path() << ": " << e.what();
+        continue;
+      }
+      texts += found.size();
+      const auto relative = std::filesystem::relative(entry.path(), corpus / folder);
+      const auto binary = corpus / (std::string(folder) + "-binary") / relative;
+      if (!std::filesystem::exists(binary)) continue;
+      ++withBinary;
+      EXPECT_EQ(Described(ExtractFormTexts(fwtest::readFile(binary), rules)), Described(found)) << binary;
+    }
+  }
+  EXPECT_GT(forms, 0);
+  EXPECT_GT(withBinary, 0);
+  EXPECT_GT(texts, static_cast<std::size_t>(forms));  // a form has a caption and more
 }
 
 }  // namespace
