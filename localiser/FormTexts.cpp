@@ -196,8 +196,7 @@ void ReadExtractRules(const std::string& FileName, TExtractRules& Rules) {
 }
 
 std::vector<TFormText> ExtractFormTexts(std::string_view FormBytes, const TExtractRules& Rules) {
-  const std::string stream = StreamOf(FormBytes);
-  streaming::TMemoryStream input(stream);
+  streaming::TMemoryStream input(StreamOf(FormBytes));
   streaming::TReader reader(input);
   reader.ReadSignature();
   std::vector<TFormText> texts;
