@@ -26,6 +26,8 @@ std::string Hint(const std::string& message) {
   if (message.find("cannot hold") != std::string::npos)
     return "set FORMWRIGHT_CODEPAGE to a code page that holds it (the dictionary file keeps 8-bit texts), "
            "or give --lossy to store \"?\" for it";
+  if (message.find("which is not UTF-8") != std::string::npos)
+    return "give --encoding ansi for a text file of one byte per character in the code page";
   if (message.rfind("The dictionary has no column ", 0) == 0) return "--create adds the columns";
   return {};
 }

@@ -335,16 +335,20 @@ void TItemSession::ClearAll() {
 
 // ---- low-level text changes ----
 
+// An entry index outside the list, or a column outside the columns, changes nothing: the
+// entry has no text there.
 void TItemSession::RemoveText(int EntryIndex, int LangIndex) {
-  TLanguageItem* entry = EntryAt(EntryIndex);
-  if (entry->PositionAt(LangIndex) == -1) return;
+  TLanguageItem* entry = GetEntry(EntryIndex);
+  if (entry == nullptr || LangIndex < 0 || LangIndex >= FLanguageCount || entry->PositionAt(LangIndex) == -1)
+    return;
   RemoveWord(*entry, LangIndex, false);
   Modified = true;
 }
 
 void TItemSession::InsertText(int EntryIndex, int LangIndex, const std::string& Text) {
-  TLanguageItem* entry = EntryAt(EntryIndex);
-  if (entry->PositionAt(LangIndex) != -1) return;
+  TLanguageItem* entry = GetEntry(EntryIndex);
+  if (entry == nullptr || LangIndex < 0 || LangIndex >= FLanguageCount || entry->PositionAt(LangIndex) != -1)
+    return;
   InsertWord(*entry, LangIndex, Text);
   Modified = true;
 }

@@ -26,9 +26,11 @@ bool ResolveFileName(std::string& FileName) {
   return false;
 }
 
+// The backup goes where the file is. A bare name is written relative to the current folder,
+// so its backup goes there too (not beside the executable, whose folder an installed
+// program cannot write: every save after the first would fail there).
 std::string BackupName(const std::string& FileName) {
-  std::string folder = rtl::ExtractFilePath(FileName);
-  if (folder.empty()) folder = rtl::ExecutableFolder();
+  const std::string folder = rtl::ExtractFilePath(FileName);
   const std::string name = rtl::ExtractFileName(FileName);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos) return folder + name + ".~";

@@ -1,7 +1,9 @@
 // The operations a localiser calls while it translates: word translation with its
 // debug log, prefix search, use counters and the report of repeated words.
 
+#include <charconv>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "localiser/DebugLog.h"
@@ -174,6 +176,27 @@ int TItemSession::Search(const std::string& Text, bool ByEntry, bool AllLanguage
   return -1;
 }
 
+namespace {
+
+// The counter after text: decimal digits only (with an optional sign), as the counters are
+// written; hexadecimal forms are no counter. Counted in 64 bits, so a counter goes on past
+// 2147483647; it stops at the largest 64-bit value.
+std::string NextCount(const std::string& text) {
+  long long value = 0;
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  const auto [end, ec] = std::from_chars(first, last, value);
+  const bool tooLarge = ec == std::errc::result_out_of_range && *first != '-';
+  if (first == last || end != last || (ec != std::errc() && !tooLarge))
+    throw rtl::EConvertError("'" + text + "' is not a valid integer value");
+  if (tooLarge || value == std::numeric_limits<long long>::max())
+    return std::to_string(std::numeric_limits<long long>::max());
+  return std::to_string(value + 1);
+}
+
+}  // namespace
+
 void TItemSession::CountUse(int EntryIndex) {
   TLanguageItem* entry = EntryAt(EntryIndex);
   if (!FLanguages->Exists("STATISTICS")) return;
@@ -182,8 +205,7 @@ void TItemSession::CountUse(int EntryIndex) {
     if (rtl::UpperCase(FLanguages->Language(c)->Name) == "STATISTICS") column = c;
   if (column == -1) return;
   std::string counter = "1";
-  if (const int p = entry->PositionAt(column); p != -1)
-    counter = rtl::IntToStr(static_cast<std::int64_t>(rtl::StrToInt(WordList(column)->Word(p))) + 1);
+  if (const int p = entry->PositionAt(column); p != -1) counter = NextCount(WordList(column)->Word(p));
   ReplaceTextAt(*this, EntryIndex, column, counter);
 }
 

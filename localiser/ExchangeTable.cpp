@@ -33,11 +33,14 @@ std::vector<std::string> SplitLines(std::string_view bytes) {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-// The UTF-8 character at i (one byte when malformed).
+// The length of the UTF-8 character at i (one byte when malformed).
 std::size_t CharLength(std::string_view s, std::size_t i) {
   const auto lead = static_cast<unsigned char>(s[i]);
   const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
-  return std::min(n, s.size() - i);
+  if (i + n > s.size()) return 1;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
 }
 
 // The first character of a UTF-8 text that the code page cannot hold, or empty.
@@ -52,14 +55,14 @@ std::string FirstUnmappable(std::string_view utf8) {
 }
 
 [[noreturn]] void ThrowUnmappable(const std::string& text, const std::string& column, const std::string& c) {
-  std::string shown = "\"" + c + "\"";
   if (c.size() == 1 && static_cast<unsigned char>(c[0]) >= 0x80) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(c[0]));
-    shown = std::string("the byte ") + hex + ", which is not UTF-8 and";
+    throw ELangException("The text \"" + text + "\" of column " + column + " holds the byte " + hex +
+                         ", which is not UTF-8");
   }
-  throw ELangException("The text \"" + text + "\" of column " + column + " holds " + shown +
-                       ", which code page " + rtl::IntToStr(rtl::AnsiCodePage()) + " cannot hold");
+  throw ELangException("The text \"" + text + "\" of column " + column + " holds \"" + c + "\", which code page " +
+                       rtl::IntToStr(rtl::AnsiCodePage()) + " cannot hold");
 }
 
 TExchangeColumn ColumnOf(const TLanguage& l) {

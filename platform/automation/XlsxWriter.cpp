@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -36,12 +37,40 @@ void Validate(const WorkbookData& book, const std::string& path) {
   }
 }
 
+// A text that holds "_x" + four hex digits + "_" itself would read back as the character
+// that escape stands for: its "_" is written as the escape of "_" (_x005F_), as the format
+// asks.
+std::string EscapeLiteralEscapes(const std::string& text) {
+  auto isHex = [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'); };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' && isHex(text[i + 2]) &&
+        isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5])) {
+      out += "_x005F_";
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 class Writer {
  public:
   Writer(const std::string& target, const std::string& temp) : target_(target) {
     lxw_workbook_options options{};
     book_ = workbook_new_opt(temp.c_str(), &options);
     if (!book_) Fail(target_, "the workbook cannot be started");
+    // The package stores when it was made; SOURCE_DATE_EPOCH (seconds since 1970), where it
+    // is set, gives that time, so that the same workbook is the same bytes.
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+      char* end = nullptr;
+      const long long seconds = std::strtoll(epoch, &end, 10);
+      if (*end == '\0' && seconds >= 0) {
+        lxw_doc_properties properties{};
+        properties.created = static_cast<time_t>(seconds);
+        Check(workbook_set_properties(book_, &properties), "the workbook's properties");
+      }
+    }
   }
   ~Writer() {
     if (book_) workbook_close(book_);
@@ -69,7 +98,9 @@ class Writer {
       std::string where = "cell " + CellRefName(pos.first, pos.second);
       switch (cell.value.index()) {
         case 1:
-          Check(worksheet_write_string(ws, r, c, std::get<std::string>(cell.value).c_str(), format), where);
+          Check(worksheet_write_string(ws, r, c, EscapeLiteralEscapes(std::get<std::string>(cell.value)).c_str(),
+                                       format),
+                where);
           break;
         case 2:
           Check(worksheet_write_number(ws, r, c, std::get<double>(cell.value), format), where);

@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <memory>
+#include <filesystem>
 #include <sstream>
 
 #include "cli/DictDuplicatesCommand.h"
@@ -198,6 +201,216 @@ TEST_F(DictCommands, DuplicatesAndTranslate) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A dictionary with every awkward thing an exchange file has to carry: separators, quotes,
+// Tags inside texts and Tags holding ">", blanks at the ends, line breaks, empty cells,
+// characters of the upper half of the code page, what looks like a formula, an escape or
+// a header line, a remark column, captions and Tags of their own.
+void MakeAwkward(const std::string& file) {
+  TItemSession d;
+  auto column = [&](const std::string& name, const std::string& caption, const std::string& tag, bool remark,
+                    bool numbered, int width, bool flag) {
+    auto l = std::make_unique<TLanguage>();
+    l->Name = name;
+    l->Caption = caption;
+    l->Tag = tag;
+    l->IsRemark = remark;
+    l->Numbered = numbered;
+    l->Width = width;
+    l->UserFlag = flag;
+    d.AddLanguage(l);
+  };
+  column("English", "English", "-English:", false, true, 140, false);
+  column("German", "Deutsch", "-German:", false, true, 140, false);
+  column("Russian", "Russian", "-Russian:>", false, true, 90, false);
+  column("Note", "Anmerkung, \"kurz\"", "-Note:", true, false, 140, true);
+  const std::vector<std::vector<std::string>> rows = {
+      {"Open", "\xD6" "ffnen", "", ""},
+      {"a, b; c", "\"quoted\" and \"\"twice\"\"", "x>y", "note with -English:>inside"},
+      {"  padded  ", "\ttab", "", ""},
+      {"line one\r\nline two", "", "", "caption: Deutsch"},
+      {"=1+1", "_x0041_", "\xE9\x80\xFF", ""},
+      {"-German:>not a tag here", "remark", "", "tag: -X:"},
+      {"", "", "only Russian", ""},
+      {"Open", "Aufmachen", "", ""},
+  };
+  d.AddEntries(rows);
+  d.SaveToFile(file);
+}
+
+class DictRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rtl::OverrideProgramArguments({});
+    rtl::OverrideExecutableFolder(dir.file("exe"));
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  }
+  void TearDown() override {
+    unsetenv("SOURCE_DATE_EPOCH");
+    rtl::ClearProgramOverrides();
+  }
+  // Export, import into a new dictionary, export again: the two files are the same bytes.
+  void RoundTrip(const std::string& dictionary, const std::string& ext) {
+    const std::string a = dir.file("a." + ext), b = dir.file("b." + ext), back = dir.file("back-" + ext + ".lgf");
+    Outcome r = Call(RunDictExport, Exp(dictionary, a));
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    r = Call(RunDictImport, Imp(back, {a}, true));
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    r = Call(RunDictExport, Exp(back, b));
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_TRUE(fwtest::readFile(b) == fwtest::readFile(a)) << ext << ": the second export differs";
+    // What the entries hold, seen through the text exchange: the same as the first.
+    const std::string ta = dir.file("a-" + ext + ".txt"), tb = dir.file("b-" + ext + ".txt");
+    ASSERT_EQ(Call(RunDictExport, Exp(dictionary, ta)).code, kExitOk);
+    ASSERT_EQ(Call(RunDictExport, Exp(back, tb)).code, kExitOk);
+    EXPECT_EQ(fwtest::readFile(tb), fwtest::readFile(ta)) << ext;
+    // Workbooks carry the columns whole: the dictionary comes back as it was.
+    if (ext != "txt") {
+      EXPECT_EQ(Info(back), Info(dictionary)) << ext;
+    }
+  }
+  std::string Info(const std::string& dictionary) {
+    return Call(RunDictInfo, DictInfoOptions{dictionary}).out;
+  }
+  fwtest::TempDir dir;
+};
+
+TEST_F(DictRoundTrip, EveryFormatGivesBackWhatItWroteForAnAwkwardDictionary) {
+  const std::string d = dir.file("awkward.lgf");
+  MakeAwkward(d);
+  for (const char* ext : {"txt", "csv", "xlsx"}) RoundTrip(d, ext);
+  // The workbook's dictionary is the same file again.
+  const std::string back = dir.file("back-csv.lgf");
+  EXPECT_EQ(fwtest::readFile(back), fwtest::readFile(d));
+}
+
+TEST_F(DictRoundTrip, EveryFormatGivesBackWhatItWroteForTheBundledDictionary) {
+  const std::string d = FORMWRIGHT_INTERFACE_DICTIONARY;
+  for (const char* ext : {"txt", "csv", "xlsx"}) RoundTrip(d, ext);
+}
+
+}  // namespace
+
+namespace {
+
+class DictImportRefusals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rtl::OverrideProgramArguments({});
+    rtl::OverrideExecutableFolder(dir.file("exe"));
+    dict = dir.file("d.lgf");
+    ASSERT_EQ(Call(RunDictImport, Imp(dict, {dir.write("in.csv", "English,German\nOpen,\xC3\x96" "ffnen\n")}, true)).code,
+              kExitOk);
+  }
+  void TearDown() override { rtl::ClearProgramOverrides(); }
+  fwtest::TempDir dir;
+  std::string dict;
+};
+
+// Whatever is refused leaves the dictionary file as it was and says why, and what to do.
+TEST_F(DictImportRefusals, RefusedInputsChangeNothingAndSayWhy) {
+  const std::string before = fwtest::readFile(dict);
+  struct Case {
+    std::string name, bytes;
+    bool create;
+    std::string format;
+    std::vector<std::string> errors;  // after "<input>: "
+  } cases[] = {
+      {"README.md", "# Formwright\n\nA program that edits forms -> and more.\n", true, "",
+       {"Line 1 is no Tag>text line: \"# Formwright\""}},
+      {"empty.txt", "\r\n  \r\n", false, "", {"The file holds no entry"}},
+      {"header.csv", "English,German\n", false, "", {"The file holds no entry"}},
+      {"french.csv", "English,French\nOpen,Ouvrir\n", false, "",
+       {"The dictionary has no column French", "--create adds the columns"}},
+      {"french.txt", "-English:>Open\r\n-French:>Ouvrir\r\n\r\n", false, "",
+       {"The dictionary has no column French", "--create adds the columns"}},
+      {"russian.csv", "English,German\nOpen,\xD0\x9E\xD1\x82\n", true, "",
+       {"The text \"\xD0\x9E\xD1\x82\" of column German holds \"\xD0\x9E\", which code page 1252 cannot hold",
+        "set FORMWRIGHT_CODEPAGE to a code page that holds it (the dictionary file keeps 8-bit texts), or "
+        "give --lossy to store \"?\" for it"}},
+      {"latin1.txt", "-English:>Open\r\n-German:>\xD6" "ffnen\r\n\r\n", false, "",
+       {"The text \"\xC3\x96" "ffnen\" of column German holds the byte 0xD6, which is not UTF-8",
+        "give --encoding ansi for a text file of one byte per character in the code page"}},
+      {"text.dat", "English,German\nOpen,Auf\n", false, "xlsx", {}},  // no workbook: the reader's error
+  };
+  for (const Case& c : cases) {
+    const std::string in = dir.write(c.name, c.bytes);
+    const Outcome r = Call(RunDictImport, Imp(dict, {in}, c.create, c.format));
+    EXPECT_EQ(r.code, kExitFailure) << c.name;
+    std::string expected;
+    for (const std::string& e : c.errors) expected += in + ": " + e + "\n";
+    if (!c.errors.empty()) {
+      EXPECT_EQ(r.err, expected + dict + ": not saved\n") << c.name;
+    }
+    EXPECT_NE(r.err.find(dict + ": not saved\n"), std::string::npos) << c.name;
+    EXPECT_EQ(fwtest::readFile(dict), before) << c.name;
+  }
+}
+
+TEST_F(DictImportRefusals, LossyEightBitAndByteOrderMarkAreAskedFor) {
+  // --lossy stores "?" where the code page has no character.
+  DictImportOptions lossy = Imp(dict, {dir.write("ru.csv", "English,German\nClose,\xD0\x97\xD0\xB0\n")}, false);
+  lossy.lossy = true;
+  Outcome r = Call(RunDictImport, lossy);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  r = Call(RunDictTranslate, DictTranslateOptions{dict, "Close", "English", "German"});
+  EXPECT_EQ(r.out, "??\n");
+  // The 8-bit text format, read and written as the program's own export.
+  DictImportOptions ansi = Imp(dict, {dir.write("ansi.txt", "-English:>Save\r\n-German:>Sp\xE4ter\r\n\r\n")}, false);
+  ansi.encoding = "ansi";
+  ASSERT_EQ(Call(RunDictImport, ansi).code, kExitOk);
+  r = Call(RunDictTranslate, DictTranslateOptions{dict, "Save", "English", "German"});
+  EXPECT_EQ(r.out, "Sp\xC3\xA4ter\n");
+  DictExportOptions ansiOut = Exp(dict, dir.file("out.txt"));
+  ansiOut.encoding = "ansi";
+  ASSERT_EQ(Call(RunDictExport, ansiOut).code, kExitOk);
+  EXPECT_NE(fwtest::readFile(dir.file("out.txt")).find("-German:>Sp\xE4ter\r\n"), std::string::npos);
+  ASSERT_EQ(Call(RunDictExport, Exp(dict, dir.file("utf8.txt"))).code, kExitOk);
+  EXPECT_NE(fwtest::readFile(dir.file("utf8.txt")).find("-German:>Sp\xC3\xA4ter\r\n"), std::string::npos);
+  // A byte order mark is no part of the first Tag.
+  r = Call(RunDictImport, Imp(dict, {dir.write("bom.txt", "\xEF\xBB\xBF-English:>Undo\r\n-German:>R\xC3\xBC" "ck\r\n")},
+                              false));
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(Call(RunDictTranslate, DictTranslateOptions{dict, "Undo", "English", "German"}).out, "R\xC3\xBC" "ck\n");
+  // Unknown names of formats and encodings are usage errors.
+  r = Call(RunDictImport, Imp(dict, {dir.file("bom.txt")}, false, "yaml"));
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, "dict import: unknown format \"yaml\" (formats: text xlsx csv lgf po xliff)\n");
+  ansi.encoding = "latin1";
+  r = Call(RunDictImport, ansi);
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.err, "dict import: unknown encoding \"latin1\" (utf8 or ansi)\n");
+}
+
+TEST_F(DictImportRefusals, AWideDictionaryIsNamedForWhatItIs) {
+  const std::string wide = dir.file("w.lgf");
+  ASSERT_EQ(Call(RunDictExport, Exp(dict, wide, "", true)).code, kExitOk);
+  const std::string line = wide + ": this is a dictionary file with UTF-16 strings (as export --wide writes for "
+                                  "other programs); formwright reads only 8-bit dictionary files\n";
+  Outcome r = Call(RunDictInfo, DictInfoOptions{wide});
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, wide + ": Format " + wide + " is not a dictinary format\n" + line);
+  r = Call(RunDictImport, Imp(dict, {wide}, false));
+  EXPECT_EQ(r.err, wide + ": Format " + wide + " is not a dictinary format\n" + line + dict + ": not saved\n");
+}
+
+TEST_F(DictImportRefusals, UpdateMatchesByTheDefaultLanguageAcrossFormats) {
+  // The same entries from a dictionary file, a workbook and a text file: nothing new.
+  ASSERT_EQ(Call(RunDictExport, Exp(dict, dir.file("same.xlsx"))).code, kExitOk);
+  ASSERT_EQ(Call(RunDictExport, Exp(dict, dir.file("same.txt"))).code, kExitOk);
+  const std::string copy = dir.file("copy.lgf");
+  std::filesystem::copy_file(dict, copy);
+  Outcome r = Call(RunDictImport, Imp(dict, {copy, dir.file("same.xlsx"), dir.file("same.txt")}, false, "", true));
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, dict + ": 0 added, 0 updated, 3 unchanged, 1 in all\n");
+  // Without --update the specified import adds every entry again.
+  r = Call(RunDictImport, Imp(dict, {dir.file("same.txt")}, false));
+  EXPECT_EQ(r.out, dict + ": 1 entries added, 2 in all\n");
 }
 
 }  // namespace

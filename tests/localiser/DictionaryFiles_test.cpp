@@ -58,9 +58,9 @@ class DictionaryFiles : public ::testing::Test {
 TEST_F(DictionaryFiles, BackupNameFollowsTheExtensionRule) {
   const std::pair<std::string, std::string> cases[] = {
       {"C:/Dict/Convert.lgf", "C:/Dict/Convert.~lgf"},
-      {"my.dict.lgf", exe + "my.dict.~lgf"},
-      {"Dict", exe + "Dict.~"},
-      {"Dict.", exe + "Dict.~"},
+      {"my.dict.lgf", "my.dict.~lgf"},  // beside the file, in the current folder
+      {"Dict", "Dict.~"},
+      {"Dict.", "Dict.~"},
       {"/a.b/Dict", "/a.b/Dict.~"},
   };
   for (const auto& [name, backup] : cases) EXPECT_EQ(BackupName(name), backup) << name;
@@ -157,17 +157,6 @@ TEST_F(DictionaryFiles, AFileThatDoesNotReadFailsWithItsResolvedName) {
   EXPECT_EQ(CheckInvariants(cut), "");
 }
 
-TEST_F(DictionaryFiles, ABareNameIsBackedUpBesideTheExecutable) {
-  CurrentFolder here(cwd);
-  TItemSession d;
-  Fill(d, "one");
-  d.SaveToFile("Dict");
-  d.SaveToFile("Dict");
-  EXPECT_TRUE(rtl::FileExists(cwd + "Dict"));
-  EXPECT_TRUE(rtl::FileExists(exe + "Dict.~"));
-  EXPECT_FALSE(rtl::FileExists(cwd + "Dict.~"));
-}
-
 TEST_F(DictionaryFiles, ASaveWhoseBackupCannotBeMadeKeepsTheOldFile) {
   CurrentFolder here(cwd);
   TItemSession old, fresh;
@@ -175,13 +164,38 @@ TEST_F(DictionaryFiles, ASaveWhoseBackupCannotBeMadeKeepsTheOldFile) {
   Fill(fresh, "new");
   old.SaveToFile("Dict.lgf");
   const std::string before = fwtest::readFile(cwd + "Dict.lgf");
-  rtl::OverrideExecutableFolder(dir.file("missing-folder"));
+  std::filesystem::create_directories(cwd + "Dict.~lgf");  // the backup's place is taken by a folder
   fresh.Modified = true;
-  EXPECT_THROW_MSG(fresh.SaveToFile("Dict.lgf"), rtl::EFCreateError,
-                   "Cannot create file \"" + dir.file("missing-folder") +
-                       "/Dict.~lgf\". No such file or directory. \"Dict.lgf\" was not changed");
+  try {
+    fresh.SaveToFile("Dict.lgf");
+    ADD_FAILURE() << "the save went through";
+  } catch (const rtl::EFCreateError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"Dict.~lgf\". ", 0), 0u) << e.what();
+  }
   EXPECT_EQ(fwtest::readFile(cwd + "Dict.lgf"), before);
   EXPECT_TRUE(fresh.Modified);
+}
+
+// An installed program's folder cannot be written: a bare name is saved, and backed up, in
+// the current folder, save after save (and so is a text export).
+TEST_F(DictionaryFiles, ABareNameIsBackedUpBesideItselfNotBesideTheExecutable) {
+  CurrentFolder here(cwd);
+  rtl::OverrideExecutableFolder(dir.file("missing-folder") + "/");
+  TItemSession d;
+  Fill(d, "first");
+  d.SaveToFile("bare.lgf");
+  const std::string first = fwtest::readFile(cwd + "bare.lgf");
+  Add(d, {"second", ""});
+  d.SaveToFile("bare.lgf");
+  d.SaveToFile("bare.lgf");
+  EXPECT_EQ(shown, Strings{});
+  EXPECT_NE(fwtest::readFile(cwd + "bare.~lgf"), first);
+  EXPECT_EQ(fwtest::readFile(cwd + "bare.~lgf"), fwtest::readFile(cwd + "bare.lgf"));
+  d.ExportText("bare.txt");
+  d.ExportText("bare.txt");
+  EXPECT_EQ(d.StorageError(), "");
+  EXPECT_TRUE(rtl::FileExists(cwd + "bare.~txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("missing-folder")));
 }
 
 TEST_F(DictionaryFiles, ASaveIntoAMissingFolderFails) {

@@ -261,6 +261,47 @@ TEST_F(Lookup, CountUseKeepsDecimalCountersInTheStatisticsColumn) {
   EXPECT_THROW_MSG(d->CountUse(99), rtl::EListError, "List index out of bounds (99)");
 }
 
+// Counters are decimal as they are written; other number forms are no counter, and a
+// counter goes on past the 32-bit range.
+TEST_F(Lookup, CountUseReadsOnlyDecimalCountersAndCountsOnPastTheIntegerRange) {
+  TLanguage* stats = AddColumn(*d, "STATISTICS");
+  const std::pair<std::string, std::string> counts[] = {
+      {"9", "10"},
+      {"2147483647", "2147483648"},
+      {"2147483648", "2147483649"},
+      {"+41", "42"},
+      {"-1", "0"},
+      {"9223372036854775807", "9223372036854775807"},
+      {"99999999999999999999", "9223372036854775807"},
+  };
+  for (const auto& [before, after] : counts) {
+    ReplaceTextAt(*d, 0, stats->Index, before);
+    d->CountUse(0);
+    EXPECT_EQ(EntryTexts(*d, *d->GetEntry(0)).back(), after) << before;
+  }
+  for (const std::string bad : {"$10", "0x10", "x10", " 1", "1 ", "", "1e3", "--1"}) {
+    if (bad.empty()) continue;  // an empty text is no text: the counter starts at 1
+    ReplaceTextAt(*d, 0, stats->Index, bad);
+    EXPECT_THROW_MSG(d->CountUse(0), rtl::EConvertError, "'" + bad + "' is not a valid integer value");
+    EXPECT_EQ(EntryTexts(*d, *d->GetEntry(0)).back(), bad);
+  }
+  EXPECT_EQ(CheckInvariants(*d), "");
+}
+
+// An entry index outside the list, or a column outside the columns, does nothing.
+TEST_F(Lookup, TextChangesOutsideTheTableDoNothing) {
+  const std::string before = fwtest::Snapshot(*d);
+  d->Modified = false;
+  const std::pair<int, int> places[] = {{-1, 0}, {d->EntryCount(), 0}, {99, 1}, {0, -1}, {0, d->GetLanguageCount()}};
+  for (const auto& [entry, column] : places) {
+    RemoveTextAt(*d, entry, column);
+    InsertTextAt(*d, entry, column, "x");
+    ReplaceTextAt(*d, entry, column, "x");
+  }
+  EXPECT_EQ(fwtest::Snapshot(*d), before);
+  EXPECT_FALSE(d->Modified);
+}
+
 TEST_F(Lookup, TextChangesByEntryIndexKeepPositionsInStep) {
   d->Modified = false;
   InsertTextAt(*d, 2, fr->Index, "Enregistrer");  // entry 2 had no French text

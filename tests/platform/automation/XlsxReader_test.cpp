@@ -191,5 +191,17 @@ TEST(XlsxReaderTest, CellReferencesRoundTrip) {
   EXPECT_EQ(DecodeEscapes("a_x0009_b_x005F_c_x00E9__xZZZZ_"), "a\tb_c\xC3\xA9_xZZZZ_");
 }
 
+// A text that looks like an escape, or holds control characters, reads back as written.
+TEST(XlsxReaderTest, TextsThatLookLikeEscapesComeBackAsWritten) {
+  fwtest::TempDir dir;
+  const std::string texts[] = {"_x0041_", "a_x005F_b", "__x0041__", "_x00e9_ and _xZZZZ_", "tab\there\x01", "_x0041"};
+  auto book = NewWorkbook();
+  for (int i = 0; i < 6; ++i) book->sheets[0]->SetValue(i + 1, 1, std::string(texts[i]));
+  const std::string file = dir.file("escapes.xlsx");
+  WriteXlsx(*book, file);
+  auto back = ReadXlsx(file);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(TextAt(*back->sheets[0], i + 1, 1), texts[i]);
+}
+
 }  // namespace
 }  // namespace automation
