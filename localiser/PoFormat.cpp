@@ -154,6 +154,17 @@ TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage) {
   RaiseCollected();
   TCatalog catalog;
   const char* header = po_file_domain_header(po.file, nullptr);
+  // The library hands the texts over in the file's own charset; only UTF-8 (or plain ASCII,
+  // which a template may declare as "CHARSET") is taken.
+  const std::string type = Field(header, "Content-Type");
+  const std::size_t cs = type.find("charset=");
+  if (cs != std::string::npos) {
+    const std::string charset = type.substr(cs + 8);
+    if (!rtl::SameText(charset, "UTF-8") && !rtl::SameText(charset, "UTF8") && !rtl::SameText(charset, "CHARSET") &&
+        !rtl::SameText(charset, "ASCII") && !rtl::SameText(charset, "US-ASCII"))
+      throw rtl::EReadError(FileName + ": the texts are in " + charset +
+                            "; only UTF-8 PO files are read (msgconv --to-code=UTF-8 converts it)");
+  }
   catalog.Language = Field(header, "Language");
   if (SourceLanguage) *SourceLanguage = Field(header, "X-Source-Language");
   const char* const* domains = po_file_domains(po.file);

@@ -202,12 +202,36 @@ TEST_F(Catalogs, XliffWithDocumentTypeOrEntitiesIsRefusedAndChangesNothing) {
   }
 }
 
+TEST_F(Catalogs, DamagedXliffIsAnErrorNamingTheOffset) {
+  struct Case {
+    const char* bytes;
+    const char* message;
+  };
+  for (const Case& c : {Case{"<xliff><file><body><trans-unit id=\"a\"><source>x</sou", ": not valid XML at offset "},
+                        Case{"", ": not valid XML at offset 0: No document element found"},
+                        Case{"<po><file/></po>", ": not an XLIFF file"}}) {
+    const std::string file = dir.write("bad.xlf", c.bytes);
+    try {
+      ReadXliffFile(file);
+      ADD_FAILURE() << c.bytes;
+    } catch (const rtl::EReadError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(file + c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
 TEST_F(Catalogs, DamagedPoFileIsAnErrorNamingTheLine) {
   const std::string file = dir.write("bad.po", "msgid \"a\"\nmsgstr \"b\"\nmsgid \"unterminated\n");
   TItemSession back;
   LoadPoFormat(back, file);
   EXPECT_EQ(back.StorageError(), file + ":4: end-of-line within string");
   EXPECT_EQ(back.EntryCount(), 0);
+  const std::string latin = dir.write("latin.po",
+                                     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                                     "msgid \"Stra\xDF" "e\"\nmsgstr \"\"\n");
+  EXPECT_THROW_MSG(ReadPoFile(latin), rtl::EReadError,
+                   latin + ": the texts are in ISO-8859-1; only UTF-8 PO files are read (msgconv --to-code=UTF-8 "
+                           "converts it)");
   const std::string missing = dir.file("missing.po");
   EXPECT_THROW_MSG(ReadPoFile(missing), rtl::EFOpenError,
                    "Cannot open file \"" + missing + "\". No such file or directory");
