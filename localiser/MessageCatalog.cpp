@@ -270,7 +270,7 @@ TLanguage* ColumnForCatalogLanguage(TItemSession& d, const std::string& Language
   for (int c = 0; c < d.GetLanguageCount(); ++c) {
     TLanguage* lang = d.GetLanguages()->Language(c);
     if (lang->IsRemark || name.empty()) continue;
-    const std::string_view code = Language.substr(0, Language.find_first_of("_-.@"));
+    const std::string code = Language.substr(0, Language.find_first_of("_-.@"));
     if (rtl::SameText(lang->Name, name) || rtl::SameText(CodeOfName(lang->Name), code) ||
         rtl::SameText(CodeOfName(lang->Caption), code))
       return lang;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <ctime>
 #include <string_view>
 #include <vector>
@@ -153,7 +154,10 @@ TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage) {
   }
   RaiseCollected();
   TCatalog catalog;
-  const char* header = po_file_domain_header(po.file, nullptr);
+  // The library hands out a copy of the header, which is ours to free.
+  std::unique_ptr<char, decltype(&std::free)> headerCopy(
+      const_cast<char*>(po_file_domain_header(po.file, nullptr)), &std::free);
+  const char* header = headerCopy.get();
   // The library hands the texts over in the file's own charset; only UTF-8 (or plain ASCII,
   // which a template may declare as "CHARSET") is taken.
   const std::string type = Field(header, "Content-Type");
