@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "localiser/Dictionary.h"
+#include "localiser/DictionaryMerge.h"
 #include "platform/rtl/Files.h"
 
 namespace {
@@ -201,6 +202,60 @@ void BM_BaselineFileBytes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BaselineFileBytes)->Unit(benchmark::kMillisecond);
+
+// An edited export brought back (import --update): a dictionary of N entries, N incoming
+// entries, half of them with a new French text for an existing entry, half new.
+struct MergeCase {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<TIncomingEntry> incoming;
+};
+
+MergeCase MakeMergeCase(std::size_t n) {
+  MergeCase m;
+  const std::vector<std::string> words = RandomWords(n + n / 2, 5);
+  for (std::size_t i = 0; i < n; ++i) m.rows.push_back({words[i], "fr " + words[i]});
+  for (std::size_t i = n / 2; i < n + n / 2; ++i) m.incoming.push_back({{words[i], "new fr " + words[i]}, {}});
+  return m;
+}
+
+std::unique_ptr<TItemSession> TwoColumns(const std::vector<std::vector<std::string>>& rows) {
+  auto d = std::make_unique<TItemSession>();
+  for (const char* name : {"English", "French"}) {
+    auto lang = std::make_unique<TLanguage>();
+    lang->Name = name;
+    d->AddLanguage(lang);
+  }
+  d->AddEntries(rows);
+  return d;
+}
+
+void BM_MergeEntries(benchmark::State& state) {
+  const MergeCase m = MakeMergeCase(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto d = TwoColumns(m.rows);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(MergeEntries(*d, m.incoming));
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MergeEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Baseline: the specified import of the same incoming entries, every one added.
+void BM_BaselineAddEntries(benchmark::State& state) {
+  const MergeCase m = MakeMergeCase(static_cast<std::size_t>(state.range(0)));
+  std::vector<std::vector<std::string>> rows;
+  for (const TIncomingEntry& e : m.incoming) rows.push_back(e.Texts);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto d = TwoColumns(m.rows);
+    state.ResumeTiming();
+    d->AddEntries(rows);
+    benchmark::DoNotOptimize(d.get());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BaselineAddEntries)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -120,6 +120,19 @@ class TItemSession : public rtl::TObject {
   // the columns raises AddEntry's error after the rows before it were added.
   void AddEntries(const std::vector<std::vector<std::string>>& rows);
 
+  // Replaces the texts of many entries at once, with one pass over each changed column's
+  // word list instead of a position shift per text: afterwards each named entry holds the
+  // text in the column (a later change of the same entry and column wins), placed in front
+  // of the equal words that stayed, later changes in front of earlier ones, as ReplaceTextAt
+  // on each change in turn would place them. Changes with an empty text are passed over; an
+  // entry index or column outside the table raises the list index error before any change.
+  struct TTextChange {
+    int EntryIndex;
+    int Column;
+    std::string Text;
+  };
+  void ReplaceTexts(const std::vector<TTextChange>& changes);
+
   // Low-level text changes by entry index and column index (see the free functions).
   void RemoveText(int EntryIndex, int LangIndex);
   void InsertText(int EntryIndex, int LangIndex, const std::string& Text);

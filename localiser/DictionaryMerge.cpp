@@ -18,14 +18,6 @@ void CheckColumn(TItemSession& d, int column, const char* what) {
                          " is not a column of the dictionary");
 }
 
-// The entry holding text in column, or null.
-TLanguageItem* Holder(TItemSession& d, int column, const std::string& text) {
-  if (text.empty()) return nullptr;
-  const TOneLangList* list = d.WordList(column);
-  const int p = list->IndexOf(text);
-  return p == -1 ? nullptr : list->Entry(p);
-}
-
 }  // namespace
 
 int DefaultLanguageIndex(TItemSession& Dictionary) {
@@ -54,10 +46,58 @@ TMergeCounts MergeEntries(TItemSession& Dictionary, const std::vector<TIncomingE
   indexOf.reserve(static_cast<std::size_t>(d.EntryCount()));
   for (int e = 0; e < d.EntryCount(); ++e) indexOf.emplace(d.GetEntry(e), e);
 
+  // The changes are made at the end, one pass per column (ReplaceTexts); until then the
+  // lookups see them: pending holds each changed entry's new texts, and the overlays the
+  // entries that took a text in the match or key column (the latest in front, as a
+  // replaced text goes in front of its equals).
+  std::vector<TItemSession::TTextChange> changes;
+  std::unordered_map<const TLanguageItem*, std::vector<std::string>> pending;
+  std::unordered_map<std::string, TLanguageItem*> overlays[2];
+  auto overlayOf = [&](int column) -> std::unordered_map<std::string, TLanguageItem*>* {
+    if (column == match) return &overlays[0];
+    if (column == Options.KeyColumn) return &overlays[1];
+    return nullptr;
+  };
+  auto changedIn = [&](const TLanguageItem* e, int column) {
+    const auto it = pending.find(e);
+    return it != pending.end() && !it->second[static_cast<std::size_t>(column)].empty();
+  };
+  auto textOf = [&](const TLanguageItem* e, int column, std::string& out) {
+    if (changedIn(e, column))
+      out = pending.find(e)->second[static_cast<std::size_t>(column)];
+    else
+      e->GetTextAt(column, out);
+  };
+  // The entry holding text in column, or null.
+  auto holder = [&](int column, const std::string& text) -> TLanguageItem* {
+    if (text.empty()) return nullptr;
+    if (auto* overlay = overlayOf(column)) {
+      const auto it = overlay->find(text);
+      if (it != overlay->end()) return it->second;
+    }
+    const TOneLangList* list = d.WordList(column);
+    int p = 0;
+    if (!list->Find(text, p)) return nullptr;
+    for (; p < list->Count() && CompareWords(list->Word(p), text) == 0; ++p)
+      if (!changedIn(list->Entry(p), column)) return list->Entry(p);
+    return nullptr;
+  };
+  std::string current;
+  auto set = [&](TLanguageItem* e, int column, const std::string& text) {
+    std::vector<std::string>& texts = pending[e];
+    texts.resize(static_cast<std::size_t>(columns));
+    if (auto* overlay = overlayOf(column)) {
+      const auto it = overlay->find(texts[static_cast<std::size_t>(column)]);
+      if (it != overlay->end() && it->second == e) overlay->erase(it);
+      (*overlay)[text] = e;
+    }
+    texts[static_cast<std::size_t>(column)] = text;
+    changes.push_back({indexOf.at(e), column, text});
+  };
+
   std::vector<std::vector<std::string>> fresh;  // entries to add, in incoming order
   std::unordered_map<std::string, std::size_t> freshByText, freshByKey;
   TMergeCounts counts;
-  std::string current;
   for (const TIncomingEntry& in : Incoming) {
     if (AllEmpty(in.Texts)) continue;
     const std::string& text = in.Texts[static_cast<std::size_t>(match)];
@@ -65,38 +105,40 @@ TMergeCounts MergeEntries(TItemSession& Dictionary, const std::vector<TIncomingE
 
     // By text, first among the entries there, then among those about to be added; then
     // likewise by key.
-    TLanguageItem* entry = Holder(d, match, text);
+    TLanguageItem* entry = holder(match, text);
     bool byKey = false;
-    std::optional<std::size_t> pending;
+    std::optional<std::size_t> pendingRow;
     auto findFresh = [&](const std::unordered_map<std::string, std::size_t>& map, const std::string& s) {
       const auto it = map.find(s);
-      if (it != map.end()) pending = it->second;
+      if (it != map.end()) pendingRow = it->second;
     };
     if (entry == nullptr && !text.empty()) findFresh(freshByText, text);
-    if (entry == nullptr && !pending && keyed) {
-      entry = Holder(d, Options.KeyColumn, *in.Key);
+    if (entry == nullptr && !pendingRow && keyed) {
+      entry = holder(Options.KeyColumn, *in.Key);
       byKey = entry != nullptr;
       if (entry == nullptr) findFresh(freshByKey, *in.Key);
     }
 
     if (entry != nullptr) {
-      const int index = indexOf.at(entry);
       bool changed = false;
       for (int c = 0; c < columns; ++c) {
         const std::string& t = in.Texts[static_cast<std::size_t>(c)];
         if (t.empty() || (c == match && !byKey)) continue;
-        entry->GetTextAt(c, current);
-        if (current == t && entry->PositionAt(c) != -1) continue;
-        ReplaceTextAt(d, index, c, t);
+        textOf(entry, c, current);
+        if (current == t) continue;
+        set(entry, c, t);
         changed = true;
       }
-      if (keyed && entry->PositionAt(Options.KeyColumn) == -1) {
-        ReplaceTextAt(d, index, Options.KeyColumn, *in.Key);
-        changed = true;
+      if (keyed) {
+        textOf(entry, Options.KeyColumn, current);
+        if (current.empty()) {
+          set(entry, Options.KeyColumn, *in.Key);
+          changed = true;
+        }
       }
       ++(changed ? counts.Updated : counts.Unchanged);
-    } else if (pending) {
-      std::vector<std::string>& row = fresh[*pending];
+    } else if (pendingRow) {
+      std::vector<std::string>& row = fresh[*pendingRow];
       bool changed = false;
       for (int c = 0; c < columns; ++c) {
         const std::string& t = in.Texts[static_cast<std::size_t>(c)];
@@ -104,7 +146,7 @@ TMergeCounts MergeEntries(TItemSession& Dictionary, const std::vector<TIncomingE
         row[static_cast<std::size_t>(c)] = t;
         changed = true;
       }
-      if (!text.empty()) freshByText.emplace(text, *pending);
+      if (!text.empty()) freshByText.emplace(text, *pendingRow);
       ++(changed ? counts.Updated : counts.Unchanged);
     } else {
       std::vector<std::string> row = in.Texts;
@@ -116,6 +158,7 @@ TMergeCounts MergeEntries(TItemSession& Dictionary, const std::vector<TIncomingE
       ++counts.Added;
     }
   }
+  d.ReplaceTexts(changes);
   d.AddEntries(fresh);
   return counts;
 }

@@ -590,4 +590,37 @@ TEST_F(SessionTest, AddEntriesStopsAtARowThatDoesNotFit) {
   EXPECT_EQ(CheckInvariants(d), "");
 }
 
+TEST_F(SessionTest, ReplaceTextsLeavesWhatReplaceTextAtOneByOneLeaves) {
+  const Strings vocabulary = {"", "a", "A", "ab", "b", "\xE9", "OK", "longer than eight", "longer than eight!"};
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 rng(seed);
+    auto word = [&] { return vocabulary[rng() % vocabulary.size()]; };
+    TItemSession one, bulk;
+    for (TItemSession* d : {&one, &bulk}) {
+      AddColumn(*d, "A");
+      AddColumn(*d, "B");
+    }
+    std::vector<Strings> rows;
+    for (int i = 0; i < 40; ++i) rows.push_back({word(), word()});
+    one.AddEntries(rows);
+    bulk.AddEntries(rows);
+    std::vector<TItemSession::TTextChange> changes;
+    for (int i = 0; i < 50; ++i)  // some entries and columns changed twice, some texts empty
+      changes.push_back({static_cast<int>(rng() % static_cast<unsigned>(one.EntryCount())), static_cast<int>(rng() % 2),
+                         word()});
+    for (const auto& c : changes)
+      if (!c.Text.empty()) ReplaceTextAt(one, c.EntryIndex, c.Column, c.Text);
+    bulk.ReplaceTexts(changes);
+    ASSERT_EQ(Snapshot(bulk), Snapshot(one)) << "seed " << seed;
+    ASSERT_EQ(CheckInvariants(bulk), "");
+  }
+  TItemSession d;
+  AddColumn(d, "A");
+  Add(d, {"x"});
+  const std::string before = Snapshot(d);
+  EXPECT_THROW_MSG(d.ReplaceTexts({{0, 0, "y"}, {1, 0, "z"}}), rtl::EListError, "List index out of bounds (1)");
+  EXPECT_THROW_MSG(d.ReplaceTexts({{0, 1, "y"}}), rtl::EListError, "List index out of bounds (1)");
+  EXPECT_EQ(Snapshot(d), before);
+}
+
 }  // namespace
