@@ -36,9 +36,8 @@ run_one() {
   [ -f "$root/fuzz/$t.dict" ] && dict=(-dict="$root/fuzz/$t.dict")
   rm -rf "$findings/$t"
   mkdir -p "$corpus/$t" "$findings/$t"
-  # Hangs: one input may take at most 10 s; memory: 2 GB for the whole process. Leaks inside
-  # libraries we do not build are listed in lsan.supp.
-  LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # Hangs: one input may take at most 10 s; memory: 2 GB for the whole process.
+  "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/$t/" "${dict[@]}" "$corpus/$t" \
     >"$logs/$t.log" 2>&1 && echo 0 >"$logs/$t.rc" || echo $? >"$logs/$t.rc"
 }

@@ -22,6 +22,21 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
+// gettext's PO library keeps a few bytes of every file it reads (allocated inside
+// po_file_read and never freed); a sanitizer build is told that they are not ours.
+#if defined(__SANITIZE_ADDRESS__)
+#define FORMWRIGHT_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FORMWRIGHT_LEAK_CHECK 1
+#endif
+#endif
+#ifdef FORMWRIGHT_LEAK_CHECK
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgettextpo.so\n";
+}
+#endif
+
 namespace {
 
 thread_local std::vector<std::string> gPoErrors;
