@@ -1,5 +1,7 @@
 #include "cli/DictExtractCommand.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <set>
@@ -12,6 +14,7 @@
 #include "localiser/DictionaryMerge.h"
 #include "localiser/FormTexts.h"
 #include "localiser/MessageCatalog.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 
 namespace cli {
@@ -85,10 +88,13 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
     std::unordered_set<std::string> adding;  // texts new to the dictionary
     std::vector<std::vector<std::string>> rows;
     bool failed = false;
+    std::string bytes;  // one buffer for every form, so reading costs no fresh pages
     for (const std::string& file : files) {
       std::vector<TFormText> texts;
       try {
-        texts = ExtractFormTexts(ReadInput(file), rules);
+        if (!rtl::ReadFileBytes(file, bytes))
+          throw rtl::EFOpenError("Cannot open file \"" + file + "\". " + std::strerror(errno));
+        texts = ExtractFormTexts(bytes, rules);
       } catch (const std::exception& e) {
         ReportError(err, file, e.what());
         failed = true;

@@ -123,8 +123,9 @@ struct Walker {
   }
 };
 
-// The component stream inside the form file's bytes.
-std::string StreamOf(std::string_view bytes) {
+// The component stream inside the form file's bytes: a view into them for a binary form,
+// else the stream made from the text, kept in `made`.
+std::string_view StreamOf(std::string_view bytes, std::string& made) {
   if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
     // FF, 0A 00, the class name and 00, 30 10, uint32 size, then the stream.
     if (bytes.size() < 3 || bytes[1] != '\x0A' || bytes[2] != '\0')
@@ -132,10 +133,11 @@ std::string StreamOf(std::string_view bytes) {
     const std::size_t end = bytes.find('\0', 3);
     if (end == std::string_view::npos || end + 7 > bytes.size())
       throw rtl::EReadError("Not a form file: the resource header is cut short");
-    return std::string(bytes.substr(end + 7));
+    return bytes.substr(end + 7);
   }
-  if (bytes.substr(0, 4) == "TPF0") return std::string(bytes);
-  return streaming::ObjectTextToBinary(bytes);
+  if (bytes.substr(0, 4) == "TPF0") return bytes;
+  made = streaming::ObjectTextToBinary(bytes);
+  return made;
 }
 
 }  // namespace
@@ -196,7 +198,8 @@ void ReadExtractRules(const std::string& FileName, TExtractRules& Rules) {
 }
 
 std::vector<TFormText> ExtractFormTexts(std::string_view FormBytes, const TExtractRules& Rules) {
-  streaming::TMemoryStream input(StreamOf(FormBytes));
+  std::string made;
+  streaming::TReadOnlyMemoryStream input(StreamOf(FormBytes, made));
   streaming::TReader reader(input);
   reader.ReadSignature();
   std::vector<TFormText> texts;
