@@ -21,6 +21,7 @@
 #include "cli/RulesCommand.h"
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
+#include "localiser/ExchangeFormats.h"
 
 namespace {
 
@@ -194,7 +195,10 @@ void AddDict(CLI::App& app, DictOptions& options, Action& action) {
   info->add_option("FILE", options.info.file, "Dictionary file")->required();
   info->callback([&] { action = [&] { return cli::RunDictInfo(options.info, std::cout, std::cerr); }; });
 
-  const std::string formats = "text, csv, xlsx, lgf";
+  // The format names, from the one table of formats.
+  std::string formats;
+  for (const TExchangeFormat& f : ExchangeFormats())
+    if (f.Name != "lgf-wide") formats += (formats.empty() ? "" : ", ") + std::string(f.Name);
   auto* exp = dict->add_subcommand("export", "Write a dictionary as a text exchange file, a workbook or a dictionary file");
   exp->add_option("FILE", options.exportText.file, "Dictionary file")->required();
   exp->add_option("OUT", options.exportText.output,

@@ -47,6 +47,7 @@ classify() {
     add ini "$f"
   elif grep -qaE '^[^>]+>' "$f"; then
     add import_text "$f"
+    add import_table "$f"
   fi
 }
 

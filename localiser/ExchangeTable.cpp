@@ -255,7 +255,11 @@ std::string TextExchangeBytes(const TExchangeTable& Table, bool Utf8) {
 }
 
 TExchangeTable ReadWorkbookTable(const std::string& FileName, bool Lossy) {
-  const auto book = automation::ReadWorkbook(FileName);
+  // A sparse dictionary's workbook has a large used range and few cells: the range may be
+  // as large as an import may make.
+  automation::ReadLimits limits;
+  limits.maxUsedCells = static_cast<std::int64_t>(kMaxImportCells);
+  const auto book = automation::ReadWorkbook(FileName, limits);
   TExchangeTable t;
   if (book->sheets.empty()) return t;
   const automation::Sheet& sheet = *book->sheets.front();

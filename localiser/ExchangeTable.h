@@ -95,8 +95,10 @@ struct TApplyOptions {
 TMergeCounts ApplyTable(TItemSession& Dictionary, const TExchangeTable& Table, const TApplyOptions& Options);
 
 // Cells (entries times columns) an import may make beyond what its file's size pays for:
-// every dictionary up to this size (64 MiB of positions) comes back from its own export.
-inline constexpr unsigned long long kMaxImportCells = 1ull << 24;
+// every dictionary up to this size (4 Mi cells, say 2000 languages of 2000 entries) comes
+// back from its own export, however sparse. An import holds a few copies of the table
+// while it works, a string per cell, so this bounds its memory too.
+inline constexpr unsigned long long kMaxImportCells = 1ull << 22;
 // The cells a table of entries x columns makes in a dictionary already holding existing
 // entries, checked against what a file of bytes may ask; true when allowed.
 bool ImportFitsSize(unsigned long long entries, unsigned long long columns, unsigned long long existing,

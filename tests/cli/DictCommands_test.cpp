@@ -283,10 +283,32 @@ class DictRoundTrip : public ::testing::Test {
 TEST_F(DictRoundTrip, EveryFormatGivesBackWhatItWroteForAnAwkwardDictionary) {
   const std::string d = dir.file("awkward.lgf");
   MakeAwkward(d);
-  for (const char* ext : {"txt", "csv", "xlsx"}) RoundTrip(d, ext);
+  for (const char* ext : {"txt", "csv", "xlsx", "lgf"}) RoundTrip(d, ext);
   // The workbook's dictionary is the same file again.
   const std::string back = dir.file("back-csv.lgf");
   EXPECT_EQ(fwtest::readFile(back), fwtest::readFile(d));
+}
+
+// A sparse dictionary (1500 languages with one entry each) is a dense table of 2.25 million
+// cells from small files: every format still brings it back.
+TEST_F(DictRoundTrip, EveryFormatGivesBackASparseDictionary) {
+  const std::string d = dir.file("sparse.lgf");
+  {
+    TItemSession sparse;
+    for (int c = 0; c < 1500; ++c) {
+      auto l = std::make_unique<TLanguage>();
+      l->Name = "L" + std::to_string(c);
+      l->Tag = "-" + l->Name + ":";
+      l->Caption = l->Name;
+      l->Numbered = true;
+      sparse.AddLanguage(l);
+    }
+    std::vector<std::vector<std::string>> rows(1500, std::vector<std::string>(1500));
+    for (std::size_t e = 0; e < rows.size(); ++e) rows[e][e] = "t" + std::to_string(e);
+    sparse.AddEntries(rows);
+    sparse.SaveToFile(d);
+  }
+  for (const char* ext : {"txt", "csv", "xlsx"}) RoundTrip(d, ext);
 }
 
 TEST_F(DictRoundTrip, EveryFormatGivesBackWhatItWroteForTheBundledDictionary) {
