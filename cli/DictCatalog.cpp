@@ -51,6 +51,11 @@ TCatalogResult ImportCatalog(TItemSession& d, const std::string& input, const TE
   const TCatalog catalog =
       format.Name == "po" ? ReadPoFile(input, &sourceLanguage) : ReadXliffFile(input, &sourceLanguage);
   if (!how.update) {
+    // Translations whose language the file does not name would be dropped unseen.
+    if (how.language.empty() && catalog.Language.empty())
+      for (const TCatalogMessage& m : catalog.Messages)
+        if (!m.Target.empty())
+          throw ELangException("The file has translations but names no language: give the column with --language");
     TCatalogResult r;
     r.Fuzzy = catalog.Fuzzy;
     const int before = d.EntryCount();

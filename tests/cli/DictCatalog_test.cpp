@@ -97,6 +97,24 @@ TEST_F(DictCatalog, UpdateOfATemplateNeedsALanguageAndAMissingColumnNeedsCreate)
   EXPECT_EQ(r.out, fr + ": 1 fuzzy messages skipped\n" + dict + ": 0 added, 1 updated, 0 unchanged, 2 in all\n");
 }
 
+TEST_F(DictCatalog, TranslationsOfAnUnnamedLanguageNeedTheColumnNamed) {
+  const std::string xlf = dir.write("tool.xlf",
+                                    "<xliff version=\"1.2\"><file source-language=\"en-US\"><body>"
+                                    "<trans-unit id=\"3\"><source>Save</source><target>Sichern</target></trans-unit>"
+                                    "</body></file></xliff>");
+  DictImportOptions in;
+  in.file = dict;
+  in.inputs = {xlf};
+  Outcome r = Call(RunDictImport, in);
+  EXPECT_EQ(r.code, kExitFailure);
+  EXPECT_EQ(r.err, xlf + ": The file has translations but names no language: give the column with --language\n" +
+                       dict + ": not saved\n");
+  in.language = "German";
+  r = Call(RunDictImport, in);
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, dict + ": 1 entries added, 3 in all\n");
+}
+
 TEST_F(DictCatalog, ExtractNamesTargetsThatFindNothing) {
   DictExtractOptions o;
   o.file = dict;
