@@ -285,6 +285,23 @@ TExchangeTable ReadWorkbookTable(const std::string& FileName, bool Lossy) {
           TextToCodePage(text(r, c), rtl::AnsiToUtf8(t.Columns[static_cast<std::size_t>(c - 1)].Name), Lossy);
     t.Entries.push_back(std::move(e));
   }
+  // A sheet column without a header and without a text is no column (a trailing separator,
+  // a column once used and emptied); the export never writes one.
+  std::vector<bool> usedColumn(t.Columns.size(), false);
+  for (const TIncomingEntry& e : t.Entries)
+    for (std::size_t c = 0; c < e.Texts.size(); ++c) usedColumn[c] = usedColumn[c] || !e.Texts[c].empty();
+  std::size_t kept = 0;
+  for (std::size_t c = 0; c < t.Columns.size(); ++c) {
+    const TExchangeColumn& col = t.Columns[c];
+    if (!usedColumn[c] && col.Name.empty() && col.Caption.empty() && col.Tag == "-:") continue;
+    if (kept != c) {
+      for (TIncomingEntry& e : t.Entries) e.Texts[kept] = std::move(e.Texts[c]);
+      t.Columns[kept] = std::move(t.Columns[c]);
+    }
+    ++kept;
+  }
+  t.Columns.resize(kept);
+  for (TIncomingEntry& e : t.Entries) e.Texts.resize(kept);
   return t;
 }
 

@@ -15,7 +15,8 @@
 // the Name, Tag "-" + Name + ":", a numbered language column, Width 140), the cell goes on,
 // after a line break, with one "field: value" line per difference ("caption: Deutsch",
 // "tag: -German:", "remark", "not numbered", "width: 90", "user flag"). A header of plain
-// names ("English,Russian") is thus read as columns of those names.
+// names ("English,Russian") is thus read as columns of those names; a sheet column with
+// neither a header nor a text (a trailing separator) is no column.
 
 #include <optional>
 #include <string>

@@ -399,6 +399,10 @@ TEST_F(DictImportRefusals, LossyEightBitAndByteOrderMarkAreAskedFor) {
                               false));
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(Call(RunDictTranslate, DictTranslateOptions{dict, "Undo", "English", "German"}).out, "R\xC3\xBC" "ck\n");
+  // A trailing separator makes no column without a name.
+  r = Call(RunDictImport, Imp(dict, {dir.write("trailing.csv", "English,German,\nPing,Pong,\n")}, false));
+  EXPECT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(Call(RunDictInfo, DictInfoOptions{dict}).out.find("columns: 2\n"), 0u);
   // Unknown names of formats and encodings are usage errors.
   r = Call(RunDictImport, Imp(dict, {dir.file("bom.txt")}, false, "yaml"));
   EXPECT_EQ(r.code, kExitUsage);
