@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "cli/DictCatalog.h"
 #include "cli/DictFile.h"
 #include "cli/FormFile.h"
 #include "localiser/DictionaryFiles.h"
@@ -39,6 +40,16 @@ int RunDictExport(const DictExportOptions& options, std::ostream& /*out*/, std::
     return kExitUsage;
   }
   if (options.wide) format = FindExchangeFormat("lgf-wide");
+  const bool catalog = IsCatalogFormat(*format);
+  if (!options.language.empty() && !catalog) {
+    err << "dict export: --language writes a PO or XLIFF file (.po, .xlf, .xliff), not the " << format->Name
+        << " format\n";
+    return kExitUsage;
+  }
+  if (!options.language.empty() && IsTemplateName(options.output)) {
+    err << "dict export: a .pot file is a template and holds no language\n";
+    return kExitUsage;
+  }
   if (options.wide && !options.byLanguage.empty()) {
     err << "dict export: --wide and --by-language cannot be used together\n";
     return kExitUsage;
@@ -60,7 +71,10 @@ int RunDictExport(const DictExportOptions& options, std::ostream& /*out*/, std::
         options.byLanguage.empty() ? nullptr : &ColumnNamed(*d, FromPeople(options.byLanguage, "--by-language"));
     std::string failure;
     try {
-      if (lang != nullptr) {
+      if (catalog) {
+        ExportCatalog(*d, output, *format,
+                      options.language.empty() ? std::string() : FromPeople(options.language, "--language"));
+      } else if (lang != nullptr) {
         if (*utf8)
           WriteFileWithBackup(output, ByLanguageBytes(*d, *lang, true));
         else

@@ -21,6 +21,9 @@ struct DictExportOptions {
   bool wide = false;
   std::string format;             // empty: OUT's extension
   std::string encoding = "utf8";  // "utf8" or "ansi"
+  // A PO or XLIFF OUT (.po, .pot, .xlf, .xliff; DictCatalog.h): the target column; empty:
+  // the template.
+  std::string language = "";
 };
 
 int RunDictExport(const DictExportOptions& options, std::ostream& out, std::ostream& err);

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "cli/DictCatalog.h"
 #include "cli/DictFile.h"
 #include "cli/FormFile.h"
 #include "localiser/ExchangeFormats.h"
@@ -44,7 +45,7 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
       err << "dict import: the " << f->Name << " format is written only, never read\n";
       return kExitUsage;
     }
-    if (options.update && f->Read == nullptr) {
+    if (options.update && f->Read == nullptr && !IsCatalogFormat(*f)) {
       err << "dict import: --update cannot read the " << f->Name << " format\n";
       return kExitUsage;
     }
@@ -60,7 +61,15 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
       const std::string in = CommandLinePath(options.inputs[i]);
       std::string failure;
       try {
-        if (formats[i]->Read != nullptr) {
+        if (IsCatalogFormat(*formats[i])) {
+          CatalogImport how{options.update, options.create,
+                            options.language.empty() ? std::string() : FromPeople(options.language, "--language")};
+          const TCatalogResult r = ImportCatalog(*d, in, *formats[i], how);
+          total.Added += r.Added;
+          total.Updated += r.Updated;
+          total.Unchanged += r.Unchanged;
+          if (r.Fuzzy > 0) out << in << ": " << r.Fuzzy << " fuzzy messages skipped\n";
+        } else if (formats[i]->Read != nullptr) {
           const TExchangeTable table = formats[i]->Read(in, *d->GetLanguages(), {*utf8, options.lossy});
           TApplyOptions apply;
           apply.CreateColumns = options.create;

@@ -24,6 +24,9 @@ struct DictImportOptions {
   bool lossy = false;
   std::string format;            // empty: each IN's extension
   std::string encoding = "utf8";  // "utf8" or "ansi" (text exchange files)
+  // PO and XLIFF inputs (DictCatalog.h): the target column of --update; empty: the file's
+  // language.
+  std::string language = "";
 };
 
 int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostream& err);

@@ -13,6 +13,7 @@
 #include "cli/ConvertCommand.h"
 #include "cli/DictDuplicatesCommand.h"
 #include "cli/DictExportCommand.h"
+#include "cli/DictExtractCommand.h"
 #include "cli/DictImportCommand.h"
 #include "cli/DictInfoCommand.h"
 #include "cli/DictTranslateCommand.h"
@@ -244,6 +245,7 @@ struct DictOptions {
   cli::DictImportOptions import;
   cli::DictDuplicatesOptions duplicates;
   cli::DictTranslateOptions translate;
+  cli::DictExtractOptions extract;
 };
 
 void AddDict(CLI::App& app, DictOptions& options, Action& action) {
@@ -274,6 +276,8 @@ void AddDict(CLI::App& app, DictOptions& options, Action& action) {
   exp->add_flag("--wide", options.exportText.wide,
                 "Write the dictionary file with UTF-16 strings, for other programs: formwright itself reads only "
                 "dictionary files of one byte per character");
+  exp->add_option("--language", options.exportText.language,
+                  "PO or XLIFF OUT (.po, .xlf, .xliff): the target column (none: a template, as .pot)");
   exp->callback(
       [&] { action = [&] { return cli::RunDictExport(options.exportText, std::cout, std::cerr); }; });
 
@@ -293,7 +297,20 @@ void AddDict(CLI::App& app, DictOptions& options, Action& action) {
                   "Text exchange files: utf8 (default; a byte order mark is accepted) or ansi (one byte per character)");
   imp->add_flag("--lossy", options.import.lossy,
                 "Store \"?\" for a character the code page cannot hold instead of refusing the file");
+  imp->add_option("--language", options.import.language,
+                  "PO or XLIFF IN: the column of the translations (default: the file's language)");
   imp->callback([&] { action = [&] { return cli::RunDictImport(options.import, std::cout, std::cerr); }; });
+
+  auto* ext = dict->add_subcommand("extract", "Add the translatable texts of form files to a dictionary");
+  ext->add_option("FILE", options.extract.file, "Dictionary file (saved with a backup)")->required();
+  ext->add_option("FORMS", options.extract.forms, "Form files, folders (their *.dfm) or folder/mask")->required();
+  ext->add_flag("--subdirs", options.extract.subdirs, "Search the folders' subdirectories too");
+  ext->add_flag("--create", options.extract.create,
+                "Start from a dictionary with one column, English, when FILE does not exist");
+  ext->add_flag("--obsolete", options.extract.obsolete, "List the entries no form given uses (deletes nothing)");
+  ext->add_option("--config", options.extract.config,
+                  "INI file: [Not translate] texts to skip, [Translatable classes] Class=Prop,Prop");
+  ext->callback([&] { action = [&] { return cli::RunDictExtract(options.extract, std::cout, std::cerr); }; });
 
   auto* dup = dict->add_subcommand("duplicates", "Words that a language column holds more than once");
   dup->add_option("FILE", options.duplicates.file, "Dictionary file")->required();

@@ -26,16 +26,23 @@ classify() {
   local size
   size=$(stat -c %s "$f")
   [ "$size" -le 65536 ] || return 0  # big files slow the fuzzer more than they teach it
+  case "$f" in
+    *.po | *.pot) add catalog_po "$f"; return 0 ;;
+    *.xlf | *.xliff) add catalog_xliff "$f"; return 0 ;;
+  esac
   if starts "$f" 54504630; then
     add form_binary "$f"
+    add form_texts "$f"
   elif starts "$f" ff0a00; then
     add resource "$f"
+    add form_texts "$f"
   elif starts "$f" 06084c5273747265616d; then
     for t in dict_load dict_full dict_indexes dict_names; do add "$t" "$f"; done
   elif starts "$f" 504b0304; then
     add workbook "$f"
   elif head -c 200 "$f" | tr -d '\357\273\277' | grep -qiaE '^[[:space:]]*(object|inherited|inline)[[:space:]]'; then
     add form_text "$f"
+    add form_texts "$f"
   elif grep -qaE '^[[:space:]]*\[[^]]*\][[:space:]]*$' "$f"; then
     add ini "$f"
   elif grep -qaE '^[^>]+>' "$f"; then

@@ -8,6 +8,7 @@
 
 #include "localiser/DebugLog.h"
 #include "localiser/Dictionary.h"
+#include "localiser/WordText.h"
 #include "platform/components/Component.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -23,6 +24,8 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+}  // namespace
 
 // Numbers are never translated: optional leading blanks, then a signed decimal in the
 // 32-bit range, or unsigned hexadecimal after "$", "x", "X", "0x" or "0X" that fits in
@@ -63,6 +66,8 @@ bool IsWholeNumber(std::string_view s) {
   }
   return true;
 }
+
+namespace {
 
 bool IsTrailingPunctuation(char c) {
   switch (c) {

@@ -3,8 +3,10 @@
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryFiles.h"
 #include "localiser/ExchangeTable.h"
+#include "localiser/PoFormat.h"
 #include "localiser/SpreadsheetFormat.h"
 #include "localiser/TextFormat.h"
+#include "localiser/XliffFormat.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -12,6 +14,8 @@ namespace {
 constexpr std::string_view kXlsx[] = {".xlsx"};
 constexpr std::string_view kCsv[] = {".csv"};
 constexpr std::string_view kLgf[] = {".lgf"};
+constexpr std::string_view kPo[] = {".po", ".pot"};
+constexpr std::string_view kXliff[] = {".xlf", ".xliff"};
 
 const TExchangeFormat kFormats[] = {
     {"text", {}, LoadTextFormat, SaveTextFormat, ReadTextTable, WriteTextTable},
@@ -19,6 +23,8 @@ const TExchangeFormat kFormats[] = {
     {"csv", kCsv, LoadSpreadsheetFormat, SaveSpreadsheetFormat, ReadWorkbookFile, WriteWorkbookFile},
     {"lgf", kLgf, LoadDictionaryFormat, SaveDictionaryFormat, ReadDictionaryTable},
     {"lgf-wide", {}, nullptr, SaveDictionaryFormatWide},
+    {"po", kPo, LoadPoFormat, SavePoFormat},
+    {"xliff", kXliff, LoadXliffFormat, SaveXliffFormat},
 };
 
 // Rows the code names itself; they are always there.

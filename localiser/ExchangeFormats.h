@@ -6,7 +6,10 @@
 // Rows: "text" (the text exchange, TextFormat.h; the format of any file no row claims),
 // "xlsx" and "csv" (the spreadsheet exchange, SpreadsheetFormat.h), "lgf" (the binary
 // dictionary stream of a dictionary file: loading reads every column and the pictures,
-// saving keeps a backup) and "lgf-wide" (the stream with UTF-16 strings, saved only).
+// saving keeps a backup), "lgf-wide" (the stream with UTF-16 strings, saved only), "po"
+// (.po, .pot: gettext, PoFormat.h) and "xliff" (.xlf, .xliff: XLIFF 1.2, XliffFormat.h);
+// saved through the table these two take the first language column after the default one
+// as the target (a ".pot" name: the template), loaded every message is a new entry.
 
 #include <span>
 #include <string>

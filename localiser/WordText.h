@@ -22,3 +22,7 @@ std::string DecodeLineBreaks(std::string_view s);
 
 // -1, 0 or +1 by unsigned bytes, shorter prefix first; no case folding, no locale.
 int CompareWords(std::string_view a, std::string_view b);
+
+// A text that reads as a whole number (decimal, or hexadecimal after "$", "x", "0x"),
+// which translation passes by unchanged (DictionaryLookup.cpp).
+bool IsWholeNumber(std::string_view s);

@@ -4,10 +4,11 @@
 FORMWRIGHT_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libxlsxwriter-dev libzip-dev
   zipcmp zipmerge ziptool libpugixml-dev libsimpleini-dev libcli11-dev libfmt-dev clang
   libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core util-linux
-  qt6-translations-l10n)
+  qt6-translations-l10n libgettextpo-dev)
 # What only the tests need: a real X server driven by key events for the desktop program,
-# and a real office suite that opens our workbooks.
-FORMWRIGHT_TEST_PACKAGES=(xvfb xauth xdotool libreoffice-calc-nogui)
+# a real office suite that opens our workbooks, and gettext's and translate-toolkit's tools
+# that judge our PO and XLIFF files.
+FORMWRIGHT_TEST_PACKAGES=(xvfb xauth xdotool libreoffice-calc-nogui gettext translate-toolkit)
 
 # formwright_install_deps [--tests]: the build's packages, and with --tests those of the tests.
 formwright_install_deps() {

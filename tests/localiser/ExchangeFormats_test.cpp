@@ -20,13 +20,15 @@ TEST(ExchangeFormats, RowsAreFoundByNameAndByExtension) {
     const char* format;
   };
   for (const Case& c : {Case{"words.XLSX", "xlsx"}, Case{"dir.x/words.csv", "csv"}, Case{"Convert.LGF", "lgf"},
-                        Case{"words.txt", "text"}, Case{"words", "text"}, Case{"words.csv.bak", "text"}}) {
+                        Case{"words.txt", "text"}, Case{"words", "text"}, Case{"words.csv.bak", "text"},
+                        Case{"de.PO", "po"}, Case{"words.pot", "po"}, Case{"de.xlf", "xliff"},
+                        Case{"de.XLIFF", "xliff"}}) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(ExchangeFormatForFile(c.file).Name, c.format);
   }
   ASSERT_NE(FindExchangeFormat("Text"), nullptr);
   EXPECT_EQ(FindExchangeFormat("Text")->Name, "text");
-  EXPECT_EQ(FindExchangeFormat("po"), nullptr);
+  EXPECT_EQ(FindExchangeFormat("gettext"), nullptr);
   EXPECT_EQ(FindExchangeFormat("lgf-wide")->Load, nullptr);
   for (const TExchangeFormat& f : ExchangeFormats()) EXPECT_NE(f.Save, nullptr) << f.Name;
 }

@@ -1,0 +1,80 @@
+#pragma once
+// What the translators' formats (PO, XLIFF) share: a dictionary seen as a list of
+// messages from its default column into one target column, and the way such a list
+// comes back into the dictionary.
+//
+// The default column is the first column that is not a remark column. A message's source
+// is an entry's text there; entries without one take no part. Two entries with the same
+// source are told apart by a context, "#1", "#2", ... in entry order; a source that only
+// one entry has gets no context. The remark columns travel as one comment: the text alone
+// when the dictionary has one remark column, else one "Name: text" line per column.
+//
+// Texts of a catalog are UTF-8 with "\n" line breaks; the dictionary's are in the ANSI
+// code page with CR LF.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TItemSession;
+class TLanguage;
+
+struct TCatalogMessage {
+  std::string Context;
+  std::string Source;
+  std::string Target;   // empty: not translated
+  std::string Remarks;  // empty: none
+  std::string Id;       // stable: the same context and source give the same id
+};
+
+struct TCatalog {
+  std::string Language;  // the target language as the file names it; empty for a template
+  std::vector<TCatalogMessage> Messages;
+  int Fuzzy = 0;  // messages skipped because a translator marked them as unsure
+};
+
+// The dictionary's default column, or null when it has none.
+const TLanguage* DefaultColumn(TItemSession& Dictionary);
+
+// The first language column after the default one, or null: the target of a format
+// table's save, which names no language.
+const TLanguage* FirstTargetColumn(TItemSession& Dictionary);
+
+// One message per entry with a default text; Target null gives a template (no targets).
+TCatalog CatalogOf(TItemSession& Dictionary, const TLanguage* Target);
+
+struct TCatalogResult {
+  int Added = 0;      // messages no entry had, added as new entries
+  int Updated = 0;    // entries whose target text was set or changed
+  int Unchanged = 0;  // entries that already held the message's target text
+  int Fuzzy = 0;      // the catalog's fuzzy messages, skipped when it was read
+};
+
+// Fills the target column from the catalog, as "import --update" merges (MergeEntries):
+// a message is matched to the entry whose default text is its source, an empty target
+// never erases a text, and a message that matches no entry is added. A message with a
+// context ("#2") stands for that one of several entries sharing its source, so
+// duplicates keep their own translations. Only the default and target columns change.
+TCatalogResult UpdateFromCatalog(TItemSession& Dictionary, const TCatalog& Catalog, const TLanguage& Target);
+
+// Every message as a new entry (as the text import adds its blocks): the source in the
+// default column (made, named SourceLanguage or "English", when there is none), the
+// target in the column of the catalog's language (made when missing), the remarks in
+// their remark columns (made when missing). Messages that would be empty are passed over.
+void AddCatalogEntries(TItemSession& Dictionary, const TCatalog& Catalog, const std::string& SourceLanguage);
+
+// The column a catalog's language names (column name or caption, or the language name
+// of a code such as "de" or "de_DE"), else null.
+TLanguage* ColumnForCatalogLanguage(TItemSession& Dictionary, const std::string& Language);
+// Adds a column for the language: named after the code's language ("de" -> "German")
+// or the language as given, captioned the same; returns it.
+TLanguage& AddCatalogColumn(TItemSession& Dictionary, const std::string& Language);
+// The language a code names ("de", "de_DE": "German"), else the text itself, in the code page.
+std::string CatalogLanguageName(const std::string& Language);
+// The code of a column's language for a file's header ("German" -> "de"), else its name.
+std::string CatalogLanguageOf(const TLanguage& Column);
+
+std::string ToCatalogText(std::string_view ansi);
+std::string FromCatalogText(std::string_view utf8);
+// A stable identifier from context and source ("m" and 16 hex digits).
+std::string CatalogId(std::string_view Context, std::string_view Source);

@@ -1,0 +1,184 @@
+#include "localiser/XliffFormat.h"
+
+#include <cerrno>
+#include <cstring>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string_view>
+
+#include "localiser/Dictionary.h"
+#include "localiser/DictionaryErrors.h"
+#include "localiser/DictionaryFiles.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// The name without a namespace prefix.
+std::string_view LocalName(const pugi::xml_node& node) {
+  std::string_view name = node.name();
+  const std::size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+pugi::xml_node Child(const pugi::xml_node& parent, std::string_view name) {
+  for (pugi::xml_node c : parent.children())
+    if (c.type() == pugi::node_element && LocalName(c) == name) return c;
+  return {};
+}
+
+// The text of an element with what inline elements hold.
+std::string TextOf(const pugi::xml_node& node) {
+  std::string text;
+  for (pugi::xml_node c : node.children()) {
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+      text += c.value();
+    else if (c.type() == pugi::node_element)
+      text += TextOf(c);
+  }
+  return text;
+}
+
+void SetText(pugi::xml_node node, const std::string& text) {
+  node.append_attribute("xml:space") = "preserve";
+  if (!text.empty()) node.append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+void ReadUnits(const pugi::xml_node& parent, TCatalog& catalog) {
+  for (pugi::xml_node c : parent.children()) {
+    if (c.type() != pugi::node_element) continue;
+    if (LocalName(c) == "group") {
+      ReadUnits(c, catalog);
+      continue;
+    }
+    if (LocalName(c) != "trans-unit") continue;
+    // A PO header carried over by a converter is no message.
+    if (std::string_view(c.attribute("restype").value()) == "x-gettext-domain-header") continue;
+    TCatalogMessage m;
+    m.Id = c.attribute("id").value();
+    m.Source = TextOf(Child(c, "source"));
+    if (m.Source.empty()) continue;
+    const pugi::xml_node target = Child(c, "target");
+    const std::string_view state = target.attribute("state").value();
+    if (state.rfind("needs-review", 0) == 0 || state == "needs-adaptation" || state == "needs-l10n") {
+      ++catalog.Fuzzy;
+      continue;
+    }
+    m.Target = TextOf(target);
+    for (pugi::xml_node n : c.children()) {
+      if (n.type() != pugi::node_element || LocalName(n) != "note") continue;
+      if (!m.Remarks.empty()) m.Remarks += '\n';
+      m.Remarks += TextOf(n);
+    }
+    // The context travels in the id's place only through our own files; other tools'
+    // units are matched by source text.
+    if (m.Id != CatalogId("", m.Source)) {
+      for (int k = 1; k < 1000 && !m.Id.empty(); ++k)
+        if (m.Id == CatalogId("#" + std::to_string(k), m.Source)) {
+          m.Context = "#" + std::to_string(k);
+          break;
+        }
+    }
+    catalog.Messages.push_back(std::move(m));
+  }
+}
+
+}  // namespace
+
+void WriteXliffFile(const TCatalog& catalog, const std::string& FileName, const std::string& SourceLanguage,
+                    const std::string& Original) {
+  pugi::xml_document doc;
+  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node xliff = doc.append_child("xliff");
+  xliff.append_attribute("version") = "1.2";
+  xliff.append_attribute("xmlns") = "urn:oasis:names:tc:xliff:document:1.2";
+  pugi::xml_node file = xliff.append_child("file");
+  file.append_attribute("original") = Original.c_str();
+  file.append_attribute("datatype") = "plaintext";
+  file.append_attribute("source-language") = SourceLanguage.empty() ? "en" : SourceLanguage.c_str();
+  if (!catalog.Language.empty()) file.append_attribute("target-language") = catalog.Language.c_str();
+  pugi::xml_node header = file.append_child("header");
+  pugi::xml_node tool = header.append_child("tool");
+  tool.append_attribute("tool-id") = "formwright-cli";
+  tool.append_attribute("tool-name") = "formwright-cli";
+  pugi::xml_node body = file.append_child("body");
+  for (const TCatalogMessage& m : catalog.Messages) {
+    pugi::xml_node unit = body.append_child("trans-unit");
+    unit.append_attribute("id") = m.Id.c_str();
+    // A dictionary's translations are the accepted ones.
+    if (!catalog.Language.empty() && !m.Target.empty()) unit.append_attribute("approved") = "yes";
+    if (!m.Context.empty()) unit.append_attribute("resname") = (m.Source + " " + m.Context).c_str();
+    SetText(unit.append_child("source"), m.Source);
+    if (!catalog.Language.empty()) {
+      pugi::xml_node target = unit.append_child("target");
+      target.append_attribute("state") = m.Target.empty() ? "needs-translation" : "translated";
+      SetText(target, m.Target);
+    }
+    if (!m.Remarks.empty()) SetText(unit.append_child("note"), m.Remarks);
+  }
+  std::ostringstream out;
+  doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  WriteFileWithBackup(FileName, out.str());
+}
+
+TCatalog ReadXliffFile(const std::string& FileName, std::string* SourceLanguage) {
+  std::string bytes;
+  if (!rtl::ReadFileBytes(FileName, bytes))
+    throw rtl::EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
+  // Entities and document types are what billion-laughs and external-entity files are
+  // made of; an exchange file needs neither.
+  if (bytes.find("<!DOCTYPE") != std::string::npos || bytes.find("<!ENTITY") != std::string::npos)
+    throw rtl::EReadError(FileName + ": document type declarations and entities are not accepted");
+  pugi::xml_document doc;
+  const pugi::xml_parse_result result =
+      doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_doctype);
+  if (!result)
+    throw rtl::EReadError(FileName + ": not valid XML at offset " + std::to_string(result.offset) + ": " +
+                          result.description());
+  for (pugi::xml_node n : doc.children())
+    if (n.type() == pugi::node_doctype)
+      throw rtl::EReadError(FileName + ": document type declarations and entities are not accepted");
+  const pugi::xml_node xliff = doc.document_element();
+  if (LocalName(xliff) != "xliff") throw rtl::EReadError(FileName + ": not an XLIFF file");
+  TCatalog catalog;
+  bool first = true;
+  for (pugi::xml_node file : xliff.children()) {
+    if (file.type() != pugi::node_element || LocalName(file) != "file") continue;
+    if (first) {
+      catalog.Language = file.attribute("target-language").value();
+      if (SourceLanguage) *SourceLanguage = file.attribute("source-language").value();
+      first = false;
+    }
+    ReadUnits(Child(file, "body"), catalog);
+  }
+  return catalog;
+}
+
+void SaveXliffFormatFor(TItemSession& d, const std::string& FileName, const TLanguage* Target) {
+  d.ClearStorageError();
+  try {
+    const TLanguage* source = DefaultColumn(d);
+    WriteXliffFile(CatalogOf(d, Target), FileName, source ? CatalogLanguageOf(*source) : std::string(),
+                   rtl::ExtractFileName(FileName));
+  } catch (const std::exception& e) {
+    d.ReportStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
+  }
+}
+
+void SaveXliffFormat(TItemSession& d, const std::string& FileName) {
+  SaveXliffFormatFor(d, FileName, FirstTargetColumn(d));
+}
+
+void LoadXliffFormat(TItemSession& d, const std::string& FileName) {
+  d.ClearStorageError();
+  try {
+    std::string source;
+    const TCatalog catalog = ReadXliffFile(FileName, &source);
+    AddCatalogEntries(d, catalog, source);
+  } catch (const std::exception& e) {
+    d.ReportStorageError(e.what(), TDictionaryErrorStyle::MessageDialog);
+  }
+}
