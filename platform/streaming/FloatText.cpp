@@ -99,6 +99,17 @@ bool parseDecimal(std::string_view s, Decimal& d) {
   return true;
 }
 
+// "D.DDDE<exp>": the digits with the point after the first one, then the exponent.
+void appendExponentForm(std::string& out, const Decimal& d) {
+  out.push_back(d.digits[0]);
+  if (d.digits.size() > 1) {
+    out.push_back('.');
+    out.append(d.digits, 1);
+  }
+  out += 'E';
+  out += std::to_string(d.exp10);
+}
+
 // The designer's layout of a Decimal: fixed point with at least 18 decimals, or an exponent
 // for 17 or more integer digits and for very small values.
 std::string layout(const Decimal& d, const char* suffix) {
@@ -107,13 +118,7 @@ std::string layout(const Decimal& d, const char* suffix) {
   if (d.digits.empty()) {
     out += "0.000000000000000000";
   } else if (d.exp10 >= 16 || d.exp10 < -5) {
-    out.push_back(d.digits[0]);
-    if (d.digits.size() > 1) {
-      out.push_back('.');
-      out.append(d.digits, 1);
-    }
-    out += 'E';
-    out += std::to_string(d.exp10);
+    appendExponentForm(out, d);
   } else {
     int intDigits = d.exp10 + 1;
     if (intDigits <= 0) {
@@ -217,13 +222,7 @@ std::string shortestLayout(const Decimal& d, const char* suffix) {
   if (d.digits.empty()) {
     out.push_back('0');
   } else if (d.exp10 >= 16 || d.exp10 < -5) {
-    out.push_back(d.digits[0]);
-    if (d.digits.size() > 1) {
-      out.push_back('.');
-      out.append(d.digits, 1);
-    }
-    out += 'E';
-    out += std::to_string(d.exp10);
+    appendExponentForm(out, d);
   } else if (d.exp10 < 0) {
     out += "0.";
     out.append(static_cast<std::size_t>(-d.exp10 - 1), '0');
