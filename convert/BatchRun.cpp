@@ -1,7 +1,10 @@
 #include "convert/BatchRun.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -27,6 +30,52 @@ namespace {
 // Files whose new content is written out together before any of them is put in place:
 // the disk then commits the batch once instead of once per file.
 constexpr size_t kCommitBatch = 64;
+// Open files each prepared form holds until it is in place: the form (its lock), its
+// staging file and a copied backup's.
+constexpr size_t kFilesPerForm = 3;
+
+std::atomic<int> failThreadsFrom{-1};
+
+// Files per commit batch for this many threads: kCommitBatch, or fewer where the limit of
+// open files would be reached.
+size_t CommitBatchSize(int threads) {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kCommitBatch;
+  const rlim_t spare = limit.rlim_cur > 64 ? limit.rlim_cur - 64 : 1;
+  const rlim_t perThread = spare / (kFilesPerForm * static_cast<rlim_t>(std::max(threads, 1)));
+  return static_cast<size_t>(std::clamp<rlim_t>(perThread, 1, kCommitBatch));
+}
+
+// The memory a batch's forms in conversion may take at one time, shared out by file size.
+class MemoryBudget {
+ public:
+  explicit MemoryBudget(std::uint64_t total) : total_(std::max<std::uint64_t>(total, 1)) {}
+  // Waits until a form of `size` bytes fits beside the others (a form larger than the
+  // whole waits until it is alone); the share is given back when the result goes.
+  std::shared_ptr<void> Reserve(std::uint64_t size) {
+    const std::uint64_t need = std::min(total_, std::max<std::uint64_t>(size, 1) * kMemoryPerFormByte);
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [&] { return used_ + need <= total_; });
+    used_ += need;
+    return std::shared_ptr<void>(nullptr, [this, need](void*) {
+      std::lock_guard<std::mutex> guard(mutex_);
+      used_ -= need;
+      room_.notify_all();
+    });
+  }
+
+ private:
+  const std::uint64_t total_;
+  std::uint64_t used_ = 0;
+  std::mutex mutex_;
+  std::condition_variable room_;
+};
+
+std::uint64_t DefaultMemoryBudget() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return std::uint64_t{1} << 30;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) / 2;
+}
 
 struct Pending {
   int index;
@@ -35,7 +84,7 @@ struct Pending {
 };
 
 Pending Prepare(int index, const std::string& file, const TCharactersList& rules,
-                const BatchOptions& options) {
+                const BatchOptions& options, const TPrepareContext& context) {
   Pending p{index, {}, nullptr};
   BatchFileResult& r = p.result;
   try {
@@ -44,7 +93,7 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
       if (options.dryRun) {
         r.changed = PreviewKindChange(file, target, options.backup);
       } else {
-        p.prepared = PrepareKindChange(file, target, options.backup);
+        p.prepared = PrepareKindChange(file, target, options.backup, context);
         r.changed = p.prepared != nullptr;
       }
       r.leftAlone = !r.changed;
@@ -55,7 +104,7 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
       r.changed = preview.changed;
       if (options.keepPreview) r.preview = std::move(preview);
     } else {
-      p.prepared = PrepareConvert(file, rules, options.backup, options.rewriteUnchanged, &r.kind);
+      p.prepared = PrepareConvert(file, rules, options.backup, options.rewriteUnchanged, &r.kind, context);
       r.converted = p.prepared->result;
       r.changed = p.prepared->changed;
     }
@@ -152,8 +201,9 @@ void Count(BatchCounts& counts, const BatchFileResult& r) {
 // since the file itself may not exist yet, like a backup.
 class RealNames {
  public:
-  std::string Of(const std::string& path) {
-    const std::string resolved = rtl::ResolveLinks(path);
+  std::string Of(const std::string& path) { return InFolder(rtl::ResolveLinks(path)); }
+  // The path with its folder resolved, its own name as it stands.
+  std::string InFolder(const std::string& resolved) {
     const std::string folder = rtl::ExtractFilePath(resolved);
     auto it = folders_.find(folder);
     if (it == folders_.end()) {
@@ -171,11 +221,16 @@ class RealNames {
 // The names through which two files of a run could touch each other: the file itself (by
 // name and by identity) and, with backups, its backup. One name space for both, so a file
 // that is another's backup (a link to it, say) waits until that backup is made.
+// The backup name is never followed, so its own name is the one it touches. One lstat
+// for a file that is no link.
 std::vector<std::string> TouchedNames(RealNames& real, const std::string& file, bool backup) {
-  std::vector<std::string> names{real.Of(file)};
-  if (backup) names.push_back(real.Of(BackupFileName(file)));
   struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+  const bool found = ::lstat(file.c_str(), &st) == 0;
+  const bool link = found && S_ISLNK(st.st_mode);
+  std::vector<std::string> names{link ? real.Of(file) : real.InFolder(file)};
+  if (backup) names.push_back(real.InFolder(BackupFileName(file)));
+  if (link && ::stat(file.c_str(), &st) != 0) return names;
+  if (found && S_ISREG(st.st_mode))
     names.push_back("inode:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
   return names;
 }
@@ -237,9 +292,9 @@ std::vector<std::vector<int>> SpreadOverFolders(std::vector<std::vector<int>> gr
 // still waiting in the batch commits the batch first, so it sees that file's result.
 class Committer {
  public:
-  Committer(const std::vector<std::vector<std::string>>& touched,
+  Committer(const std::vector<std::vector<std::string>>& touched, size_t batchSize,
             std::function<void(std::vector<Pending>&)> done)
-      : touched_(touched), done_(std::move(done)) {}
+      : touched_(touched), batchSize_(batchSize), done_(std::move(done)) {}
   void BeforePrepare(int index) {
     for (const auto& name : touched_[static_cast<size_t>(index)])
       if (names_.count(name)) {
@@ -250,7 +305,7 @@ class Committer {
   void Add(Pending p) {
     for (const auto& name : touched_[static_cast<size_t>(p.index)]) names_.insert(name);
     batch_.push_back(std::move(p));
-    if (batch_.size() >= kCommitBatch) Flush();
+    if (batch_.size() >= batchSize_) Flush();
   }
   void Flush() {
     if (batch_.empty()) return;
@@ -262,10 +317,23 @@ class Committer {
 
  private:
   const std::vector<std::vector<std::string>>& touched_;
+  const size_t batchSize_;
   std::function<void(std::vector<Pending>&)> done_;
   std::vector<Pending> batch_;
   std::set<std::string> names_;
 };
+
+// What each file's preparation is told: the lock is taken (unless nothing is written), and
+// before waiting for another run's lock the committer puts its own prepared files in place.
+TPrepareContext ContextFor(const BatchOptions& options, Committer& committer, MemoryBudget* budget,
+                           const BatchCallbacks& cb, int& index) {
+  TPrepareContext context;
+  context.lock = !options.dryRun;
+  context.beforeWaiting = [&committer] { committer.Flush(); };
+  if (cb.waitingForOtherRun) context.waiting = [&cb, &index](const std::string&) { cb.waitingForOtherRun(index); };
+  if (budget) context.reserveMemory = [budget](std::uint64_t size) { return budget->Reserve(size); };
+  return context;
+}
 
 std::vector<std::vector<std::string>> AllTouchedNames(const std::vector<std::string>& files, bool backup) {
   std::vector<std::vector<std::string>> touched;
@@ -281,17 +349,20 @@ BatchCounts RunSerial(const std::vector<std::string>& files, const TCharactersLi
   counts.found = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
   int reported = 0;
-  Committer committer(touched, [&](std::vector<Pending>& batch) {
+  Committer committer(touched, CommitBatchSize(1), [&](std::vector<Pending>& batch) {
     for (auto& p : batch) {
       Count(counts, p.result);
       if (cb.fileDone) cb.fileDone(p.index, p.result);
       if (cb.progress) cb.progress(++reported, counts.found);
     }
   });
+  int current = 0;
+  const TPrepareContext context = ContextFor(options, committer, nullptr, cb, current);
   for (int k = 0; k < counts.found; ++k) {
     committer.BeforePrepare(k);
     if (cb.fileStarting) cb.fileStarting(k);
-    committer.Add(Prepare(k, files[static_cast<size_t>(k)], rules, options));
+    current = k;
+    committer.Add(Prepare(k, files[static_cast<size_t>(k)], rules, options, context));
   }
   committer.Flush();
   return counts;
@@ -307,9 +378,12 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
   std::condition_variable changed;
   int finished = 0;
   std::atomic<size_t> nextGroup{0};
+  const int threads = std::min<int>(options.jobs, static_cast<int>(groups.size()));
+  const size_t batchSize = CommitBatchSize(threads);
+  MemoryBudget budget(options.memoryBudget ? options.memoryBudget : DefaultMemoryBudget());
 
   auto worker = [&] {
-    Committer committer(touched, [&](std::vector<Pending>& batch) {
+    Committer committer(touched, batchSize, [&](std::vector<Pending>& batch) {
       std::lock_guard<std::mutex> lock(mutex);
       for (auto& p : batch) {
         results[static_cast<size_t>(p.index)] = std::move(p.result);
@@ -317,17 +391,31 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
       }
       changed.notify_one();
     });
+    int current = 0;
+    const TPrepareContext context = ContextFor(options, committer, &budget, cb, current);
     for (size_t g = nextGroup++; g < groups.size(); g = nextGroup++)
       for (int index : groups[g]) {
         committer.BeforePrepare(index);
-        committer.Add(Prepare(index, files[static_cast<size_t>(index)], rules, options));
+        current = index;
+        committer.Add(Prepare(index, files[static_cast<size_t>(index)], rules, options, context));
       }
     committer.Flush();
   };
-  const int threads = std::min<int>(options.jobs, static_cast<int>(groups.size()));
+  // The threads the system gives: where it refuses more (a limit of processes), the run
+  // goes on with those it has, and with none, on the calling thread.
   std::vector<std::thread> pool;
   pool.reserve(static_cast<size_t>(threads));
-  for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+  for (int t = 0; t < threads; ++t) {
+    try {
+      const int failFrom = failThreadsFrom;
+      if (failFrom >= 0 && t >= failFrom)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (pool.empty()) worker();
 
   BatchCounts counts;
   counts.found = total;
@@ -379,8 +467,18 @@ int ProgressPosition(int k, int found) {
   return found > 0 ? (k + 1) * 100 / found : 0;
 }
 
+void FailWorkerThreadsFromForTests(int first) {
+  failThreadsFrom = first;
+}
+
 BatchCounts RunBatch(const std::vector<std::string>& files, const TCharactersList& rules,
                      const BatchOptions& options, const BatchCallbacks& callbacks) {
+  // The flushes are a setting of the staged writes of the whole process; the run's own
+  // holds while it runs.
+  struct FlushSetting {
+    explicit FlushSetting(bool on) { rtl::TStagedFile::SetFlushes(on); }
+    ~FlushSetting() { rtl::TStagedFile::SetFlushes(true); }
+  } flushes(options.sync || options.dryRun);
   if (!options.dryRun) RemoveLeftovers(files);
   if (options.jobs <= 1 || files.size() <= 1) return RunSerial(files, rules, options, callbacks);
   return RunParallel(files, rules, options, callbacks);

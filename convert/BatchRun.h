@@ -5,6 +5,7 @@
 // results are handed back in list order, so a run gives the same files, counts and report
 // whatever the number of jobs.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,7 +50,18 @@ struct BatchOptions {
   // change alone (no write, no backup).
   bool rewriteUnchanged = true;
   int jobs = 1;
+  // Off (`--no-sync`): nothing is flushed to disk. Only for trees that may be thrown away:
+  // after a power loss (not after a kill) forms and backups may be empty or torn.
+  bool sync = true;
+  // The memory the forms being converted at one time may take, in bytes; 0 gives half of
+  // the machine's memory. A form takes a share by its size (kMemoryPerFormByte bytes for
+  // each of its bytes); a form whose share is more than the whole waits until it is alone.
+  std::uint64_t memoryBudget = 0;
 };
+
+// What a form in conversion is reckoned to take, per byte of the file: its text, the text's
+// lines, the rewritten lines and the new form.
+constexpr std::uint64_t kMemoryPerFormByte = 16;
 
 struct BatchFileResult {
   bool ok = false;
@@ -68,7 +80,13 @@ struct BatchCallbacks {
   std::function<void(int index, const BatchFileResult& result)> fileDone;
   // Files finished so far, in any order, on the calling thread.
   std::function<void(int done, int total)> progress;
+  // A file that another run is converting: this run waits for it (on any thread).
+  std::function<void(int index)> waitingForOtherRun;
 };
+
+// For tests: the worker threads from number `first` on (from 0) cannot be created, as when
+// the system's limit of processes is reached; -1 ends it.
+void FailWorkerThreadsFromForTests(int first);
 
 BatchCounts RunBatch(const std::vector<std::string>& files, const TCharactersList& rules,
                      const BatchOptions& options, const BatchCallbacks& callbacks = {});
