@@ -46,31 +46,6 @@ size_t CommitBatchSize(int threads) {
   return static_cast<size_t>(std::clamp<rlim_t>(perThread, 1, kCommitBatch));
 }
 
-// The memory a batch's forms in conversion may take at one time, shared out by file size.
-class MemoryBudget {
- public:
-  explicit MemoryBudget(std::uint64_t total) : total_(std::max<std::uint64_t>(total, 1)) {}
-  // Waits until a form of `size` bytes fits beside the others (a form larger than the
-  // whole waits until it is alone); the share is given back when the result goes.
-  std::shared_ptr<void> Reserve(std::uint64_t size) {
-    const std::uint64_t need = std::min(total_, std::max<std::uint64_t>(size, 1) * kMemoryPerFormByte);
-    std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [&] { return used_ + need <= total_; });
-    used_ += need;
-    return std::shared_ptr<void>(nullptr, [this, need](void*) {
-      std::lock_guard<std::mutex> guard(mutex_);
-      used_ -= need;
-      room_.notify_all();
-    });
-  }
-
- private:
-  const std::uint64_t total_;
-  std::uint64_t used_ = 0;
-  std::mutex mutex_;
-  std::condition_variable room_;
-};
-
 std::uint64_t DefaultMemoryBudget() {
   const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
   if (pages <= 0 || page <= 0) return std::uint64_t{1} << 30;
@@ -325,7 +300,7 @@ class Committer {
 
 // What each file's preparation is told: the lock is taken (unless nothing is written), and
 // before waiting for another run's lock the committer puts its own prepared files in place.
-TPrepareContext ContextFor(const BatchOptions& options, Committer& committer, MemoryBudget* budget,
+TPrepareContext ContextFor(const BatchOptions& options, Committer& committer, TMemoryBudget* budget,
                            const BatchCallbacks& cb, int& index) {
   TPrepareContext context;
   context.lock = !options.dryRun;
@@ -380,7 +355,7 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
   std::atomic<size_t> nextGroup{0};
   const int threads = std::min<int>(options.jobs, static_cast<int>(groups.size()));
   const size_t batchSize = CommitBatchSize(threads);
-  MemoryBudget budget(options.memoryBudget ? options.memoryBudget : DefaultMemoryBudget());
+  TMemoryBudget budget(options.memoryBudget ? options.memoryBudget : DefaultMemoryBudget());
 
   auto worker = [&] {
     Committer committer(touched, batchSize, [&](std::vector<Pending>& batch) {
@@ -465,6 +440,26 @@ std::string FormatSummary(const std::string& templ, const BatchCounts& counts) {
 
 int ProgressPosition(int k, int found) {
   return found > 0 ? (k + 1) * 100 / found : 0;
+}
+
+TMemoryBudget::TMemoryBudget(std::uint64_t total) : total_(std::max<std::uint64_t>(total, 1)) {}
+
+std::shared_ptr<void> TMemoryBudget::Reserve(std::uint64_t fileSize) {
+  const std::uint64_t most = total_ / kMemoryPerFormByte;
+  const std::uint64_t need = fileSize >= most ? total_ : std::max<std::uint64_t>(fileSize, 1) * kMemoryPerFormByte;
+  std::unique_lock<std::mutex> lock(mutex_);
+  room_.wait(lock, [&] { return used_ + need <= total_; });
+  used_ += need;
+  return std::shared_ptr<void>(nullptr, [this, need](void*) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    used_ -= need;
+    room_.notify_all();
+  });
+}
+
+std::uint64_t TMemoryBudget::Used() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return used_;
 }
 
 void FailWorkerThreadsFromForTests(int first) {

@@ -6,7 +6,10 @@
 // whatever the number of jobs.
 
 #include <cstdint>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +85,23 @@ struct BatchCallbacks {
   std::function<void(int done, int total)> progress;
   // A file that another run is converting: this run waits for it (on any thread).
   std::function<void(int index)> waitingForOtherRun;
+};
+
+// The memory that the forms a batch converts at one time may take, shared out by file size.
+class TMemoryBudget {
+ public:
+  explicit TMemoryBudget(std::uint64_t total);
+  // Waits until a form of `fileSize` bytes (kMemoryPerFormByte for each) fits beside the
+  // others; one that needs more than the whole takes the whole, so it waits until it is
+  // alone. The share is given back when the last copy of what it gives goes.
+  std::shared_ptr<void> Reserve(std::uint64_t fileSize);
+  std::uint64_t Used() const;
+
+ private:
+  const std::uint64_t total_;
+  std::uint64_t used_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable room_;
 };
 
 // For tests: the worker threads from number `first` on (from 0) cannot be created, as when

@@ -1,5 +1,6 @@
 #include "convert/FormFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -166,13 +167,42 @@ BackupName BackupRelation(const std::string& fileName, const std::string& backup
 // A form with more than one name would be replaced under one of them only, and its other
 // names would keep the old content: such a form is refused. Its own backup name is no
 // other name (a run that stopped between putting the backup and the form in place).
-void CheckLinks(const std::string& fileName, const struct stat& st) {
-  if (st.st_nlink <= 1 || !S_ISREG(st.st_mode)) return;
+nlink_t OtherNames(const std::string& fileName, const struct stat& st) {
+  if (st.st_nlink <= 1 || !S_ISREG(st.st_mode)) return 0;
   nlink_t others = st.st_nlink - 1;
   const std::string backupName = BackupFileName(fileName);
   if (BackupRelation(fileName, backupName, st, LstatOf(backupName)) == BackupName::AnotherNameOfTheFile) --others;
-  if (others > 0)
-    RaiseCreate(fileName, "It has " + std::to_string(st.st_nlink) + " hard links; converting it would break them");
+  return others;
+}
+
+// Removes the staging names of the form's file from its folder. Only for a form whose lock
+// is held: a run stages a name of a form only while it holds the form's lock and removes it
+// before letting the lock go, so such a name is what a run left that was killed while it
+// held the form (found by another run at the same time, too late to be cleared at its start).
+int RemoveStagedNamesOf(const std::string& fileName, const struct stat& st) {
+  const std::string folder = rtl::ExtractFilePath(fileName);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!rtl::IsStagingFileName(entry->d_name)) continue;
+    struct stat there {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == st.st_dev &&
+        there.st_ino == st.st_ino && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+      ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+// `locked`: the form's lock is held, so names that runs killed while staging it left are
+// no other names: they are removed and the form's names counted again.
+void CheckLinks(const std::string& fileName, struct stat& st, const TFormLock& file, bool locked) {
+  if (OtherNames(fileName, st) == 0) return;
+  if (locked && RemoveStagedNamesOf(fileName, st) > 0 && ::fstat(file.Fd(), &st) == 0 &&
+      OtherNames(fileName, st) == 0)
+    return;
+  RaiseCreate(fileName, "It has " + std::to_string(st.st_nlink) + " hard links; converting it would break them");
 }
 
 // The backup's name and what stands there now (lstat's answer, or nothing).
@@ -281,7 +311,7 @@ std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, co
   OpenedForm form = OpenForm(fileName, context, context.lock, true);
   prepared->kind = FormKindOf(form.bytes);
   if (kindFound) *kindFound = prepared->kind;
-  CheckLinks(fileName, form.st);
+  CheckLinks(fileName, form.st, form.file, context.lock);
   std::optional<BackupPlace> place;
   if (backup) place = CheckBackup(fileName, form.st);
   const std::string converted = RewriteForm(form.bytes, rules).bytes;
@@ -316,7 +346,7 @@ std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName,
   std::optional<std::string> changed = InKind(form.bytes, target);
   if (!changed) return nullptr;
   CheckWritable(fileName, form.st);
-  CheckLinks(fileName, form.st);
+  CheckLinks(fileName, form.st, form.file, context.lock);
   std::optional<BackupPlace> place;
   if (backup) place = CheckBackup(fileName, form.st);
   auto prepared = std::make_unique<TPreparedConvert>();
@@ -328,20 +358,20 @@ std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName,
 }
 
 bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup) {
-  const OpenedForm form = OpenForm(fileName, {}, false, false);
+  OpenedForm form = OpenForm(fileName, {}, false, false);
   if (!InKind(form.bytes, target)) return false;
   CheckWritable(fileName, form.st);
-  CheckLinks(fileName, form.st);
+  CheckLinks(fileName, form.st, form.file, false);
   if (backup) CheckBackup(fileName, form.st);
   return true;
 }
 
 FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup,
                             TFormKind* kindFound) {
-  const OpenedForm form = OpenForm(fileName, {}, false, true);
+  OpenedForm form = OpenForm(fileName, {}, false, true);
   const std::string& bytes = form.bytes;
   if (kindFound) *kindFound = FormKindOf(bytes);
-  CheckLinks(fileName, form.st);
+  CheckLinks(fileName, form.st, form.file, false);
   if (backup) CheckBackup(fileName, form.st);
   TTextFormRewrite rewrite = RewriteForm(bytes, rules);
   FormPreview preview;

@@ -74,12 +74,12 @@ struct TPrepareContext {
 // A form whose new bytes equal its old ones is left alone when `rewriteUnchanged` is off:
 // nothing is staged (no form, no backup), so its time stamp and its old backup stay.
 struct TPreparedConvert {
+  TFormLock lock;        // held until the form is in place and its staging files are gone
   bool result = false;   // a rule was ticked
   bool changed = false;  // the new bytes differ from the old ones
   TFormKind kind = TFormKind::Neither;
   std::unique_ptr<rtl::TStagedFile> backup;
   std::unique_ptr<rtl::TStagedFile> form;  // null when the form is left alone
-  TFormLock lock;                           // held until the form is in place
   void Flush();
   // The backup in place and its folder flushed, then the form in place and its folder flushed.
   void Commit();
