@@ -240,27 +240,26 @@ std::vector<std::vector<int>> Groups(const std::vector<std::vector<std::string>>
   return groups;
 }
 
-// The groups reordered so that groups taken one after the other lie in different folders
-// (round robin over the folders): threads working in one folder wait for each other on it.
-// Groups are independent, so their order changes nothing but the speed.
-std::vector<std::vector<int>> SpreadOverFolders(std::vector<std::vector<int>> groups,
-                                                const std::vector<std::string>& files) {
-  std::map<std::string, std::vector<size_t>> byFolder;
-  std::vector<std::string> folderOrder;
-  for (size_t g = 0; g < groups.size(); ++g) {
-    const std::string folder = rtl::ExtractFilePath(files[static_cast<size_t>(groups[g].front())]);
-    auto [it, inserted] = byFolder.emplace(folder, std::vector<size_t>{});
-    if (inserted) folderOrder.push_back(folder);
-    it->second.push_back(g);
-  }
-  std::vector<std::vector<int>> spread;
-  spread.reserve(groups.size());
-  for (size_t round = 0; spread.size() < groups.size(); ++round)
-    for (const auto& folder : folderOrder) {
-      const auto& list = byFolder[folder];
-      if (round < list.size()) spread.push_back(std::move(groups[list[round]]));
+// The groups cut into runs of consecutive groups in one folder, each as long as a commit
+// batch at most: a worker takes a run at a time, so each commit batch lies in one or two
+// folders (one folder flush each) and workers mostly work in folders of their own.
+std::vector<std::vector<int>> FolderRuns(const std::vector<std::vector<int>>& groups,
+                                         const std::vector<std::string>& files, size_t batchSize) {
+  std::vector<std::vector<int>> runs;
+  std::string folder;
+  size_t filesInRun = 0;
+  for (const auto& group : groups) {
+    const std::string& first = files[static_cast<size_t>(group.front())];
+    const std::string groupFolder = rtl::ExtractFilePath(first);
+    if (runs.empty() || groupFolder != folder || filesInRun + group.size() > batchSize) {
+      runs.emplace_back();
+      folder = groupFolder;
+      filesInRun = 0;
     }
-  return spread;
+    runs.back().insert(runs.back().end(), group.begin(), group.end());
+    filesInRun += group.size();
+  }
+  return runs;
 }
 
 // Collects prepared files and commits them in batches; a file that touches a name of one
@@ -347,14 +346,16 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
                         const BatchOptions& options, const BatchCallbacks& cb) {
   const int total = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
-  const std::vector<std::vector<int>> groups = SpreadOverFolders(Groups(touched), files);
+  const std::vector<std::vector<int>> groups = Groups(touched);
   std::vector<std::optional<BatchFileResult>> results(files.size());
   std::mutex mutex;
   std::condition_variable changed;
   int finished = 0;
-  std::atomic<size_t> nextGroup{0};
   const int threads = std::min<int>(options.jobs, static_cast<int>(groups.size()));
   const size_t batchSize = CommitBatchSize(threads);
+  // A group's files stay in list order on one worker: a run holds whole groups.
+  const std::vector<std::vector<int>> runs = FolderRuns(groups, files, batchSize);
+  std::atomic<size_t> nextRun{0};
   TMemoryBudget budget(options.memoryBudget ? options.memoryBudget : DefaultMemoryBudget());
 
   auto worker = [&] {
@@ -368,8 +369,8 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
     });
     int current = 0;
     const TPrepareContext context = ContextFor(options, committer, &budget, cb, current);
-    for (size_t g = nextGroup++; g < groups.size(); g = nextGroup++)
-      for (int index : groups[g]) {
+    for (size_t g = nextRun++; g < runs.size(); g = nextRun++)
+      for (int index : runs[g]) {
         committer.BeforePrepare(index);
         current = index;
         committer.Add(Prepare(index, files[static_cast<size_t>(index)], rules, options, context));
@@ -380,7 +381,8 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
   // goes on with those it has, and with none, on the calling thread.
   std::vector<std::thread> pool;
   pool.reserve(static_cast<size_t>(threads));
-  for (int t = 0; t < threads; ++t) {
+  const int workers = std::min<int>(threads, static_cast<int>(runs.size()));
+  for (int t = 0; t < workers; ++t) {
     try {
       const int failFrom = failThreadsFrom;
       if (failFrom >= 0 && t >= failFrom)
