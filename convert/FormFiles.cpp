@@ -257,6 +257,13 @@ TTextFormRewrite RewriteForm(const std::string& bytes, const TCharactersList& ru
   RaiseNotAFormFile();
 }
 
+// The file's new bytes by the rules, without the lines a preview shows.
+std::string NewBytes(const std::string& bytes, const TCharactersList& rules) {
+  if (FormKindOf(bytes) == TFormKind::Binary)
+    return streaming::TextToResource(ApplyRulesToText(streaming::ResourceToText(bytes), rules));
+  return RewriteForm(bytes, rules).bytes;
+}
+
 }  // namespace
 
 std::string BackupFileName(const std::string& fileName) {
@@ -314,7 +321,7 @@ std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, co
   CheckLinks(fileName, form.st, form.file, context.lock);
   std::optional<BackupPlace> place;
   if (backup) place = CheckBackup(fileName, form.st);
-  const std::string converted = RewriteForm(form.bytes, rules).bytes;
+  const std::string converted = NewBytes(form.bytes, rules);
   prepared->changed = converted != form.bytes;
   if (!prepared->changed && !rewriteUnchanged) return prepared;
   Stage(*prepared, fileName, form, place, converted);
