@@ -117,7 +117,7 @@ void FailInFolders(std::vector<Pending>& batch, std::vector<std::pair<std::strin
 // the flush of their folders that follows, which makes every backup durable before its form
 // is replaced, finds little left to do. Then the forms, and their folders. A form whose
 // content cannot be flushed stays as it was, its backup then holding those same bytes.
-void CommitAll(std::vector<Pending>& batch) {
+void CommitAll(std::vector<Pending>& batch, bool flushFileSystems) {
   rtl::TFolderSync backups;
   for (auto& p : batch) {
     if (!p.prepared) continue;
@@ -127,18 +127,37 @@ void CommitAll(std::vector<Pending>& batch) {
       Fail(p, e);
     }
   }
-  for (auto& p : batch) {
-    if (!p.prepared) continue;
-    try {
-      p.prepared->Flush();
-    } catch (const std::exception& e) {
-      Fail(p, e);
-    }
-  }
   std::vector<std::pair<std::string, int>> failed;
   auto collect = [&](const std::string& folder, int error) { failed.emplace_back(folder, error); };
-  backups.Sync(collect);
-  FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
+  if (flushFileSystems) {
+    // One flush of each file system for the whole batch: the new forms' content and the
+    // backups' names together.
+    rtl::TFolderSync staged;
+    for (auto& p : batch) {
+      if (!p.prepared) continue;
+      try {
+        p.prepared->Close();
+        if (p.prepared->backup) staged.Add(p.prepared->backup->Folder());
+        if (p.prepared->form) staged.Add(p.prepared->form->Folder());
+      } catch (const std::exception& e) {
+        Fail(p, e);
+      }
+    }
+    staged.SyncFileSystems(collect);
+    FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
+    FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.form ? c.form->Folder() : "\n"; });
+  } else {
+    for (auto& p : batch) {
+      if (!p.prepared) continue;
+      try {
+        p.prepared->Flush();
+      } catch (const std::exception& e) {
+        Fail(p, e);
+      }
+    }
+    backups.Sync(collect);
+    FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
+  }
   rtl::TFolderSync forms;
   for (auto& p : batch) {
     if (!p.prepared) continue;
@@ -149,8 +168,11 @@ void CommitAll(std::vector<Pending>& batch) {
     }
   }
   failed.clear();
-  forms.Sync(collect);
-  FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.form->Folder(); });
+  if (flushFileSystems)
+    forms.SyncFileSystems(collect);
+  else
+    forms.Sync(collect);
+  FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.form ? c.form->Folder() : "\n"; });
   for (auto& p : batch) p.prepared.reset();
 }
 
@@ -266,9 +288,9 @@ std::vector<std::vector<int>> FolderRuns(const std::vector<std::vector<int>>& gr
 // still waiting in the batch commits the batch first, so it sees that file's result.
 class Committer {
  public:
-  Committer(const std::vector<std::vector<std::string>>& touched, size_t batchSize,
+  Committer(const std::vector<std::vector<std::string>>& touched, size_t batchSize, bool flushFileSystems,
             std::function<void(std::vector<Pending>&)> done)
-      : touched_(touched), batchSize_(batchSize), done_(std::move(done)) {}
+      : touched_(touched), batchSize_(batchSize), flushFileSystems_(flushFileSystems), done_(std::move(done)) {}
   void BeforePrepare(int index) {
     for (const auto& name : touched_[static_cast<size_t>(index)])
       if (names_.count(name)) {
@@ -283,7 +305,7 @@ class Committer {
   }
   void Flush() {
     if (batch_.empty()) return;
-    CommitAll(batch_);
+    CommitAll(batch_, flushFileSystems_);
     done_(batch_);
     batch_.clear();
     names_.clear();
@@ -292,6 +314,7 @@ class Committer {
  private:
   const std::vector<std::vector<std::string>>& touched_;
   const size_t batchSize_;
+  const bool flushFileSystems_;
   std::function<void(std::vector<Pending>&)> done_;
   std::vector<Pending> batch_;
   std::set<std::string> names_;
@@ -323,7 +346,7 @@ BatchCounts RunSerial(const std::vector<std::string>& files, const TCharactersLi
   counts.found = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
   int reported = 0;
-  Committer committer(touched, CommitBatchSize(1), [&](std::vector<Pending>& batch) {
+  Committer committer(touched, CommitBatchSize(1), options.flushFileSystems, [&](std::vector<Pending>& batch) {
     for (auto& p : batch) {
       Count(counts, p.result);
       if (cb.fileDone) cb.fileDone(p.index, p.result);
@@ -359,7 +382,7 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
   TMemoryBudget budget(options.memoryBudget ? options.memoryBudget : DefaultMemoryBudget());
 
   auto worker = [&] {
-    Committer committer(touched, batchSize, [&](std::vector<Pending>& batch) {
+    Committer committer(touched, batchSize, options.flushFileSystems, [&](std::vector<Pending>& batch) {
       std::lock_guard<std::mutex> lock(mutex);
       for (auto& p : batch) {
         results[static_cast<size_t>(p.index)] = std::move(p.result);

@@ -56,6 +56,10 @@ struct BatchOptions {
   // Off (`--no-sync`): nothing is flushed to disk. Only for trees that may be thrown away:
   // after a power loss (not after a kill) forms and backups may be empty or torn.
   bool sync = true;
+  // How a commit batch is made durable: one flush of each file system it touches (syncfs,
+  // after the backups are in place and before the forms are), or a flush of each file and
+  // each folder. The first measured faster (bench/convert.sh); the second is for tests.
+  bool flushFileSystems = true;
   // The memory the forms being converted at one time may take, in bytes; 0 gives half of
   // the machine's memory. A form takes a share by its size (kMemoryPerFormByte bytes for
   // each of its bytes); a form whose share is more than the whole waits until it is alone.

@@ -290,6 +290,11 @@ void TPreparedConvert::Flush() {
   if (form) form->Flush();
 }
 
+void TPreparedConvert::Close() {
+  if (backup) backup->Close();
+  if (form) form->Close();
+}
+
 void TPreparedConvert::CommitBackup(rtl::TFolderSync& folders) {
   if (!backup) return;
   backup->Commit();

@@ -81,6 +81,9 @@ struct TPreparedConvert {
   std::unique_ptr<rtl::TStagedFile> backup;
   std::unique_ptr<rtl::TStagedFile> form;  // null when the form is left alone
   void Flush();
+  // Closes the staged files without waiting for the disk (the batch flushes their file
+  // systems at once).
+  void Close();
   // The backup in place and its folder flushed, then the form in place and its folder flushed.
   void Commit();
   // The two halves of Commit, for a run that puts many backups in place, flushes their

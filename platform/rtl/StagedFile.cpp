@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <system_error>
 
 #include "platform/rtl/Files.h"
@@ -246,6 +247,13 @@ void TStagedFile::Flush() {
   if (error) Raise(target_, error);
 }
 
+void TStagedFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Raise(target_, errno);
+}
+
 void TStagedFile::Commit() {
   if (temp_.empty()) return;
   if (fd_ >= 0) Flush();
@@ -262,6 +270,28 @@ void TFolderSync::Sync(const std::function<void(const std::string& folder, int e
     // A file system that cannot flush a folder on its own (EINVAL) makes a rename durable
     // with the file's own flush.
     if (error && error != EINVAL) failed(folder, error);
+  }
+  folders_.clear();
+}
+
+void TFolderSync::SyncFileSystems(const std::function<void(const std::string& folder, int error)>& failed) {
+  if (!flushes) folders_.clear();
+  std::map<dev_t, int> done;  // file system, and its error
+  for (const std::string& folder : folders_) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      failed(folder, errno);
+      continue;
+    }
+    struct stat st {};
+    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (!error) {
+      auto [it, first] = done.emplace(st.st_dev, 0);
+      if (first) it->second = ::syncfs(fd) == 0 ? 0 : errno;
+      error = it->second;
+    }
+    ::close(fd);
+    if (error) failed(folder, error);
   }
   folders_.clear();
 }

@@ -84,6 +84,9 @@ class TStagedFile {
   ~TStagedFile();  // removes the staging file unless it was committed
 
   void Flush();   // waits until the staged content is on disk
+  // Closes the staged file without waiting for the disk, for a caller that makes a whole
+  // group durable at once (TFolderSync::SyncFileSystems); raises on a write the close reports.
+  void Close();
   void Commit();  // renames it over the target; TFolderSync makes that durable
 
   // Off: the content is never flushed (Flush does nothing, no disk write is started), for
@@ -118,6 +121,10 @@ class TFolderSync {
   void Sync(const std::function<void(const std::string& folder, int error)>& failed);
   // Raises EFCreateError naming `target` when a folder could not be flushed.
   void Sync(const std::string& target);
+  // Flushes the whole file system of each folder once (syncfs): every file's content and
+  // every name changed in it, also those of files closed without a flush. `failed` hears
+  // each folder on a file system that could not be flushed.
+  void SyncFileSystems(const std::function<void(const std::string& folder, int error)>& failed);
 
  private:
   std::set<std::string> folders_;

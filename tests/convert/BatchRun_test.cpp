@@ -87,19 +87,21 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
   return files;
 }
 
+// Also with each file and folder flushed instead of the file system once per batch.
 TEST(BatchRun, SeveralJobsGiveTheSameFilesCountsAndReportAsOne) {
   fwtest::TempDir t;
   TCharactersList rules = Defaults();
-  std::map<std::string, std::string> snapshots[2];
-  std::vector<std::string> reports[2];
-  BatchCounts counts[2];
-  for (int run = 0; run < 2; ++run) {
+  std::map<std::string, std::string> snapshots[3];
+  std::vector<std::string> reports[3];
+  BatchCounts counts[3];
+  for (int run = 0; run < 3; ++run) {
     const fs::path root = t.path() / ("run" + std::to_string(run));
     MakeTree(root);
     std::vector<std::string> files;
     FindFormFiles(root.generic_string() + "/", "*.*", true, files);
     BatchOptions options;
     options.jobs = run == 0 ? 1 : 8;
+    options.flushFileSystems = run != 2;
     BatchCallbacks cb;
     cb.fileDone = [&](int k, const BatchFileResult& r) {
       reports[run].push_back(fs::relative(files[static_cast<size_t>(k)], root).generic_string() + ":" +
@@ -115,9 +117,11 @@ TEST(BatchRun, SeveralJobsGiveTheSameFilesCountsAndReportAsOne) {
     EXPECT_EQ(lastDone, static_cast<int>(files.size()));
     snapshots[run] = Snapshot(root);
   }
-  EXPECT_EQ(snapshots[0], snapshots[1]);
-  EXPECT_EQ(reports[0], reports[1]);
-  EXPECT_EQ(FormatSummary(kSummaryTemplate, counts[0]), FormatSummary(kSummaryTemplate, counts[1]));
+  for (int run = 1; run < 3; ++run) {
+    EXPECT_EQ(snapshots[0], snapshots[run]);
+    EXPECT_EQ(reports[0], reports[run]);
+    EXPECT_EQ(FormatSummary(kSummaryTemplate, counts[0]), FormatSummary(kSummaryTemplate, counts[run]));
+  }
   EXPECT_GT(counts[0].errors(), 0);
   EXPECT_GT(counts[0].converted, 0);
 }
