@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <ostream>
 #include <thread>
 #include <utility>
@@ -114,6 +115,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   batch.dryRun = options.dryRun || options.check;
   batch.keepPreview = options.diff;
   batch.rewriteUnchanged = options.rewriteUnchanged;
+  batch.sync = !options.noSync;
   batch.jobs =
       options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 
@@ -122,6 +124,12 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   ProgressLine progress(err, progressToTerminal && !options.quiet);
   BatchCallbacks callbacks;
   callbacks.progress = [&](int done, int total) { progress.show(done, total); };
+  // Told on the workers' threads.
+  std::mutex messages;
+  callbacks.waitingForOtherRun = [&](int index) {
+    std::lock_guard<std::mutex> lock(messages);
+    err << files[static_cast<size_t>(index)] << ": another run is converting it; waiting for it\n" << std::flush;
+  };
   callbacks.fileDone = [&](int index, const BatchFileResult& r) {
     const std::string& file = files[static_cast<size_t>(index)];
     if (!r.ok) {

@@ -36,6 +36,7 @@ struct ConvertCommandOptions {
   bool nulSeparated = false;      // file lists end each name with NUL instead of a line break
   bool verbose = false;           // a real run lists the files it rewrote
   bool rewriteUnchanged = false;  // rewrite forms whose bytes stay the same, as the window does
+  bool noSync = false;            // no disk flushes: unsafe on a power loss
 };
 
 // `progressToTerminal`: standard error is a terminal, so a progress line may be drawn there.

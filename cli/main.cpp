@@ -160,6 +160,9 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
   cmd->add_flag("-v,--verbose", options.verbose, "List the files the run rewrote");
   cmd->add_flag("--rewrite-unchanged", options.rewriteUnchanged,
                 "Rewrite (and back up) forms whose bytes would stay the same, as the window does");
+  cmd->add_flag("--no-sync", options.noSync,
+                "Do not wait for the disk: faster, but UNSAFE on a power loss or a system crash (forms and "
+                "backups may be left empty or torn); only for trees that can be thrown away");
   cmd->footer(
       "Exit codes: 0 no file failed, 1 some file failed, 2 usage error (also a settings file that is missing, "
       "unreadable, holds no rule or an unknown section, and targets that name no file).\n"

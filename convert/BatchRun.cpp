@@ -1,7 +1,10 @@
 #include "convert/BatchRun.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -27,6 +30,27 @@ namespace {
 // Files whose new content is written out together before any of them is put in place:
 // the disk then commits the batch once instead of once per file.
 constexpr size_t kCommitBatch = 64;
+// Open files each prepared form holds until it is in place: the form (its lock), its
+// staging file and a copied backup's.
+constexpr size_t kFilesPerForm = 3;
+
+std::atomic<int> failThreadsFrom{-1};
+
+// Files per commit batch for this many threads: kCommitBatch, or fewer where the limit of
+// open files would be reached.
+size_t CommitBatchSize(int threads) {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kCommitBatch;
+  const rlim_t spare = limit.rlim_cur > 64 ? limit.rlim_cur - 64 : 1;
+  const rlim_t perThread = spare / (kFilesPerForm * static_cast<rlim_t>(std::max(threads, 1)));
+  return static_cast<size_t>(std::clamp<rlim_t>(perThread, 1, kCommitBatch));
+}
+
+std::uint64_t DefaultMemoryBudget() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page <= 0) return std::uint64_t{1} << 30;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) / 2;
+}
 
 struct Pending {
   int index;
@@ -35,7 +59,7 @@ struct Pending {
 };
 
 Pending Prepare(int index, const std::string& file, const TCharactersList& rules,
-                const BatchOptions& options) {
+                const BatchOptions& options, const TPrepareContext& context) {
   Pending p{index, {}, nullptr};
   BatchFileResult& r = p.result;
   try {
@@ -44,7 +68,7 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
       if (options.dryRun) {
         r.changed = PreviewKindChange(file, target, options.backup);
       } else {
-        p.prepared = PrepareKindChange(file, target, options.backup);
+        p.prepared = PrepareKindChange(file, target, options.backup, context);
         r.changed = p.prepared != nullptr;
       }
       r.leftAlone = !r.changed;
@@ -55,7 +79,7 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
       r.changed = preview.changed;
       if (options.keepPreview) r.preview = std::move(preview);
     } else {
-      p.prepared = PrepareConvert(file, rules, options.backup, options.rewriteUnchanged, &r.kind);
+      p.prepared = PrepareConvert(file, rules, options.backup, options.rewriteUnchanged, &r.kind, context);
       r.converted = p.prepared->result;
       r.changed = p.prepared->changed;
     }
@@ -93,7 +117,7 @@ void FailInFolders(std::vector<Pending>& batch, std::vector<std::pair<std::strin
 // the flush of their folders that follows, which makes every backup durable before its form
 // is replaced, finds little left to do. Then the forms, and their folders. A form whose
 // content cannot be flushed stays as it was, its backup then holding those same bytes.
-void CommitAll(std::vector<Pending>& batch) {
+void CommitAll(std::vector<Pending>& batch, bool flushFileSystems) {
   rtl::TFolderSync backups;
   for (auto& p : batch) {
     if (!p.prepared) continue;
@@ -103,18 +127,37 @@ void CommitAll(std::vector<Pending>& batch) {
       Fail(p, e);
     }
   }
-  for (auto& p : batch) {
-    if (!p.prepared) continue;
-    try {
-      p.prepared->Flush();
-    } catch (const std::exception& e) {
-      Fail(p, e);
-    }
-  }
   std::vector<std::pair<std::string, int>> failed;
   auto collect = [&](const std::string& folder, int error) { failed.emplace_back(folder, error); };
-  backups.Sync(collect);
-  FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
+  if (flushFileSystems) {
+    // One flush of each file system for the whole batch: the new forms' content and the
+    // backups' names together.
+    rtl::TFolderSync staged;
+    for (auto& p : batch) {
+      if (!p.prepared) continue;
+      try {
+        p.prepared->Close();
+        if (p.prepared->backup) staged.Add(p.prepared->backup->Folder());
+        if (p.prepared->form) staged.Add(p.prepared->form->Folder());
+      } catch (const std::exception& e) {
+        Fail(p, e);
+      }
+    }
+    staged.SyncFileSystems(collect);
+    FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
+    FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.form ? c.form->Folder() : "\n"; });
+  } else {
+    for (auto& p : batch) {
+      if (!p.prepared) continue;
+      try {
+        p.prepared->Flush();
+      } catch (const std::exception& e) {
+        Fail(p, e);
+      }
+    }
+    backups.Sync(collect);
+    FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
+  }
   rtl::TFolderSync forms;
   for (auto& p : batch) {
     if (!p.prepared) continue;
@@ -125,8 +168,11 @@ void CommitAll(std::vector<Pending>& batch) {
     }
   }
   failed.clear();
-  forms.Sync(collect);
-  FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.form->Folder(); });
+  if (flushFileSystems)
+    forms.SyncFileSystems(collect);
+  else
+    forms.Sync(collect);
+  FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.form ? c.form->Folder() : "\n"; });
   for (auto& p : batch) p.prepared.reset();
 }
 
@@ -152,8 +198,9 @@ void Count(BatchCounts& counts, const BatchFileResult& r) {
 // since the file itself may not exist yet, like a backup.
 class RealNames {
  public:
-  std::string Of(const std::string& path) {
-    const std::string resolved = rtl::ResolveLinks(path);
+  std::string Of(const std::string& path) { return InFolder(rtl::ResolveLinks(path)); }
+  // The path with its folder resolved, its own name as it stands.
+  std::string InFolder(const std::string& resolved) {
     const std::string folder = rtl::ExtractFilePath(resolved);
     auto it = folders_.find(folder);
     if (it == folders_.end()) {
@@ -171,11 +218,16 @@ class RealNames {
 // The names through which two files of a run could touch each other: the file itself (by
 // name and by identity) and, with backups, its backup. One name space for both, so a file
 // that is another's backup (a link to it, say) waits until that backup is made.
+// The backup name is never followed, so its own name is the one it touches. One lstat
+// for a file that is no link.
 std::vector<std::string> TouchedNames(RealNames& real, const std::string& file, bool backup) {
-  std::vector<std::string> names{real.Of(file)};
-  if (backup) names.push_back(real.Of(BackupFileName(file)));
   struct stat st {};
-  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+  const bool found = ::lstat(file.c_str(), &st) == 0;
+  const bool link = found && S_ISLNK(st.st_mode);
+  std::vector<std::string> names{link ? real.Of(file) : real.InFolder(file)};
+  if (backup) names.push_back(real.InFolder(BackupFileName(file)));
+  if (link && ::stat(file.c_str(), &st) != 0) return names;
+  if (found && S_ISREG(st.st_mode))
     names.push_back("inode:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
   return names;
 }
@@ -210,36 +262,35 @@ std::vector<std::vector<int>> Groups(const std::vector<std::vector<std::string>>
   return groups;
 }
 
-// The groups reordered so that groups taken one after the other lie in different folders
-// (round robin over the folders): threads working in one folder wait for each other on it.
-// Groups are independent, so their order changes nothing but the speed.
-std::vector<std::vector<int>> SpreadOverFolders(std::vector<std::vector<int>> groups,
-                                                const std::vector<std::string>& files) {
-  std::map<std::string, std::vector<size_t>> byFolder;
-  std::vector<std::string> folderOrder;
-  for (size_t g = 0; g < groups.size(); ++g) {
-    const std::string folder = rtl::ExtractFilePath(files[static_cast<size_t>(groups[g].front())]);
-    auto [it, inserted] = byFolder.emplace(folder, std::vector<size_t>{});
-    if (inserted) folderOrder.push_back(folder);
-    it->second.push_back(g);
-  }
-  std::vector<std::vector<int>> spread;
-  spread.reserve(groups.size());
-  for (size_t round = 0; spread.size() < groups.size(); ++round)
-    for (const auto& folder : folderOrder) {
-      const auto& list = byFolder[folder];
-      if (round < list.size()) spread.push_back(std::move(groups[list[round]]));
+// The groups cut into runs of consecutive groups in one folder, each as long as a commit
+// batch at most: a worker takes a run at a time, so each commit batch lies in one or two
+// folders (one folder flush each) and workers mostly work in folders of their own.
+std::vector<std::vector<int>> FolderRuns(const std::vector<std::vector<int>>& groups,
+                                         const std::vector<std::string>& files, size_t batchSize) {
+  std::vector<std::vector<int>> runs;
+  std::string folder;
+  size_t filesInRun = 0;
+  for (const auto& group : groups) {
+    const std::string& first = files[static_cast<size_t>(group.front())];
+    const std::string groupFolder = rtl::ExtractFilePath(first);
+    if (runs.empty() || groupFolder != folder || filesInRun + group.size() > batchSize) {
+      runs.emplace_back();
+      folder = groupFolder;
+      filesInRun = 0;
     }
-  return spread;
+    runs.back().insert(runs.back().end(), group.begin(), group.end());
+    filesInRun += group.size();
+  }
+  return runs;
 }
 
 // Collects prepared files and commits them in batches; a file that touches a name of one
 // still waiting in the batch commits the batch first, so it sees that file's result.
 class Committer {
  public:
-  Committer(const std::vector<std::vector<std::string>>& touched,
+  Committer(const std::vector<std::vector<std::string>>& touched, size_t batchSize, bool flushFileSystems,
             std::function<void(std::vector<Pending>&)> done)
-      : touched_(touched), done_(std::move(done)) {}
+      : touched_(touched), batchSize_(batchSize), flushFileSystems_(flushFileSystems), done_(std::move(done)) {}
   void BeforePrepare(int index) {
     for (const auto& name : touched_[static_cast<size_t>(index)])
       if (names_.count(name)) {
@@ -250,11 +301,11 @@ class Committer {
   void Add(Pending p) {
     for (const auto& name : touched_[static_cast<size_t>(p.index)]) names_.insert(name);
     batch_.push_back(std::move(p));
-    if (batch_.size() >= kCommitBatch) Flush();
+    if (batch_.size() >= batchSize_) Flush();
   }
   void Flush() {
     if (batch_.empty()) return;
-    CommitAll(batch_);
+    CommitAll(batch_, flushFileSystems_);
     done_(batch_);
     batch_.clear();
     names_.clear();
@@ -262,10 +313,24 @@ class Committer {
 
  private:
   const std::vector<std::vector<std::string>>& touched_;
+  const size_t batchSize_;
+  const bool flushFileSystems_;
   std::function<void(std::vector<Pending>&)> done_;
   std::vector<Pending> batch_;
   std::set<std::string> names_;
 };
+
+// What each file's preparation is told: the lock is taken (unless nothing is written), and
+// before waiting for another run's lock the committer puts its own prepared files in place.
+TPrepareContext ContextFor(const BatchOptions& options, Committer& committer, TMemoryBudget* budget,
+                           const BatchCallbacks& cb, int& index) {
+  TPrepareContext context;
+  context.lock = !options.dryRun;
+  context.beforeWaiting = [&committer] { committer.Flush(); };
+  if (cb.waitingForOtherRun) context.waiting = [&cb, &index](const std::string&) { cb.waitingForOtherRun(index); };
+  if (budget) context.reserveMemory = [budget](std::uint64_t size) { return budget->Reserve(size); };
+  return context;
+}
 
 std::vector<std::vector<std::string>> AllTouchedNames(const std::vector<std::string>& files, bool backup) {
   std::vector<std::vector<std::string>> touched;
@@ -281,17 +346,20 @@ BatchCounts RunSerial(const std::vector<std::string>& files, const TCharactersLi
   counts.found = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
   int reported = 0;
-  Committer committer(touched, [&](std::vector<Pending>& batch) {
+  Committer committer(touched, CommitBatchSize(1), options.flushFileSystems, [&](std::vector<Pending>& batch) {
     for (auto& p : batch) {
       Count(counts, p.result);
       if (cb.fileDone) cb.fileDone(p.index, p.result);
       if (cb.progress) cb.progress(++reported, counts.found);
     }
   });
+  int current = 0;
+  const TPrepareContext context = ContextFor(options, committer, nullptr, cb, current);
   for (int k = 0; k < counts.found; ++k) {
     committer.BeforePrepare(k);
     if (cb.fileStarting) cb.fileStarting(k);
-    committer.Add(Prepare(k, files[static_cast<size_t>(k)], rules, options));
+    current = k;
+    committer.Add(Prepare(k, files[static_cast<size_t>(k)], rules, options, context));
   }
   committer.Flush();
   return counts;
@@ -301,15 +369,20 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
                         const BatchOptions& options, const BatchCallbacks& cb) {
   const int total = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
-  const std::vector<std::vector<int>> groups = SpreadOverFolders(Groups(touched), files);
+  const std::vector<std::vector<int>> groups = Groups(touched);
   std::vector<std::optional<BatchFileResult>> results(files.size());
   std::mutex mutex;
   std::condition_variable changed;
   int finished = 0;
-  std::atomic<size_t> nextGroup{0};
+  const int threads = std::min<int>(options.jobs, static_cast<int>(groups.size()));
+  const size_t batchSize = CommitBatchSize(threads);
+  // A group's files stay in list order on one worker: a run holds whole groups.
+  const std::vector<std::vector<int>> runs = FolderRuns(groups, files, batchSize);
+  std::atomic<size_t> nextRun{0};
+  TMemoryBudget budget(options.memoryBudget ? options.memoryBudget : DefaultMemoryBudget());
 
   auto worker = [&] {
-    Committer committer(touched, [&](std::vector<Pending>& batch) {
+    Committer committer(touched, batchSize, options.flushFileSystems, [&](std::vector<Pending>& batch) {
       std::lock_guard<std::mutex> lock(mutex);
       for (auto& p : batch) {
         results[static_cast<size_t>(p.index)] = std::move(p.result);
@@ -317,17 +390,32 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
       }
       changed.notify_one();
     });
-    for (size_t g = nextGroup++; g < groups.size(); g = nextGroup++)
-      for (int index : groups[g]) {
+    int current = 0;
+    const TPrepareContext context = ContextFor(options, committer, &budget, cb, current);
+    for (size_t g = nextRun++; g < runs.size(); g = nextRun++)
+      for (int index : runs[g]) {
         committer.BeforePrepare(index);
-        committer.Add(Prepare(index, files[static_cast<size_t>(index)], rules, options));
+        current = index;
+        committer.Add(Prepare(index, files[static_cast<size_t>(index)], rules, options, context));
       }
     committer.Flush();
   };
-  const int threads = std::min<int>(options.jobs, static_cast<int>(groups.size()));
+  // The threads the system gives: where it refuses more (a limit of processes), the run
+  // goes on with those it has, and with none, on the calling thread.
   std::vector<std::thread> pool;
   pool.reserve(static_cast<size_t>(threads));
-  for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+  const int workers = std::min<int>(threads, static_cast<int>(runs.size()));
+  for (int t = 0; t < workers; ++t) {
+    try {
+      const int failFrom = failThreadsFrom;
+      if (failFrom >= 0 && t >= failFrom)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (pool.empty()) worker();
 
   BatchCounts counts;
   counts.found = total;
@@ -379,8 +467,38 @@ int ProgressPosition(int k, int found) {
   return found > 0 ? (k + 1) * 100 / found : 0;
 }
 
+TMemoryBudget::TMemoryBudget(std::uint64_t total) : total_(std::max<std::uint64_t>(total, 1)) {}
+
+std::shared_ptr<void> TMemoryBudget::Reserve(std::uint64_t fileSize) {
+  const std::uint64_t most = total_ / kMemoryPerFormByte;
+  const std::uint64_t need = fileSize >= most ? total_ : std::max<std::uint64_t>(fileSize, 1) * kMemoryPerFormByte;
+  std::unique_lock<std::mutex> lock(mutex_);
+  room_.wait(lock, [&] { return used_ + need <= total_; });
+  used_ += need;
+  return std::shared_ptr<void>(nullptr, [this, need](void*) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    used_ -= need;
+    room_.notify_all();
+  });
+}
+
+std::uint64_t TMemoryBudget::Used() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return used_;
+}
+
+void FailWorkerThreadsFromForTests(int first) {
+  failThreadsFrom = first;
+}
+
 BatchCounts RunBatch(const std::vector<std::string>& files, const TCharactersList& rules,
                      const BatchOptions& options, const BatchCallbacks& callbacks) {
+  // The flushes are a setting of the staged writes of the whole process; the run's own
+  // holds while it runs.
+  struct FlushSetting {
+    explicit FlushSetting(bool on) { rtl::TStagedFile::SetFlushes(on); }
+    ~FlushSetting() { rtl::TStagedFile::SetFlushes(true); }
+  } flushes(options.sync || options.dryRun);
   if (!options.dryRun) RemoveLeftovers(files);
   if (options.jobs <= 1 || files.size() <= 1) return RunSerial(files, rules, options, callbacks);
   return RunParallel(files, rules, options, callbacks);

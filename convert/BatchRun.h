@@ -5,7 +5,11 @@
 // results are handed back in list order, so a run gives the same files, counts and report
 // whatever the number of jobs.
 
+#include <cstdint>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,7 +55,22 @@ struct BatchOptions {
   // change alone (no write, no backup).
   bool rewriteUnchanged = true;
   int jobs = 1;
+  // Off (`--no-sync`): nothing is flushed to disk. Only for trees that may be thrown away:
+  // after a power loss (not after a kill) forms and backups may be empty or torn.
+  bool sync = true;
+  // How a commit batch is made durable: one flush of each file system it touches (syncfs,
+  // after the backups are in place and before the forms are), or a flush of each file and
+  // each folder. The first measured faster (bench/convert.sh); the second is for tests.
+  bool flushFileSystems = true;
+  // The memory the forms being converted at one time may take, in bytes; 0 gives half of
+  // the machine's memory. A form takes a share by its size (kMemoryPerFormByte bytes for
+  // each of its bytes); a form whose share is more than the whole waits until it is alone.
+  std::uint64_t memoryBudget = 0;
 };
+
+// What a form in conversion is reckoned to take, per byte of the file: its text, the text's
+// lines, the rewritten lines and the new form.
+constexpr std::uint64_t kMemoryPerFormByte = 16;
 
 struct BatchFileResult {
   bool ok = false;
@@ -70,7 +89,30 @@ struct BatchCallbacks {
   std::function<void(int index, const BatchFileResult& result)> fileDone;
   // Files finished so far, in any order, on the calling thread.
   std::function<void(int done, int total)> progress;
+  // A file that another run is converting: this run waits for it (on any thread).
+  std::function<void(int index)> waitingForOtherRun;
 };
+
+// The memory that the forms a batch converts at one time may take, shared out by file size.
+class TMemoryBudget {
+ public:
+  explicit TMemoryBudget(std::uint64_t total);
+  // Waits until a form of `fileSize` bytes (kMemoryPerFormByte for each) fits beside the
+  // others; one that needs more than the whole takes the whole, so it waits until it is
+  // alone. The share is given back when the last copy of what it gives goes.
+  std::shared_ptr<void> Reserve(std::uint64_t fileSize);
+  std::uint64_t Used() const;
+
+ private:
+  const std::uint64_t total_;
+  std::uint64_t used_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable room_;
+};
+
+// For tests: the worker threads from number `first` on (from 0) cannot be created, as when
+// the system's limit of processes is reached; -1 ends it.
+void FailWorkerThreadsFromForTests(int first);
 
 BatchCounts RunBatch(const std::vector<std::string>& files, const TCharactersList& rules,
                      const BatchOptions& options, const BatchCallbacks& callbacks = {});

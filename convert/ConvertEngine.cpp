@@ -1,6 +1,7 @@
 #include "convert/ConvertEngine.h"
 
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 #include "platform/rtl/SysUtils.h"
@@ -10,22 +11,32 @@ namespace {
 constexpr char kBlank = ' ';
 
 // A line still to be scanned. Lines a replacement inserted remember which rules led to
-// them, so a rule that would meet its own lines again is caught.
+// them, so a rule that would meet its own lines again is caught. `Line` is std::string
+// (lines of their own) or std::string_view (views into one text and into the rules).
+template <class Line>
 struct PendingLine {
-  std::string text;
+  Line text;
   std::vector<int> origin;  // positions of the rules that produced this line
   int sourceLine = 0;       // the original line (from 0) whose property it replaces
 };
 
+template <class Line>
+struct ScannedLine {
+  Line text;
+  int source = -1;
+  int replaces = -1;
+};
+
 // The lines from the scan position on: inserted lines first (a stack, next on top), then
 // the rest of the original text.
+template <class Line>
 class Remaining {
  public:
-  explicit Remaining(std::vector<std::string>&& input) : input_(std::move(input)) {}
+  explicit Remaining(std::vector<Line>&& input) : input_(std::move(input)) {}
 
   size_t size() const { return pending_.size() + (input_.size() - next_); }
   bool empty() const { return size() == 0; }
-  const std::string& front() const { return pending_.empty() ? input_[next_] : pending_.back().text; }
+  const Line& front() const { return pending_.empty() ? input_[next_] : pending_.back().text; }
   const std::vector<int>& frontOrigin() const {
     return pending_.empty() ? noOrigin_ : pending_.back().origin;
   }
@@ -35,25 +46,30 @@ class Remaining {
   int frontSourceLine() const {
     return pending_.empty() ? static_cast<int>(next_) : pending_.back().sourceLine;
   }
-  TScannedLine take() {
+  ScannedLine<Line> take() {
     if (!pending_.empty()) {
-      TScannedLine line{std::move(pending_.back().text), -1, pending_.back().sourceLine};
+      ScannedLine<Line> line{std::move(pending_.back().text), -1, pending_.back().sourceLine};
       pending_.pop_back();
       return line;
     }
     const int source = static_cast<int>(next_);
     return {std::move(input_[next_++]), source, -1};
   }
-  void drop() { (void)take(); }
+  void drop() {
+    if (!pending_.empty())
+      pending_.pop_back();
+    else
+      ++next_;
+  }
   // Puts lines in front of the rest, in their own order.
   void insertFront(const std::vector<std::string>& lines, const std::vector<int>& origin, int sourceLine) {
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) pending_.push_back({*it, origin, sourceLine});
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) pending_.push_back({Line(*it), origin, sourceLine});
   }
 
  private:
-  std::vector<std::string> input_;
+  std::vector<Line> input_;
   size_t next_ = 0;
-  std::vector<PendingLine> pending_;
+  std::vector<PendingLine<Line>> pending_;
   const std::vector<int> noOrigin_;
 };
 
@@ -100,12 +116,32 @@ std::string LineKey(std::string_view line) {
   return rtl::UpperCase(rtl::TrimBlanks(line.substr(0, eq + 1)));
 }
 
+namespace {
+
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether `upperNeedle` (upper case) stands in `text` in any letter case, a to z as
+// UpperCase folds them; no upper-cased copy of the text is made.
+bool ContainsIgnoringCase(std::string_view text, std::string_view upperNeedle) {
+  if (upperNeedle.size() > text.size()) return false;
+  const size_t last = text.size() - upperNeedle.size();
+  for (size_t i = 0; i <= last; ++i) {
+    size_t k = 0;
+    while (k < upperNeedle.size() && AsciiUpper(text[i + k]) == upperNeedle[k]) ++k;
+    if (k == upperNeedle.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool IsStopLine(std::string_view line) {
   if (IsValueContinuation(line)) return false;
   static constexpr std::string_view kStops[] = {" = ", " OBJECT ", " INHERITED ", " INLINE ", " END"};
-  const std::string upper = rtl::UpperCase(line);
   return std::any_of(std::begin(kStops), std::end(kStops),
-                     [&](std::string_view stop) { return upper.find(stop) != std::string::npos; });
+                     [&](std::string_view stop) { return ContainsIgnoringCase(line, stop); });
 }
 
 bool RuleMatchesKey(const TCharacterItem& rule, std::string_view key) {
@@ -115,8 +151,13 @@ bool RuleMatchesKey(const TCharacterItem& rule, std::string_view key) {
   return rule.IncludeSubString || p == 0;
 }
 
-std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TCharactersList& rules,
-                                    const TPropertyExtent& extent) {
+namespace {
+
+// The scan of ApplyRules over lines of either kind. `keep` gives a line of the scan's kind
+// for a key line that a replacement writes (views need the text kept somewhere).
+template <class Line, class Keep>
+std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersList& rules,
+                                    const TPropertyExtent& extent, const Keep& keep) {
   std::vector<const TCharacterItem*> ticked;
   std::vector<int> tickedPos;
   for (int r = 0; r < rules.Count(); ++r)
@@ -125,9 +166,9 @@ std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TChara
       tickedPos.push_back(r);
     }
 
-  std::vector<TScannedLine> out;
+  std::vector<ScannedLine<Line>> out;
   out.reserve(lines.size());
-  Remaining rest(std::move(lines));
+  Remaining<Line> rest(std::move(lines));
 
   // The last line (the root's "end") is never examined.
   while (rest.size() > 1) {
@@ -168,11 +209,49 @@ std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TChara
     }
 
     if (!rule.Action) {
-      out.push_back({key, -1, sourceLine});
+      out.push_back({keep(key), -1, sourceLine});
       rest.insertFront(rule.Lines, origin, sourceLine);
     }
   }
   while (!rest.empty()) out.push_back(rest.take());
+  return out;
+}
+
+}  // namespace
+
+std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TCharactersList& rules,
+                                    const TPropertyExtent& extent) {
+  auto scanned = Scan(std::move(lines), rules, extent, [](const std::string& key) { return key; });
+  std::vector<TScannedLine> out;
+  out.reserve(scanned.size());
+  for (auto& l : scanned) out.push_back({std::move(l.text), l.source, l.replaces});
+  return out;
+}
+
+std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules) {
+  std::vector<std::string_view> lines;
+  lines.reserve(text.size() / 24 + 1);
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  std::deque<std::string> keys;  // the key lines replacements write; a deque keeps them in place
+  const auto scanned = Scan(std::move(lines), rules, {}, [&](const std::string& key) {
+    keys.push_back(key);
+    return std::string_view(keys.back());
+  });
+  size_t total = 0;
+  for (const auto& l : scanned) total += l.text.size() + 2;
+  std::string out;
+  out.reserve(total);
+  for (const auto& l : scanned) {
+    out += l.text;
+    out += "\r\n";
+  }
   return out;
 }
 

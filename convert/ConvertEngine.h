@@ -66,3 +66,8 @@ std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TChara
 // (the root's "end"). Raises EFormRewriteError when a replacement would repeat without end;
 // the lines are then left in an unspecified state.
 void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules);
+
+// The same over a whole text, split as SplitLines splits, without a string per line: the
+// scan runs over views into the text and into the rules' lines, and the result is every
+// line followed by CR LF (JoinLines of ApplyRules' lines, byte for byte).
+std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules);

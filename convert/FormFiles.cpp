@@ -1,6 +1,10 @@
 #include "convert/FormFiles.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
@@ -29,27 +33,99 @@ std::string ErrorText(int error) {
   throw rtl::EFCreateError(rtl::Format("Cannot create file \"%s\". %s", {fileName, reason}));
 }
 
-std::string ReadForm(const std::string& fileName) {
-  // A pipe or a device that the mask matches ("*.*") would block the run or never end;
-  // a folder is left to the read, which refuses it with its own reason.
+// A form file opened once: what stat says of it, its bytes, and the open file, which holds
+// the form's lock when one was asked for. `isLink` tells whether the name is a symbolic link.
+struct OpenedForm {
+  TFormLock file;
   struct stat st {};
-  if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-    throw rtl::EFOpenError(rtl::Format("Cannot open file \"%s\". %s", {fileName, "Not a regular file"}));
+  bool isLink = false;
+  std::shared_ptr<void> memory;  // the batch's memory reserved for it
   std::string bytes;
-  if (!rtl::ReadFileBytes(fileName, bytes)) RaiseOpen(fileName, errno);
-  return bytes;
+};
+
+int OpenForReading(const std::string& fileName, bool& isLink) {
+  // Not blocking: a pipe or a device that the mask matches ("*.*") would otherwise wait.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  // Without following links first: most names are no link, and the open tells which are.
+  int fd = ::open(fileName.c_str(), kFlags | O_NOFOLLOW);
+  isLink = fd < 0 && errno == ELOOP;
+  if (isLink) fd = ::open(fileName.c_str(), kFlags);
+  return fd;
 }
 
 // Renaming a new file over an old one would get around a read-only file, which the
 // system the forms come from refuses to overwrite; the owner's write bit decides, so the
 // answer is the same for every user, root included.
-// Gives the file as stat sees it (all zero for a name that is no file, which the read
-// then refuses with its own reason).
-struct stat CheckWritable(const std::string& fileName) {
-  struct stat st {};
-  if (::stat(fileName.c_str(), &st) != 0) return {};
+void CheckWritable(const std::string& fileName, const struct stat& st) {
   if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) RaiseCreate(fileName, ErrorText(EACCES));
-  return st;
+}
+
+// Takes the lock of the open form; false when, meanwhile, another file has been put at its
+// name (the lock then holds the old one, which no longer is the form).
+bool Lock(const std::string& fileName, const OpenedForm& form, const TPrepareContext& context) {
+  const int fd = form.file.Fd();
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) {
+      if (context.beforeWaiting) context.beforeWaiting();
+      if (context.waiting) context.waiting(fileName);
+      int result = 0;
+      while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+      }
+      if (result != 0) RaiseOpen(fileName, errno);
+    } else if (errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL) {
+      RaiseOpen(fileName, errno);
+    }
+    // A file system without locks has nothing to wait for.
+  }
+  // Between the open and the lock another run may have put its new form at the name.
+  struct stat now {};
+  return ::stat(fileName.c_str(), &now) == 0 && now.st_dev == form.st.st_dev && now.st_ino == form.st.st_ino;
+}
+
+bool ReadAll(int fd, std::string& bytes, off_t size) {
+  // One read for a file whose size is known: a short read past that size is its end.
+  bytes.resize(static_cast<size_t>(size) + 1);
+  size_t done = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+    if (done == bytes.size()) {
+      bytes.resize(bytes.size() * 2);
+      continue;
+    }
+    if (done >= static_cast<size_t>(size)) break;
+  }
+  bytes.resize(done);
+  return true;
+}
+
+// Opens the form, takes its lock when asked, checks it, then reads it. `writable` refuses
+// a read-only form before it is read.
+OpenedForm OpenForm(const std::string& fileName, const TPrepareContext& context, bool lock, bool writable) {
+  OpenedForm form;
+  for (;;) {
+    const int fd = OpenForReading(fileName, form.isLink);
+    if (fd < 0) {
+      const int error = errno;
+      struct stat st {};
+      // A read-only form says so, also when it cannot be read either.
+      if (writable && ::stat(fileName.c_str(), &st) == 0) CheckWritable(fileName, st);
+      RaiseOpen(fileName, error);
+    }
+    form.file = TFormLock(fd);
+    if (::fstat(fd, &form.st) != 0) RaiseOpen(fileName, errno);
+    if (S_ISDIR(form.st.st_mode)) RaiseOpen(fileName, EISDIR);
+    if (!S_ISREG(form.st.st_mode))
+      throw rtl::EFOpenError(rtl::Format("Cannot open file \"%s\". %s", {fileName, "Not a regular file"}));
+    if (!lock || Lock(fileName, form, context)) break;
+  }
+  if (writable) CheckWritable(fileName, form.st);
+  if (context.reserveMemory) form.memory = context.reserveMemory(static_cast<std::uint64_t>(form.st.st_size));
+  if (!ReadAll(form.file.Fd(), form.bytes, form.st.st_size)) RaiseOpen(fileName, errno);
+  return form;
 }
 
 bool SameFolder(const std::string& a, const std::string& b) {
@@ -91,17 +167,52 @@ BackupName BackupRelation(const std::string& fileName, const std::string& backup
 // A form with more than one name would be replaced under one of them only, and its other
 // names would keep the old content: such a form is refused. Its own backup name is no
 // other name (a run that stopped between putting the backup and the form in place).
-void CheckLinks(const std::string& fileName, const struct stat& st) {
-  if (st.st_nlink <= 1 || !S_ISREG(st.st_mode)) return;
+nlink_t OtherNames(const std::string& fileName, const struct stat& st) {
+  if (st.st_nlink <= 1 || !S_ISREG(st.st_mode)) return 0;
   nlink_t others = st.st_nlink - 1;
   const std::string backupName = BackupFileName(fileName);
   if (BackupRelation(fileName, backupName, st, LstatOf(backupName)) == BackupName::AnotherNameOfTheFile) --others;
-  if (others > 0)
-    RaiseCreate(fileName, "It has " + std::to_string(st.st_nlink) + " hard links; converting it would break them");
+  return others;
 }
 
+// Removes the staging names of the form's file from its folder. Only for a form whose lock
+// is held: a run stages a name of a form only while it holds the form's lock and removes it
+// before letting the lock go, so such a name is what a run left that was killed while it
+// held the form (found by another run at the same time, too late to be cleared at its start).
+int RemoveStagedNamesOf(const std::string& fileName, const struct stat& st) {
+  const std::string folder = rtl::ExtractFilePath(fileName);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!rtl::IsStagingFileName(entry->d_name)) continue;
+    struct stat there {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == st.st_dev &&
+        there.st_ino == st.st_ino && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+      ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
+// `locked`: the form's lock is held, so names that runs killed while staging it left are
+// no other names: they are removed and the form's names counted again.
+void CheckLinks(const std::string& fileName, struct stat& st, const TFormLock& file, bool locked) {
+  if (OtherNames(fileName, st) == 0) return;
+  if (locked && RemoveStagedNamesOf(fileName, st) > 0 && ::fstat(file.Fd(), &st) == 0 &&
+      OtherNames(fileName, st) == 0)
+    return;
+  RaiseCreate(fileName, "It has " + std::to_string(st.st_nlink) + " hard links; converting it would break them");
+}
+
+// The backup's name and what stands there now (lstat's answer, or nothing).
+struct BackupPlace {
+  std::string name;
+  std::optional<struct stat> there;
+};
+
 // Everything that would stop the backup from being made, checked before anything changes.
-std::string CheckBackup(const std::string& fileName, const struct stat& st) {
+BackupPlace CheckBackup(const std::string& fileName, const struct stat& st) {
   const std::string backupName = BackupFileName(fileName);
   const std::optional<struct stat> there = LstatOf(backupName);
   if (BackupRelation(fileName, backupName, st, there) == BackupName::TheFileItself)
@@ -112,7 +223,18 @@ std::string CheckBackup(const std::string& fileName, const struct stat& st) {
     if (S_ISDIR(there->st_mode)) RaiseCreate(backupName, ErrorText(EISDIR));
     if (S_ISREG(there->st_mode) && !(there->st_mode & S_IWUSR)) RaiseCreate(backupName, ErrorText(EACCES));
   }
-  return backupName;
+  return {backupName, there};
+}
+
+// Stages the backup and the new form of an opened form.
+void Stage(TPreparedConvert& prepared, const std::string& fileName, OpenedForm& form,
+           const std::optional<BackupPlace>& backup, std::string_view bytes) {
+  if (backup)
+    prepared.backup = std::make_unique<rtl::TStagedFile>(
+        rtl::TStagedFile::BackupOf(fileName, backup->name, &form.bytes, &form.st, &backup->there));
+  const rtl::TStagedFile::TKnownTarget known{form.st, form.isLink};
+  prepared.form = std::make_unique<rtl::TStagedFile>(fileName, bytes, std::nullopt, &known);
+  prepared.lock = std::move(form.file);
 }
 
 // The file's new bytes by the rules, a text form kept a text form; the lines before and
@@ -135,6 +257,13 @@ TTextFormRewrite RewriteForm(const std::string& bytes, const TCharactersList& ru
   RaiseNotAFormFile();
 }
 
+// The file's new bytes by the rules, without the lines a preview shows.
+std::string NewBytes(const std::string& bytes, const TCharactersList& rules) {
+  if (FormKindOf(bytes) == TFormKind::Binary)
+    return streaming::TextToResource(ApplyRulesToText(streaming::ResourceToText(bytes), rules));
+  return RewriteForm(bytes, rules).bytes;
+}
+
 }  // namespace
 
 std::string BackupFileName(const std::string& fileName) {
@@ -143,9 +272,27 @@ std::string BackupFileName(const std::string& fileName) {
   return dir + name.substr(0, name.size() > 3 ? name.size() - 3 : 0) + "~df";
 }
 
+TFormLock& TFormLock::operator=(TFormLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+TFormLock::~TFormLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
 void TPreparedConvert::Flush() {
   if (backup) backup->Flush();
   if (form) form->Flush();
+}
+
+void TPreparedConvert::Close() {
+  if (backup) backup->Close();
+  if (form) form->Close();
 }
 
 void TPreparedConvert::CommitBackup(rtl::TFolderSync& folders) {
@@ -169,21 +316,20 @@ void TPreparedConvert::Commit() {
 }
 
 std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
-                                                 bool backup, bool rewriteUnchanged, TFormKind* kindFound) {
+                                                 bool backup, bool rewriteUnchanged, TFormKind* kindFound,
+                                                 const TPrepareContext& context) {
   auto prepared = std::make_unique<TPreparedConvert>();
   prepared->result = AnyRuleChecked(rules);
-  const struct stat st = CheckWritable(fileName);
-  const std::string bytes = ReadForm(fileName);
-  prepared->kind = FormKindOf(bytes);
+  OpenedForm form = OpenForm(fileName, context, context.lock, true);
+  prepared->kind = FormKindOf(form.bytes);
   if (kindFound) *kindFound = prepared->kind;
-  CheckLinks(fileName, st);
-  const std::string backupName = backup ? CheckBackup(fileName, st) : std::string();
-  const std::string converted = RewriteForm(bytes, rules).bytes;
-  prepared->changed = converted != bytes;
+  CheckLinks(fileName, form.st, form.file, context.lock);
+  std::optional<BackupPlace> place;
+  if (backup) place = CheckBackup(fileName, form.st);
+  const std::string converted = NewBytes(form.bytes, rules);
+  prepared->changed = converted != form.bytes;
   if (!prepared->changed && !rewriteUnchanged) return prepared;
-  if (backup)
-    prepared->backup = std::make_unique<rtl::TStagedFile>(rtl::TStagedFile::BackupOf(fileName, backupName, &bytes));
-  prepared->form = std::make_unique<rtl::TStagedFile>(fileName, converted);
+  Stage(*prepared, fileName, form, place, converted);
   return prepared;
 }
 
@@ -207,39 +353,38 @@ std::optional<std::string> InKind(const std::string& bytes, TFormKind target) {
 }  // namespace
 
 std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target,
-                                                    bool backup) {
-  const std::string bytes = ReadForm(fileName);
-  std::optional<std::string> changed = InKind(bytes, target);
+                                                    bool backup, const TPrepareContext& context) {
+  OpenedForm form = OpenForm(fileName, context, context.lock, false);
+  std::optional<std::string> changed = InKind(form.bytes, target);
   if (!changed) return nullptr;
-  const struct stat st = CheckWritable(fileName);
-  CheckLinks(fileName, st);
-  const std::string backupName = backup ? CheckBackup(fileName, st) : std::string();
+  CheckWritable(fileName, form.st);
+  CheckLinks(fileName, form.st, form.file, context.lock);
+  std::optional<BackupPlace> place;
+  if (backup) place = CheckBackup(fileName, form.st);
   auto prepared = std::make_unique<TPreparedConvert>();
   prepared->result = true;
   prepared->changed = true;
-  prepared->kind = FormKindOf(bytes);
-  if (backup)
-    prepared->backup = std::make_unique<rtl::TStagedFile>(rtl::TStagedFile::BackupOf(fileName, backupName, &bytes));
-  prepared->form = std::make_unique<rtl::TStagedFile>(fileName, *changed);
+  prepared->kind = FormKindOf(form.bytes);
+  Stage(*prepared, fileName, form, place, *changed);
   return prepared;
 }
 
 bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup) {
-  const std::string bytes = ReadForm(fileName);
-  if (!InKind(bytes, target)) return false;
-  const struct stat st = CheckWritable(fileName);
-  CheckLinks(fileName, st);
-  if (backup) CheckBackup(fileName, st);
+  OpenedForm form = OpenForm(fileName, {}, false, false);
+  if (!InKind(form.bytes, target)) return false;
+  CheckWritable(fileName, form.st);
+  CheckLinks(fileName, form.st, form.file, false);
+  if (backup) CheckBackup(fileName, form.st);
   return true;
 }
 
 FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup,
                             TFormKind* kindFound) {
-  const struct stat st = CheckWritable(fileName);
-  const std::string bytes = ReadForm(fileName);
+  OpenedForm form = OpenForm(fileName, {}, false, true);
+  const std::string& bytes = form.bytes;
   if (kindFound) *kindFound = FormKindOf(bytes);
-  CheckLinks(fileName, st);
-  if (backup) CheckBackup(fileName, st);
+  CheckLinks(fileName, form.st, form.file, false);
+  if (backup) CheckBackup(fileName, form.st);
   TTextFormRewrite rewrite = RewriteForm(bytes, rules);
   FormPreview preview;
   preview.before = std::move(rewrite.before);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <system_error>
 
 #include "platform/rtl/Files.h"
@@ -39,6 +40,16 @@ pid_t ThisProcess() {
   static const pid_t pid = ::getpid();
   return pid;
 }
+// The process's file creation mask, read before main (umask can only be read by setting
+// it, which must not happen while other threads create files).
+mode_t ReadUmask() {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+const mode_t kUmask = ReadUmask();
+
+std::atomic<bool> flushes{true};
 
 std::string StagingName(const std::string& folder, const std::string& name, unsigned n) {
   return folder + "." + name.substr(0, kStagingNameRoom) + std::string(kStagingMark) + std::to_string(ThisProcess()) +
@@ -78,10 +89,15 @@ void CheckReplaceable(const std::string& target, const struct stat& st) {
 
 }  // namespace
 
-TStagedFile::TStagedFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode)
-    : target_(target), real_(ResolveLinks(target)), folder_(ExtractFilePath(real_)) {
+void TStagedFile::SetFlushes(bool on) {
+  flushes = on;
+}
+
+TStagedFile::TStagedFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode,
+                         const TKnownTarget* known)
+    : target_(target), real_(known && !known->isLink ? target : ResolveLinks(target)), folder_(ExtractFilePath(real_)) {
   struct stat old {};
-  const bool replacing = ::stat(real_.c_str(), &old) == 0;
+  const bool replacing = known ? (old = known->st, true) : ::stat(real_.c_str(), &old) == 0;
   if (replacing) CheckReplaceable(target_, old);
   Create(ExtractFileName(real_), mode, replacing, old, [&](int& fd) { return WriteAll(fd, bytes); });
 }
@@ -100,18 +116,28 @@ TStagedFile::TStagedFile(const std::string& target, const std::function<void(con
     write(temp_);
     fd = ::open(temp_.c_str(), O_WRONLY | O_CLOEXEC);
     return fd < 0 ? errno : 0;
-  });
+  }, true);
 }
 
-TStagedFile TStagedFile::BackupOf(const std::string& original, const std::string& backup, const std::string* oldBytes) {
+TStagedFile TStagedFile::BackupOf(const std::string& original, const std::string& backup, const std::string* oldBytes,
+                                  const struct stat* originalStat, const std::optional<struct stat>* atBackup) {
   TStagedFile staged;
   staged.target_ = backup;
   staged.real_ = backup;
   staged.folder_ = ExtractFilePath(backup);
   struct stat from {};
-  if (::stat(original.c_str(), &from) != 0) Raise(backup, errno);
+  if (originalStat)
+    from = *originalStat;
+  else if (::stat(original.c_str(), &from) != 0)
+    Raise(backup, errno);
   struct stat there {};
-  const bool replacing = ::lstat(backup.c_str(), &there) == 0;
+  bool replacing = false;
+  if (atBackup) {
+    replacing = atBackup->has_value();
+    if (replacing) there = **atBackup;
+  } else {
+    replacing = ::lstat(backup.c_str(), &there) == 0;
+  }
   if (replacing) {
     if (S_ISDIR(there.st_mode)) Raise(backup, EISDIR);
     CheckWritable(backup, there);
@@ -124,7 +150,6 @@ TStagedFile TStagedFile::BackupOf(const std::string& original, const std::string
     for (int attempt = 0; attempt < 100; ++attempt) {
       staged.temp_ = StagingName(staged.folder_, name, NextNumber());
       if (::linkat(AT_FDCWD, original.c_str(), AT_FDCWD, staged.temp_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        staged.linked_ = true;
         return staged;
       }
       if (errno != EEXIST) break;
@@ -142,12 +167,14 @@ TStagedFile TStagedFile::BackupOf(const std::string& original, const std::string
 }
 
 void TStagedFile::Create(const std::string& forName, std::optional<mode_t> mode, bool replacing,
-                         const struct stat& old, const std::function<int(int& fd)>& fill) {
+                         const struct stat& old, const std::function<int(int& fd)>& fill, bool remade) {
   if (!mode && replacing) mode = old.st_mode & 07777;
+  // Created with its bits where the mask leaves them all: no change of mode is needed then.
+  const mode_t created = mode && !(*mode & 07000) ? *mode : 0666;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp_ = StagingName(folder_, forName, NextNumber());
-    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, created);
     if (fd < 0 && errno != EEXIST) {
       const int error = errno;
       temp_.clear();
@@ -172,18 +199,20 @@ void TStagedFile::Create(const std::string& forName, std::optional<mode_t> mode,
   }
   // A replaced file stays its owner's and its group's, as an overwrite in place would keep
   // them; who may not hand a file over (anyone but root, for another owner) keeps the file
-  // as the system gives it.
-  if (!error && replacing && (old.st_uid != EffectiveUser() || old.st_gid != EffectiveGroup())) {
-    [[maybe_unused]] const int refused = ::fchown(fd, old.st_uid, old.st_gid);
-  }
-  if (!error && mode && ::fchmod(fd, *mode) != 0) error = errno;
+  // as the system gives it. Handing over clears the set-id bits, so the mode comes after.
+  bool handedOver = false;
+  if (!error && replacing && (old.st_uid != EffectiveUser() || old.st_gid != EffectiveGroup()))
+    handedOver = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+  const bool modeRight = mode && !handedOver && !remade && created == *mode && !(*mode & kUmask);
+  if (!error && mode && !modeRight && ::fchmod(fd, *mode) != 0) error = errno;
   // Start the disk write now; Flush waits for it.
-  if (!error) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && flushes) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   if (error) {
+    ::close(fd);
     Discard();
     Raise(target_, error);
   }
+  fd_ = fd;
 }
 
 TStagedFile::TStagedFile(TStagedFile&& other) noexcept
@@ -191,9 +220,10 @@ TStagedFile::TStagedFile(TStagedFile&& other) noexcept
       real_(std::move(other.real_)),
       folder_(std::move(other.folder_)),
       temp_(std::move(other.temp_)),
-      linked_(other.linked_),
+      fd_(other.fd_),
       committed_(other.committed_) {
   other.temp_.clear();
+  other.fd_ = -1;
 }
 
 TStagedFile::~TStagedFile() {
@@ -201,26 +231,38 @@ TStagedFile::~TStagedFile() {
 }
 
 void TStagedFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
 }
 
 void TStagedFile::Flush() {
-  if (temp_.empty() || linked_) return;
-  const int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Raise(target_, errno);
-  const int error = ::fdatasync(fd) == 0 ? 0 : errno;
-  ::close(fd);
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  int error = flushes && ::fdatasync(fd) != 0 ? errno : 0;
+  // The last chance to hear of a write that failed (a full disk on a network file system).
+  if (::close(fd) != 0 && !error) error = errno;
   if (error) Raise(target_, error);
+}
+
+void TStagedFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) Raise(target_, errno);
 }
 
 void TStagedFile::Commit() {
   if (temp_.empty()) return;
+  if (fd_ >= 0) Flush();
   if (::rename(temp_.c_str(), real_.c_str()) != 0) Raise(target_, errno);
   committed_ = true;
 }
 
 void TFolderSync::Sync(const std::function<void(const std::string& folder, int error)>& failed) {
+  if (!flushes) folders_.clear();
   for (const std::string& folder : folders_) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int error = fd < 0 ? errno : (::fsync(fd) == 0 ? 0 : errno);
@@ -228,6 +270,28 @@ void TFolderSync::Sync(const std::function<void(const std::string& folder, int e
     // A file system that cannot flush a folder on its own (EINVAL) makes a rename durable
     // with the file's own flush.
     if (error && error != EINVAL) failed(folder, error);
+  }
+  folders_.clear();
+}
+
+void TFolderSync::SyncFileSystems(const std::function<void(const std::string& folder, int error)>& failed) {
+  if (!flushes) folders_.clear();
+  std::map<dev_t, int> done;  // file system, and its error
+  for (const std::string& folder : folders_) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      failed(folder, errno);
+      continue;
+    }
+    struct stat st {};
+    int error = ::fstat(fd, &st) == 0 ? 0 : errno;
+    if (!error) {
+      auto [it, first] = done.emplace(st.st_dev, 0);
+      if (first) it->second = ::syncfs(fd) == 0 ? 0 : errno;
+      error = it->second;
+    }
+    ::close(fd);
+    if (error) failed(folder, error);
   }
   folders_.clear();
 }

@@ -6,8 +6,9 @@
 // The steps are separate so that a run over many files can stage a whole group, start
 // each file's disk write at once, wait for them (Flush on each), and only then put them in
 // place (Commit on each, then one folder flush per folder with TFolderSync): one journal
-// commit per group instead of one per file. No file stays open between the steps, so a
-// group never runs into the limit of open files.
+// commit per group instead of one per file. A staged file stays open until it is flushed
+// (or committed), so a group needs one open file per staged file; batches size their
+// groups by the limit of open files.
 //
 // Rules every staged file keeps:
 // - A symbolic link at the target is followed: its target is replaced and the link stays.
@@ -47,8 +48,17 @@ class EStagedWriteError : public EFCreateError {
 
 class TStagedFile {
  public:
+  // What a caller that has opened the target knows of it already, so that it is not asked
+  // again: the target is a regular file that stat describes so, reached through its name
+  // without a link when `isLink` is off.
+  struct TKnownTarget {
+    struct stat st;
+    bool isLink = true;
+  };
+
   // Stages `bytes` as the new content of `target`.
-  TStagedFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode = std::nullopt);
+  TStagedFile(const std::string& target, std::string_view bytes, std::optional<mode_t> mode = std::nullopt,
+              const TKnownTarget* known = nullptr);
   // Stages what `write` puts into the staging file, named by the path it is given (for
   // writers that only take a file name); `write` raises to abandon the file.
   TStagedFile(const std::string& target, const std::function<void(const std::string& staging)>& write,
@@ -61,8 +71,11 @@ class TStagedFile {
   // system, one without links, too many links, an original with several names), where the
   // bytes are copied: `oldBytes` when the caller has read them, else the file is read. A
   // backup name that already is another name of the original needs nothing.
+  // `originalStat` and `atBackup` (what lstat gives for the backup name, or nothing), when
+  // given, are taken as the caller found them.
   static TStagedFile BackupOf(const std::string& original, const std::string& backup,
-                              const std::string* oldBytes = nullptr);
+                              const std::string* oldBytes = nullptr, const struct stat* originalStat = nullptr,
+                              const std::optional<struct stat>* atBackup = nullptr);
 
   TStagedFile(TStagedFile&& other) noexcept;
   TStagedFile& operator=(TStagedFile&&) = delete;
@@ -71,7 +84,15 @@ class TStagedFile {
   ~TStagedFile();  // removes the staging file unless it was committed
 
   void Flush();   // waits until the staged content is on disk
+  // Closes the staged file without waiting for the disk, for a caller that makes a whole
+  // group durable at once (TFolderSync::SyncFileSystems); raises on a write the close reports.
+  void Close();
   void Commit();  // renames it over the target; TFolderSync makes that durable
+
+  // Off: the content is never flushed (Flush does nothing, no disk write is started), for
+  // trees that may be thrown away; a power loss may then leave empty or torn files.
+  // Set before the constructor runs: a setting of the whole process.
+  static void SetFlushes(bool on);
 
   const std::string& Target() const { return target_; }  // as the caller named it
   // The folder whose entries Commit changes ("" for the current folder).
@@ -80,14 +101,15 @@ class TStagedFile {
  private:
   TStagedFile() = default;
   void Create(const std::string& forName, std::optional<mode_t> mode, bool replacing,
-              const struct stat& old, const std::function<int(int& fd)>& fill);
+              const struct stat& old, const std::function<int(int& fd)>& fill, bool remade = false);
+  // `remade`: `fill` may have made the file anew, so its bits are not those it was created with.
   void Discard();
 
   std::string target_;
   std::string real_;    // the name that Commit replaces
   std::string folder_;  // its folder
   std::string temp_;    // the staging file; empty when there is nothing to put in place
-  bool linked_ = false; // the staging file is another name of an existing file: no data to flush
+  int fd_ = -1;         // the staging file, open until it is flushed
   bool committed_ = false;
 };
 
@@ -99,6 +121,10 @@ class TFolderSync {
   void Sync(const std::function<void(const std::string& folder, int error)>& failed);
   // Raises EFCreateError naming `target` when a folder could not be flushed.
   void Sync(const std::string& target);
+  // Flushes the whole file system of each folder once (syncfs): every file's content and
+  // every name changed in it, also those of files closed without a flush. `failed` hears
+  // each folder on a file system that could not be flushed.
+  void SyncFileSystems(const std::function<void(const std::string& folder, int error)>& failed);
 
  private:
   std::set<std::string> folders_;

@@ -56,14 +56,17 @@ class ConvertCommand : public ::testing::Test {
   fwtest::TempDir t;
 };
 
+// Also without the disk flushes (--no-sync): the same files, backups and report.
 TEST_F(ConvertCommand, ConvertsTheTreeWithDefaultRulesAndReportsTheBadFile) {
-  for (int jobs : {1, 4}) {
-    SCOPED_TRACE(jobs);
-    const std::string root = Tree("run" + std::to_string(jobs));
+  const std::pair<int, bool> runs[] = {{1, false}, {4, false}, {1, true}, {4, true}};
+  for (const auto& [jobs, noSync] : runs) {
+    SCOPED_TRACE(std::to_string(jobs) + (noSync ? " --no-sync" : ""));
+    const std::string root = Tree("run" + std::to_string(jobs) + (noSync ? "n" : ""));
     ConvertCommandOptions o;
     o.targets = {root};
     o.subdirs = true;
     o.jobs = jobs;
+    o.noSync = noSync;
     const Outcome r = Convert(o);
     EXPECT_EQ(r.code, kExitFailure);
     EXPECT_EQ(r.out,

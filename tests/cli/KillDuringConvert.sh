@@ -3,7 +3,9 @@
 # every form then holds either its old bytes or the bytes a whole run gives it, and that
 # every backup that exists holds the old bytes whole. Half of the kills wait until the
 # run has put its first backup in place, so they land in the middle of the run; the other
-# half come after a random pause.
+# half come after a random pause. Every third round a second run over the same tree runs
+# beside the killed one and is let finish: every form then holds its new bytes, and every
+# backup still the old ones (two runs must never both take a form's old bytes as theirs).
 # Usage: KillDuringConvert.sh <formwright-cli> [rounds]
 set -euo pipefail
 cli=$1
@@ -112,6 +114,11 @@ for round in $(seq 1 "$rounds"); do
   # The program itself in the background, not a shell around it, so the kill reaches it.
   "$cli" convert --config "$work/Convert.cfg" --subdirs -q -j 4 "$run" >/dev/null 2>&1 &
   pid=$!
+  second=
+  if [ $((round % 3)) -eq 0 ]; then
+    "$cli" convert --config "$work/Convert.cfg" --subdirs -q -j 3 "$run" >/dev/null 2>"$work/second.err" &
+    second=$!
+  fi
   if [ $((round % 2)) -eq 0 ]; then
     # Until the first backup is in place (or the run is over); globbing needs no process.
     while kill -0 "$pid" 2>/dev/null && ! compgen -G "$run/dir*/*.~df" >/dev/null &&
@@ -122,6 +129,7 @@ for round in $(seq 1 "$rounds"); do
   fi
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  if [ -n "$second" ]; then wait "$second" 2>/dev/null || true; fi
 
   hashes "$run" got
   before=0
@@ -140,6 +148,15 @@ for round in $(seq 1 "$rounds"); do
   # Anything else left in the tree is a staged temporary file, hidden from every mask.
   stray=$(cd "$run" && find . -type f ! -name '*.dfm' ! -name '*.~df' ! -name '.*.tmp' | head -1)
   [ -z "$stray" ] || fail "round $round: unexpected file $stray"
+  if [ -n "$second" ]; then
+    [ "$before" -eq 0 ] || fail "round $round: the second run left $before forms unconverted: $(head -5 "$work/second.err")"
+    for f in "${!old[@]}"; do
+      [ "${new[$f]}" = "${old[$f]}" ] && continue
+      [ "${got[${f%???}~df]:-}" = "${old[$f]}" ] || fail "round $round: after two runs the backup of $f is not its old bytes"
+    done
+    echo "round $round, two runs at once: $after converted, every backup holds the old bytes"
+    continue
+  fi
   [ "$before" -gt 0 ] && [ "$after" -gt 0 ] && mid=$((mid + 1))
   echo "round $round: $after converted, $before not yet, of $changed forms the run changes ($total in all)"
 done

@@ -1,11 +1,16 @@
 #include "convert/BatchRun.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "convert/FindFiles.h"
 #include "platform/streaming/ObjectText.h"
@@ -82,13 +87,14 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
   return files;
 }
 
+// Also with each file and folder flushed instead of the file system once per batch.
 TEST(BatchRun, SeveralJobsGiveTheSameFilesCountsAndReportAsOne) {
   fwtest::TempDir t;
   TCharactersList rules = Defaults();
-  std::map<std::string, std::string> snapshots[2];
-  std::vector<std::string> reports[2];
-  BatchCounts counts[2];
-  for (int run = 0; run < 2; ++run) {
+  std::map<std::string, std::string> snapshots[3];
+  std::vector<std::string> reports[3];
+  BatchCounts counts[3];
+  for (int run = 0; run < 3; ++run) {
     const fs::path root = t.path() / ("run" + std::to_string(run));
     MakeTree(root);
     std::vector<std::string> files;
@@ -97,6 +103,7 @@ TEST(BatchRun, SeveralJobsGiveTheSameFilesCountsAndReportAsOne) {
     EXPECT_TRUE(unlisted.empty());
     BatchOptions options;
     options.jobs = run == 0 ? 1 : 8;
+    options.flushFileSystems = run != 2;
     BatchCallbacks cb;
     cb.fileDone = [&](int k, const BatchFileResult& r) {
       reports[run].push_back(fs::relative(files[static_cast<size_t>(k)], root).generic_string() + ":" +
@@ -112,9 +119,11 @@ TEST(BatchRun, SeveralJobsGiveTheSameFilesCountsAndReportAsOne) {
     EXPECT_EQ(lastDone, static_cast<int>(files.size()));
     snapshots[run] = Snapshot(root);
   }
-  EXPECT_EQ(snapshots[0], snapshots[1]);
-  EXPECT_EQ(reports[0], reports[1]);
-  EXPECT_EQ(FormatSummary(kSummaryTemplate, counts[0]), FormatSummary(kSummaryTemplate, counts[1]));
+  for (int run = 1; run < 3; ++run) {
+    EXPECT_EQ(snapshots[0], snapshots[run]);
+    EXPECT_EQ(reports[0], reports[run]);
+    EXPECT_EQ(FormatSummary(kSummaryTemplate, counts[0]), FormatSummary(kSummaryTemplate, counts[run]));
+  }
   EXPECT_GT(counts[0].errors(), 0);
   EXPECT_GT(counts[0].converted, 0);
 }
@@ -246,6 +255,133 @@ TEST(BatchRun, ARunRemovesTheStagingFilesKilledRunsLeftInItsFolders) {
         EXPECT_TRUE(fs::exists(t.file(folder + ".A.dfm.fw-x-1.tmp")));
       }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the system refuses worker threads (a limit of processes), the run goes on with
+// those it made, or on the calling thread alone, and gives what one job gives.
+TEST(BatchRun, ThreadsTheSystemRefusesLeaveTheRunToThoseItMade) {
+  fwtest::TempDir t;
+  TCharactersList rules = Defaults();
+  const fs::path reference = t.path() / "reference";
+  MakeTree(reference);
+  std::vector<std::string> files;
+  std::vector<TUnlistedFolder> unlisted;
+  FindFormFiles(reference.generic_string() + "/", "*.*", true, files, unlisted);
+  ASSERT_TRUE(unlisted.empty());
+  const BatchCounts expected = RunBatch(files, rules, {});
+  for (const int failFrom : {0, 1, 3}) {
+    SCOPED_TRACE(failFrom);
+    const fs::path root = t.path() / ("fail" + std::to_string(failFrom));
+    MakeTree(root);
+    files.clear();
+    FindFormFiles(root.generic_string() + "/", "*.*", true, files, unlisted);
+    BatchOptions options;
+    options.jobs = 8;
+    FailWorkerThreadsFromForTests(failFrom);
+    const BatchCounts counts = RunBatch(files, rules, options);
+    FailWorkerThreadsFromForTests(-1);
+    EXPECT_EQ(FormatSummary(kSummaryTemplate, counts), FormatSummary(kSummaryTemplate, expected));
+    EXPECT_EQ(Snapshot(root), Snapshot(reference));
+  }
+}
+
+TEST(BatchRun, FormsShareTheMemoryBudgetByTheirSize) {
+  TMemoryBudget budget(100 * kMemoryPerFormByte);
+  auto a = budget.Reserve(60);
+  EXPECT_EQ(budget.Used(), 60 * kMemoryPerFormByte);
+  // 50 more do not fit beside 60: the second waits until the first is given back.
+  std::atomic<bool> got{false};
+  std::thread second([&] {
+    auto b = budget.Reserve(50);
+    got = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(got);
+  a.reset();
+  second.join();
+  EXPECT_TRUE(got);
+  EXPECT_EQ(budget.Used(), 0u);
+  // A form larger than the whole budget takes all of it, alone.
+  auto big = budget.Reserve(1000);
+  EXPECT_EQ(budget.Used(), 100 * kMemoryPerFormByte);
+}
+
+// Forms larger than the whole budget are converted one at a time, and the run ends.
+TEST(BatchRun, ATinyMemoryBudgetConvertsOneFormAtATime) {
+  fwtest::TempDir t;
+  std::vector<std::string> files;
+  for (int i = 0; i < 24; ++i) files.push_back(t.write("F" + std::to_string(i) + ".dfm", Form("F")));
+  TCharactersList rules = Defaults();
+  BatchOptions options;
+  options.jobs = 8;
+  options.memoryBudget = 1;
+  EXPECT_EQ(RunBatch(files, rules, options).handled, 24);
+  EXPECT_EQ(fwtest::readFile(t.file("F23.~df")), Form("F"));
+  EXPECT_NE(fwtest::readFile(t.file("F23.dfm")), Form("F"));
+}
+
+// A form that another run holds (its lock taken through another open file) is waited for,
+// the run says so, and converts it once it is free: the backup holds the bytes the form
+// had when the other run let it go.
+TEST(BatchRun, AFormAnotherRunHoldsIsWaitedFor) {
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    fwtest::TempDir t;
+    std::vector<std::string> files;
+    for (int i = 0; i < 6; ++i) files.push_back(t.write("F" + std::to_string(i) + ".dfm", Form("F")));
+    const int held = ::open(files[3].c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::atomic<int> waitedFor{-1};
+    BatchCallbacks cb;
+    cb.waitingForOtherRun = [&](int index) { waitedFor = index; };
+    TCharactersList rules = Defaults();
+    BatchOptions options;
+    options.jobs = jobs;
+    BatchCounts counts;
+    std::thread run([&] { counts = RunBatch(files, rules, options, cb); });
+    for (int i = 0; i < 500 && waitedFor < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(waitedFor, 3);
+    // The forms before it are put in place while the run waits: it holds none of them.
+    for (int i = 0; i < 500 && !fs::exists(t.file("F2.~df")); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(fs::exists(t.file("F2.~df")));
+    EXPECT_FALSE(fs::exists(t.file("F3.~df")));
+    ::close(held);
+    run.join();
+    EXPECT_EQ(counts.handled, 6);
+    EXPECT_EQ(fwtest::readFile(t.file("F3.~df")), Form("F"));
+    EXPECT_EQ(fwtest::readFile(t.file("F3.dfm")), fwtest::readFile(t.file("F0.dfm")));
+  }
+}
+
+// A form that another run replaced while this one waited for it is read anew: the new
+// file at the name is the form, and it is the one converted and backed up.
+TEST(BatchRun, AFormReplacedWhileWaitingIsReadAnew) {
+  fwtest::TempDir t;
+  const std::string file = t.write("A.dfm", Form("A"));
+  const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::atomic<bool> waiting{false};
+  BatchCallbacks cb;
+  cb.waitingForOtherRun = [&](int) { waiting = true; };
+  TCharactersList rules = Defaults();
+  BatchCounts counts;
+  std::thread run([&] { counts = RunBatch({file}, rules, {}, cb); });
+  for (int i = 0; i < 500 && !waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(waiting);
+  // The other run puts its new form in place, then lets the old file go.
+  t.write("new.tmp", Form("B"));
+  fs::rename(t.path() / "new.tmp", file);
+  ::close(held);
+  run.join();
+  EXPECT_EQ(counts.handled, 1);
+  EXPECT_EQ(fwtest::readFile(t.file("A.~df")), Form("B"));
 }
 
 }  // namespace

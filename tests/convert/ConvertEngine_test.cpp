@@ -29,10 +29,13 @@ TCharactersList MakeRules(const std::vector<RuleSpec>& specs) {
   return list;
 }
 
+// The rules over the text's lines; every case also checks that the rules over the whole
+// text in one buffer give the same bytes.
 std::vector<std::string> Rewrite(const std::string& text, const std::vector<RuleSpec>& specs) {
   TCharactersList rules = MakeRules(specs);
   std::vector<std::string> lines = SplitLines(text);
   ApplyRules(lines, rules);
+  EXPECT_EQ(ApplyRulesToText(text, rules), JoinLines(lines)) << text;
   return lines;
 }
 

@@ -139,3 +139,48 @@ TEST(TextFormsCorpus, TextAndBinaryGiveTheSameForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rules over one buffer give, byte for byte, what the rules over a list of lines give
+// (and fail where those fail), over every form text of the corpus and both rule sets.
+TEST(TextFormsCorpus, RulesOverOneBufferGiveWhatRulesOverLinesGive) {
+  const fs::path corpus = fwtest::corpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus in this checkout";
+  TCharactersList defaults;
+  AppendDefaultRules(defaults);
+  const TCharactersList own = OwnRules();
+  int texts = 0;
+  std::vector<std::string> failures;
+  for (const auto& src : CorpusForms(corpus)) {
+    const std::string bytes = fwtest::readFile(corpus / src.storedAs);
+    std::string text;
+    try {
+      text = src.kind == "binary-res" ? streaming::ResourceToText(bytes) : bytes;
+    } catch (const std::exception&) {
+      continue;
+    }
+    ++texts;
+    for (const TCharactersList* rules : {static_cast<const TCharactersList*>(&defaults), &own}) {
+      std::string byLines, byBuffer, linesError, bufferError;
+      try {
+        std::vector<std::string> lines = SplitLines(text);
+        ApplyRules(lines, *rules);
+        byLines = JoinLines(lines);
+      } catch (const std::exception& e) {
+        linesError = e.what();
+      }
+      try {
+        byBuffer = ApplyRulesToText(text, *rules);
+      } catch (const std::exception& e) {
+        bufferError = e.what();
+      }
+      if (byLines != byBuffer || linesError != bufferError) failures.push_back(src.storedAs);
+    }
+  }
+  for (const auto& f : failures) std::cout << "  " << f << "\n";
+  EXPECT_GT(texts, 600);
+  EXPECT_TRUE(failures.empty());
+}
+
+}  // namespace
