@@ -10,23 +10,18 @@
 #include <string>
 #include <utility>
 
+#include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
-#include "cli/DictDuplicatesCommand.h"
-#include "cli/DictExportCommand.h"
-#include "cli/DictExtractCommand.h"
-#include "cli/DictImportCommand.h"
-#include "cli/DictInfoCommand.h"
-#include "cli/DictTranslateCommand.h"
+#include "cli/DictProgram.h"
 #include "cli/FormFile.h"
 #include "cli/KindCommand.h"
 #include "cli/RulesCommand.h"
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
-#include "localiser/ExchangeFormats.h"
 
 namespace {
 
-using Action = std::function<int()>;
+using cli::Action;
 
 constexpr const char* kExitCodes =
     "Exit codes: 0 done, 1 failed (a file, or writing an output), 2 usage error.";
@@ -242,91 +237,18 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   }
 }
 
-struct DictOptions {
-  cli::DictInfoOptions info;
-  cli::DictExportOptions exportText;
-  cli::DictImportOptions import;
-  cli::DictDuplicatesOptions duplicates;
-  cli::DictTranslateOptions translate;
-  cli::DictExtractOptions extract;
-};
-
-void AddDict(CLI::App& app, DictOptions& options, Action& action) {
-  auto* dict = app.add_subcommand("dict", "Inspect, export, import and use dictionaries (*.lgf)");
-  dict->require_subcommand(1);
-  dict->footer("Exit codes: 0 done, 1 failed (translate: no translation), 2 usage error.");
-
-  auto* info = dict->add_subcommand("info", "Columns, entries and words of a dictionary");
-  info->add_option("FILE", options.info.file, "Dictionary file")->required();
-  info->callback([&] { action = [&] { return cli::RunDictInfo(options.info, std::cout, std::cerr); }; });
-
-  // The format names, from the one table of formats.
-  std::string formats;
-  for (const TExchangeFormat& f : ExchangeFormats())
-    if (f.Name != "lgf-wide") formats += (formats.empty() ? "" : ", ") + std::string(f.Name);
-  auto* exp = dict->add_subcommand("export", "Write a dictionary as a text exchange file, a workbook or a dictionary file");
-  exp->add_option("FILE", options.exportText.file, "Dictionary file")->required();
-  exp->add_option("OUT", options.exportText.output,
-                  "Output file (a text export or a dictionary file keeps an old file as its backup)")
-      ->required();
-  exp->add_option("--format", options.exportText.format,
-                  "Format of OUT: " + formats + " (default: OUT's extension; any other is text)");
-  exp->add_option("--encoding", options.exportText.encoding,
-                  "Text exchange files: utf8 (default) or ansi (one byte per character in the code page, as the program's own "
-                  "export writes them)");
-  exp->add_option("--by-language", options.exportText.byLanguage,
-                  "Only the entries with a text in this column, in its word order");
-  exp->add_flag("--wide", options.exportText.wide,
-                "Write the dictionary file with UTF-16 strings, for other programs: formwright itself reads only "
-                "dictionary files of one byte per character");
-  exp->add_option("--language", options.exportText.language,
-                  "PO or XLIFF OUT (.po, .xlf, .xliff): the target column (none: a template, as .pot)");
-  exp->callback(
-      [&] { action = [&] { return cli::RunDictExport(options.exportText, std::cout, std::cerr); }; });
-
-  auto* imp = dict->add_subcommand(
-      "import", "Bring text exchange files, workbooks and dictionary files into a dictionary and save it");
-  imp->add_option("FILE", options.import.file, "Dictionary file (saved with a backup)")->required();
-  imp->add_option("IN", options.import.inputs, "Text exchange files, workbooks (.xlsx, .csv) or dictionary files (.lgf)")
-      ->required();
-  imp->add_flag("--create", options.import.create,
-                "Start from an empty dictionary when FILE does not exist, and add the columns it lacks");
-  imp->add_flag("--update", options.import.update,
-                "Match entries by the default language's text and fill in or replace their other texts; add "
-                "only new entries");
-  imp->add_option("--format", options.import.format,
-                  "Format of every IN: " + formats + " (default: each IN's extension; any other is text)");
-  imp->add_option("--encoding", options.import.encoding,
-                  "Text exchange files: utf8 (default; a byte order mark is accepted) or ansi (one byte per character)");
-  imp->add_flag("--lossy", options.import.lossy,
-                "Store \"?\" for a character the code page cannot hold instead of refusing the file");
-  imp->add_option("--language", options.import.language,
-                  "PO or XLIFF IN: the column of the translations (default: the file's language)");
-  imp->callback([&] { action = [&] { return cli::RunDictImport(options.import, std::cout, std::cerr); }; });
-
-  auto* ext = dict->add_subcommand("extract", "Add the translatable texts of form files to a dictionary");
-  ext->add_option("FILE", options.extract.file, "Dictionary file (saved with a backup)")->required();
-  ext->add_option("FORMS", options.extract.forms, "Form files, folders (their *.dfm) or folder/mask")->required();
-  ext->add_flag("--subdirs", options.extract.subdirs, "Search the folders' subdirectories too");
-  ext->add_flag("--create", options.extract.create,
-                "Start from a dictionary with one column, English, when FILE does not exist");
-  ext->add_flag("--obsolete", options.extract.obsolete, "List the entries no form given uses (deletes nothing)");
-  ext->add_option("--config", options.extract.config,
-                  "INI file: [Not translate] texts to skip, [Translatable classes] Class=Prop,Prop");
-  ext->callback([&] { action = [&] { return cli::RunDictExtract(options.extract, std::cout, std::cerr); }; });
-
-  auto* dup = dict->add_subcommand("duplicates", "Words that a language column holds more than once");
-  dup->add_option("FILE", options.duplicates.file, "Dictionary file")->required();
-  dup->callback(
-      [&] { action = [&] { return cli::RunDictDuplicates(options.duplicates, std::cout, std::cerr); }; });
-
-  auto* tr = dict->add_subcommand("translate", "Translate one word as the program's windows do");
-  tr->add_option("FILE", options.translate.file, "Dictionary file")->required();
-  tr->add_option("WORD", options.translate.word, "Word to translate")->required();
-  tr->add_option("--from", options.translate.from, "Source column name")->required();
-  tr->add_option("--to", options.translate.to, "Target column name")->required();
-  tr->callback(
-      [&] { action = [&] { return cli::RunDictTranslate(options.translate, std::cout, std::cerr); }; });
+// The dictionary commands are a program of their own beside this one, so that the form
+// commands start without loading the workbook, zip and gettext libraries: "dict ..." hands
+// its arguments to it untouched ("formwright-cli dict --help" is its help).
+void AddDictLauncher(CLI::App& app, Action& action) {
+  auto* dict = app.add_subcommand(
+      "dict", "Inspect, export, import, extract and use dictionaries (*.lgf); see formwright-cli dict --help");
+  dict->prefix_command();
+  dict->set_help_flag();
+  dict->allow_extras();
+  dict->callback([&action, dict] {
+    action = [dict] { return cli::RunDictProgram(dict->remaining()); };
+  });
 }
 
 }  // namespace
@@ -339,14 +261,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.set_version_flag("--version", "formwright-cli " FORMWRIGHT_VERSION);
   app.footer("Exit codes: 0 done, 1 failed, 2 usage error; convert --check adds 3 (see formwright-cli CMD --help).");
-  // Every message is "<what>: <reason>".
-  app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
-    std::string name = failed ? failed->get_name() : std::string();
-    for (const CLI::App* p = failed ? failed->get_parent() : nullptr; p; p = p->get_parent())
-      name = p->get_name() + (name.empty() ? "" : " " + name);
-    return (name.empty() ? std::string("formwright-cli") : name) + ": " + cli::OneLine(e.what()) +
-           "\nRun with --help for more information.\n";
-  });
+  cli::SetUpCommandLine(app);
   Action action;
   cli::TotextOptions totext;
   cli::TobinaryOptions tobinary;
@@ -357,30 +272,6 @@ int main(int argc, char** argv) {
   AddConvert(app, convert, action);
   cli::RulesOptions rules;
   AddRules(app, rules, action);
-  DictOptions dict;
-  AddDict(app, dict, action);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return cli::kExitUsage;
-  }
-  std::ios::sync_with_stdio(false);
-  int code = action ? action() : cli::kExitUsage;
-  // Output that never reached its file (a full disk, a closed pipe) is a failure.
-  // A command that saw its own write fail has said so already.
-  const bool reported = !std::cout.good() && code != cli::kExitOk;
-  try {
-    cli::FlushStandardOutput(std::cout);
-  } catch (const cli::EOutputError& e) {
-    if (!reported) cli::ReportError(std::cerr, e.Output(), e.what());
-    if (code == cli::kExitOk) code = cli::kExitFailure;
-  }
-  return code;
+  AddDictLauncher(app, action);
+  return cli::RunCommandLine(app, action, argc, argv);
 }

@@ -21,6 +21,8 @@ fail() {
 
 mkdir -p "$work/bin" "$work/forms" "$work/config"
 cp "$cli" "$work/bin/formwright-cli"
+# The dictionary commands are the program beside it.
+cp "$(dirname "$cli")/formwright-cli-dict" "$work/bin/"
 prog=$work/bin/formwright-cli
 
 # as_user <command...>: runs the command as an unprivileged user with its own per-user folder.
