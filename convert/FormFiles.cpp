@@ -62,7 +62,7 @@ void CheckWritable(const std::string& fileName, const struct stat& st) {
 
 // Takes the lock of the open form; false when, meanwhile, another file has been put at its
 // name (the lock then holds the old one, which no longer is the form).
-bool Lock(const std::string& fileName, const OpenedForm& form, const TPrepareContext& context) {
+bool Lock(const std::string& fileName, OpenedForm& form, const TPrepareContext& context) {
   const int fd = form.file.Fd();
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
@@ -72,6 +72,9 @@ bool Lock(const std::string& fileName, const OpenedForm& form, const TPrepareCon
       while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
       }
       if (result != 0) RaiseOpen(fileName, errno);
+      // The run that held it may have changed the file's names meanwhile (a backup linked
+      // to it before that run stopped): what is known of it is taken again.
+      if (::fstat(fd, &form.st) != 0) RaiseOpen(fileName, errno);
     } else if (errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL) {
       RaiseOpen(fileName, errno);
     }

@@ -359,6 +359,34 @@ TEST(BatchRun, AFormAnotherRunHoldsIsWaitedFor) {
   }
 }
 
+// The run a form was waited for stopped after it had put its backup in place (a second
+// name of the old form) but before the new form: what the waiting run knew of the file's
+// names is out of date, and it must take them again, not call the backup the form itself.
+TEST(BatchRun, ABackupLinkedWhileWaitingIsTheOldFormsOtherName) {
+  fwtest::TempDir t;
+  const std::string file = t.write("A.dfm", Form("A"));
+  const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::atomic<bool> waiting{false};
+  BatchCallbacks cb;
+  cb.waitingForOtherRun = [&](int) { waiting = true; };
+  TCharactersList rules = Defaults();
+  BatchCounts counts;
+  std::vector<BatchFileResult> results;
+  cb.fileDone = [&](int, const BatchFileResult& r) { results.push_back(r); };
+  std::thread run([&] { counts = RunBatch({file}, rules, {}, cb); });
+  for (int i = 0; i < 500 && !waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_TRUE(waiting);
+  ASSERT_EQ(::link(file.c_str(), t.file("A.~df").c_str()), 0);
+  ::close(held);
+  run.join();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_TRUE(results[0].ok) << results[0].error;
+  EXPECT_EQ(fwtest::readFile(t.file("A.~df")), Form("A"));
+  EXPECT_NE(fwtest::readFile(file), Form("A"));
+}
+
 // A form that another run replaced while this one waited for it is read anew: the new
 // file at the name is the form, and it is the one converted and backed up.
 TEST(BatchRun, AFormReplacedWhileWaitingIsReadAnew) {
