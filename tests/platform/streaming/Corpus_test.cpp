@@ -139,22 +139,22 @@ std::string shortStringOnItsLine(std::string_view original) {
   return out;
 }
 
-constexpr std::string_view kRecent = "forms/Embarcadero__RADStudio12Demos/";
+// Texts of a recent designer version that another tool laid out; each is named by the end
+// of its stored name, which only that file of the corpus has.
 const LayoutException kLayoutExceptions[] = {
-    {"CPP__VCL__Skia4Delphi__Source__SampleFormMain.dfm",
-     "blank after 'Svg.Source =' stripped before its split string", &blankAfterEquals},
-    {"Object Pascal__VCL__Skia4Delphi__Source__Base__Sample.Form.Base.dfm",
-     "blank after 'Svg.Source =' stripped before its split string", &blankAfterEquals},
-    {"Object Pascal__VCL__Skia4Delphi__Source__Sample.Form.Main.dfm",
-     "blank after 'Svg.Source =' stripped before its split string", &blankAfterEquals},
-    {"Object Pascal__Database__FireDAC__Tool__reFind__IBX2FDMigration__Demo__DataMod.dfm",
-     "a 43-character 'DatabaseName' string moved to the line after 'DatabaseName = '", &shortStringOnItsLine},
+    {"__SampleFormMain.dfm", "blank after 'Svg.Source =' stripped before its split string", &blankAfterEquals},
+    {"__Base__Sample.Form.Base.dfm", "blank after 'Svg.Source =' stripped before its split string",
+     &blankAfterEquals},
+    {"__Source__Sample.Form.Main.dfm", "blank after 'Svg.Source =' stripped before its split string",
+     &blankAfterEquals},
+    {"__Demo__DataMod.dfm", "a 43-character 'DatabaseName' string moved to the line after 'DatabaseName = '",
+     &shortStringOnItsLine},
 };
 
 const LayoutException* layoutException(const std::string& storedAs) {
   for (const auto& e : kLayoutExceptions)
-    if (storedAs.size() == kRecent.size() + e.file.size() && storedAs.rfind(kRecent, 0) == 0 &&
-        storedAs.compare(kRecent.size(), e.file.size(), e.file) == 0)
+    if (storedAs.size() > e.file.size() &&
+        storedAs.compare(storedAs.size() - e.file.size(), e.file.size(), e.file) == 0)
       return &e;
   return nullptr;
 }
