@@ -97,8 +97,18 @@ TEST(StagedFile, RefusedWritesLeaveTheOldStateAndNoStagingFile) {
   EXPECT_EQ(failureOf([&] { rtl::ReplaceFile(dir.file("folder.cfg"), "new"); }),
             "Cannot create file \"" + dir.file("folder.cfg") + "\". Is a directory");
   EXPECT_TRUE(fs::is_directory(dir.file("folder.cfg")));
+  // Nor a pipe or a device, also through a link: a rename would put a file where the system
+  // keeps something else (as root, over /dev/full itself).
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0644), 0);
+  fs::create_symlink("pipe", dir.file("to-pipe"));
+  for (const char* name : {"pipe", "to-pipe"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(failureOf([&] { rtl::ReplaceFile(dir.file(name), "new"); }),
+              "Cannot create file \"" + dir.file(name) + "\". Not a regular file");
+  }
+  EXPECT_TRUE(fs::is_fifo(dir.file("pipe")));
   EXPECT_EQ(fwtest::readFile(file), "old");
-  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"folder.cfg", "plain"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"folder.cfg", "pipe", "plain", "to-pipe"}));
 
   // A folder the user may not write, as a user (root writes into any folder).
   fs::create_directory(dir.file("ro"));
