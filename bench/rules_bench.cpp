@@ -1,7 +1,8 @@
 // Loading the rules of a settings file against their number: ReadConfig and
 // UnknownSections (what `convert --config` runs) over files of 10,000, 100,000 and
 // 1,000,000 rules, each with one line of its own, beside a baseline of the same run that
-// reads the same file and splits it into lines.
+// reads the same file and splits it into lines; and WriteConfig (what the window and
+// `rules add` run) writing those rules back.
 
 #include <benchmark/benchmark.h>
 
@@ -86,8 +87,24 @@ void BM_UnknownSections(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_WriteConfig(benchmark::State& state) {
+  const std::string& file = Config(state.range(0));
+  TCharactersList rules;
+  ReadConfig(file, rules);
+  const std::string out = (Folder() / ("written-" + std::to_string(state.range(0)) + ".cfg")).string();
+  for (auto _ : state) {
+    std::filesystem::remove(out);
+    WriteConfig(out, rules, "/forms/*.dfm", std::nullopt);
+  }
+  TCharactersList back;
+  ReadConfig(out, back);
+  if (back.Count() != state.range(0)) state.SkipWithError("rules were lost");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(BM_WriteConfig)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BaselineReadLines)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ReadConfig)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UnknownSections)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -131,7 +131,8 @@ StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules) {
 
 void WriteConfig(const std::string& fileName, const TCharactersList& rules, const std::string& directory,
                  std::optional<int> language) {
-  rtl::TIniFile ini(fileName);
+  // One save of the whole file, not one per value.
+  rtl::TIniFile ini(fileName, rtl::TIniRefresh::FirstCall, rtl::TIniSave::OnUpdateFile);
   for (const char* section : {kChecked, kOptions, kIncludeSubString, kAction}) ini.EraseSection(section);
   for (int n = 0; n < rules.Count(); ++n) {
     const TCharacterItem& rule = *rules.Items(n);
@@ -147,6 +148,7 @@ void WriteConfig(const std::string& fileName, const TCharactersList& rules, cons
   }
   ini.WriteString(kDirectory, kDir, directory);
   if (language) ini.WriteInteger(kLanguage, kCurrentLang, *language);
+  ini.UpdateFile();
 }
 
 std::vector<std::string> UnknownSections(const std::string& fileName, const TCharactersList& rules) {

@@ -53,15 +53,15 @@ struct TIniFile::Store {
   bool unreadable = false;
 };
 
-TIniFile::TIniFile(const std::string& fileName, TIniRefresh refresh)
-    : fileName_(fileName), refresh_(refresh), store_(std::make_unique<Store>()) {}
+TIniFile::TIniFile(const std::string& fileName, TIniRefresh refresh, TIniSave save)
+    : fileName_(fileName), refresh_(refresh), save_(save), store_(std::make_unique<Store>()) {}
 
 TIniFile::~TIniFile() = default;
 
 // The file is read on every call and parsed again only when its bytes changed: cheap for a
 // settings file, and exact where time stamps are too coarse to notice another writer.
 void TIniFile::Refresh() {
-  if (refresh_ == TIniRefresh::FirstCall && store_->loaded) return;
+  if ((refresh_ == TIniRefresh::FirstCall || save_ == TIniSave::OnUpdateFile) && store_->loaded) return;
   std::string bytes;
   // A missing or unreadable file reads as an empty store.
   const bool read = ReadFileBytes(fileName_, bytes);
@@ -97,6 +97,20 @@ void TIniFile::Save() {
   store_->bytes = std::move(crlf);
 }
 
+void TIniFile::Changed() {
+  if (save_ == TIniSave::OnUpdateFile) {
+    unsaved_ = true;
+    return;
+  }
+  Save();
+}
+
+void TIniFile::UpdateFile() {
+  if (!unsaved_) return;
+  Save();
+  unsaved_ = false;
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& ident,
                                  const std::string& defaultValue) {
   Refresh();
@@ -121,7 +135,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
     store_->loaded = false;
     throw EIniFileException("Unable to write to " + fileName_);
   }
-  Save();
+  Changed();
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& ident, int value) {
@@ -173,13 +187,13 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& ident)
 void TIniFile::EraseSection(const std::string& section) {
   Refresh();
   if (store_->unreadable) throw EIniFileException("Unable to write to " + fileName_);
-  if (store_->ini.Delete(section.c_str(), nullptr)) Save();
+  if (store_->ini.Delete(section.c_str(), nullptr)) Changed();
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& ident) {
   Refresh();
   if (store_->unreadable) throw EIniFileException("Unable to write to " + fileName_);
-  if (store_->ini.Delete(section.c_str(), ident.c_str())) Save();
+  if (store_->ini.Delete(section.c_str(), ident.c_str())) Changed();
 }
 
 }  // namespace rtl

@@ -27,9 +27,16 @@ namespace rtl {
 // otherwise read the whole file once per value).
 enum class TIniRefresh { EveryCall, FirstCall };
 
+// When writes reach the file: each at once (the store's rule), or all together when
+// UpdateFile is called (a writer of many values, such as the whole rule list, which would
+// otherwise replace the file once per value). A store that saves on UpdateFile reads the
+// file only at its first call, and what it was not asked to save is lost with it.
+enum class TIniSave { EveryWrite, OnUpdateFile };
+
 class TIniFile : public TObject {
  public:
-  explicit TIniFile(const std::string& fileName, TIniRefresh refresh = TIniRefresh::EveryCall);
+  explicit TIniFile(const std::string& fileName, TIniRefresh refresh = TIniRefresh::EveryCall,
+                    TIniSave save = TIniSave::EveryWrite);
   ~TIniFile() override;
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;
@@ -60,6 +67,9 @@ class TIniFile : public TObject {
   bool ValueExists(const std::string& section, const std::string& ident);
   void EraseSection(const std::string& section);
   void DeleteKey(const std::string& section, const std::string& ident);
+  // Saves the writes and erasures made since the last save (TIniSave::OnUpdateFile); a
+  // refused save raises EIniFileException "Unable to write to %s" and leaves the old file.
+  void UpdateFile();
 
  private:
   struct Store;
@@ -67,6 +77,9 @@ class TIniFile : public TObject {
   void Save();
   std::string fileName_;
   TIniRefresh refresh_;
+  TIniSave save_;
+  bool unsaved_ = false;
+  void Changed();  // a write or erasure: saved now, or at UpdateFile
   std::unique_ptr<Store> store_;
 };
 

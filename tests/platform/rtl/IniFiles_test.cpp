@@ -145,6 +145,29 @@ TEST(TIniFile, EraseSectionReachesTheFileAndOtherStoresSeeIt) {
   EXPECT_FALSE(fs::exists(dir.file("never.cfg")));
 }
 
+// A store that saves on UpdateFile changes the file once, with everything written and
+// erased since; before that the file is as it was, and a refused save leaves it so.
+TEST(TIniFile, WritesSavedOnUpdateFileReachTheFileTogether) {
+  fwtest::TempDir dir;
+  const std::string old = "[Options]\r\n0=Old|OLD =\r\n\r\n[OLD =]\r\n0=x\r\n";
+  const std::string path = dir.write("Convert.cfg", old);
+  TIniFile ini(path, rtl::TIniRefresh::FirstCall, rtl::TIniSave::OnUpdateFile);
+  ini.EraseSection("OLD =");
+  ini.WriteString("Options", "0", "New|NEW =");
+  ini.WriteBool("Checked", "0", true);
+  EXPECT_EQ(ini.ReadString("Options", "0", ""), "New|NEW =");  // the store sees its own writes
+  EXPECT_EQ(fwtest::readFile(path), old);
+  ini.UpdateFile();
+  EXPECT_EQ(fwtest::readFile(path), "[Options]\r\n0=New|NEW =\r\n\r\n[Checked]\r\n0=1\r\n");
+  EXPECT_EQ(TIniFile(path).ReadString("Checked", "0", ""), "1");
+
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  TIniFile refused(path, rtl::TIniRefresh::FirstCall, rtl::TIniSave::OnUpdateFile);
+  refused.WriteString("Options", "1", "More|MORE =");
+  EXPECT_THROW_MSG(refused.UpdateFile(), rtl::EIniFileException, "Unable to write to " + path);
+  EXPECT_EQ(fwtest::readFile(path), "[Options]\r\n0=New|NEW =\r\n\r\n[Checked]\r\n0=1\r\n");
+}
+
 TEST(TIniFile, RefusedWriteUnderARegularFileNamesTheFile) {
   fwtest::TempDir dir;
   const std::string path = dir.write("plain", "x") + "/Convert.cfg";
