@@ -78,51 +78,6 @@ void writeFile(const fs::path& path, std::string_view bytes) {
 
 bool runningAsRoot() { return ::geteuid() == 0; }
 
-std::string inUnprivilegedChild(const std::function<std::string()>& body) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return "cannot make a pipe";
-  const pid_t child = ::fork();
-  if (child < 0) return "cannot fork";
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    std::string result;
-    if (runningAsRoot() && (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 ||
-                            ::setuid(kUnprivilegedId) != 0 || ::geteuid() == 0))
-      result = "cannot become an unprivileged user";
-    else {
-      try {
-        result = body();
-      } catch (const std::exception& e) {
-        result = std::string("exception: ") + e.what();
-      }
-    }
-    for (size_t done = 0; done < result.size();) {
-      const ssize_t n = ::write(pipeEnds[1], result.data() + done, result.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    ::_exit(0);
-  }
-  ::close(pipeEnds[1]);
-  std::string result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<size_t>(n));
-  ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (the child did not finish)";
-  return result;
-}
-
-void handToUnprivileged(const fs::path& folder) {
-  if (!runningAsRoot()) return;
-  std::error_code ec;
-  [[maybe_unused]] int ignored = ::lchown(folder.c_str(), kUnprivilegedId, kUnprivilegedId);
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    ignored = ::lchown(it->path().c_str(), kUnprivilegedId, kUnprivilegedId);
-}
-
 UnprivilegedRun RunUnprivileged(const fs::path& work, const std::function<void()>& check) {
   constexpr int kNoUser = 77;
   std::fflush(nullptr);

@@ -42,15 +42,6 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes);
 // True when the tests run as root, where permission checks cannot fail.
 bool runningAsRoot();
 
-// The user an unprivileged part of a test runs as when the tests run as root: nobody.
-constexpr unsigned kUnprivilegedId = 65534;
-// Runs `body` in a child process as an unprivileged user: nobody when the tests run as
-// root (as CI does), else the user they run as. `body` gives "" when its checks hold, else
-// what went wrong; the result is that text, or why the child could not run.
-std::string inUnprivilegedChild(const std::function<std::string()>& body);
-// Hands a folder and everything in it to that user (when root), so the child may work in it.
-void handToUnprivileged(const std::filesystem::path& folder);
-
 enum class UnprivilegedRun { Passed, Failed, NoUser };
 
 // Runs `check` in a child process as a user whose permissions are checked: the tests' own

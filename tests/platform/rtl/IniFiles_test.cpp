@@ -221,7 +221,6 @@ TEST(TIniFile, AReadOnlyFileIsRefusedForEveryUser) {
   const std::string old = "[Options]\r\n0=Flat|FLAT =\r\n";
   const std::string path = dir.write("Convert.cfg", old);
   ::chmod(path.c_str(), 0444);
-  fwtest::handToUnprivileged(dir.path());
   const auto refused = [&]() -> std::string {
     TIniFile ini(path);
     try {
@@ -232,7 +231,7 @@ TEST(TIniFile, AReadOnlyFileIsRefusedForEveryUser) {
     return "written";
   };
   EXPECT_EQ(refused(), "");
-  EXPECT_EQ(fwtest::inUnprivilegedChild(refused), "");
+  EXPECT_UNPRIVILEGED(dir.path(), [&] { EXPECT_EQ(refused(), ""); });
   EXPECT_EQ(fwtest::readFile(path), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }

@@ -113,13 +113,11 @@ TEST(StagedFile, RefusedWritesLeaveTheOldStateAndNoStagingFile) {
   // A folder the user may not write, as a user (root writes into any folder).
   fs::create_directory(dir.file("ro"));
   const std::string kept = dir.write("ro/Convert.cfg", "old");
-  fwtest::handToUnprivileged(dir.path());
-  ::chmod(dir.file("ro").c_str(), 0555);
-  EXPECT_EQ(fwtest::inUnprivilegedChild([&]() -> std::string {
-              const std::string message = failureOf([&] { rtl::ReplaceFile(kept, "new"); });
-              return message == "Cannot create file \"" + kept + "\". Permission denied" ? "" : message;
-            }),
-            "");
+  EXPECT_UNPRIVILEGED(dir.path(), [&] {
+    ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
+    EXPECT_EQ(failureOf([&] { rtl::ReplaceFile(kept, "new"); }),
+              "Cannot create file \"" + kept + "\". Permission denied");
+  });
   EXPECT_EQ(fwtest::readFile(kept), "old");
   EXPECT_EQ(namesIn(dir.file("ro")), (std::vector<std::string>{"Convert.cfg"}));
 }
@@ -129,7 +127,6 @@ TEST(StagedFile, AReadOnlyTargetIsRefusedForEveryUser) {
   const std::string path = dir.write("d.lgf", "old");
   fs::create_symlink("d.lgf", dir.file("link.lgf"));
   ::chmod(path.c_str(), 0444);
-  fwtest::handToUnprivileged(dir.path());
   const auto refused = [&]() -> std::string {
     for (const std::string& name : {path, dir.file("link.lgf")}) {
       const std::string message = failureOf([&] { rtl::ReplaceFile(name, "new"); });
@@ -138,7 +135,7 @@ TEST(StagedFile, AReadOnlyTargetIsRefusedForEveryUser) {
     return "";
   };
   EXPECT_EQ(refused(), "");  // as whoever runs the tests, root included
-  EXPECT_EQ(fwtest::inUnprivilegedChild(refused), "");
+  EXPECT_UNPRIVILEGED(dir.path(), [&] { EXPECT_EQ(refused(), ""); });
   EXPECT_EQ(fwtest::readFile(path), "old");
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"d.lgf", "link.lgf"}));
 }
