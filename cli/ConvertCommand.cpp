@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <mutex>
 #include <ostream>
-#include <thread>
 #include <utility>
 
 #include "cli/RuleSource.h"
@@ -116,8 +115,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   batch.keepPreview = options.diff;
   batch.rewriteUnchanged = options.rewriteUnchanged;
   batch.sync = !options.noSync;
-  batch.jobs =
-      options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  batch.jobs = JobsFor(options.jobs);
 
   const char separator = options.nulSeparated ? '\0' : '\n';
   const bool listChanged = options.dryRun || options.check || options.verbose;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ostream>
-#include <thread>
 
 #include "cli/FormFile.h"
 #include "cli/Targets.h"
@@ -12,18 +11,10 @@
 
 namespace cli {
 
-namespace {
-
-bool IsMask(const std::string& target) {
-  return target.find_first_of("*?") != std::string::npos;
-}
-
-}  // namespace
-
 bool WantsInPlace(const KindInPlaceOptions& o) {
   if (o.inPlace || o.subdirs || o.noBackup || o.jobs != 0 || o.dryRun || o.targets.size() > 1) return true;
   return std::any_of(o.targets.begin(), o.targets.end(),
-                     [](const std::string& t) { return IsMask(t) || rtl::DirectoryExists(t); });
+                     [](const std::string& t) { return HasWildcard(t) || rtl::DirectoryExists(t); });
 }
 
 int RunKindInPlace(const KindInPlaceOptions& options, TFormKind target, const std::string& command,
@@ -40,8 +31,7 @@ int RunKindInPlace(const KindInPlaceOptions& options, TFormKind target, const st
   batch.action = target == TFormKind::Text ? BatchAction::ToText : BatchAction::ToBinary;
   batch.backup = !options.noBackup;
   batch.dryRun = options.dryRun;
-  batch.jobs =
-      options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  batch.jobs = JobsFor(options.jobs);
   BatchCallbacks callbacks;
   callbacks.fileDone = [&](int index, const BatchFileResult& r) {
     const std::string& file = files[static_cast<size_t>(index)];

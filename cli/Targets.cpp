@@ -1,16 +1,23 @@
 #include "cli/Targets.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "cli/FormFile.h"
 #include "convert/BatchRun.h"
 #include "platform/rtl/Files.h"
 
 namespace cli {
 
-namespace {
-
-bool HasWildcard(const std::string& mask) {
-  return mask.find_first_of("*?") != std::string::npos;
+int JobsFor(int requested) {
+  return requested > 0 ? requested : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
+
+bool HasWildcard(const std::string& name) {
+  return name.find_first_of("*?") != std::string::npos;
+}
+
+namespace {
 
 // Returns why the target found nothing, or an empty text when it found files (or a folder
 // under it could not be listed, which has its own error line).

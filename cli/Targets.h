@@ -1,7 +1,8 @@
 #pragma once
-// The files that the targets of a command name: folders (all "*.dfm" in them), folder/mask
-// pairs, and files, searched as the window's run searches them. Shared by convert and the
-// in-place kind conversion, so both take the same arguments and report the same mistakes.
+// What the batch commands (convert, the in-place kind conversion, dict extract) share: the
+// files that their targets name (folders, all "*.dfm" in them; folder/mask pairs; files),
+// searched as the window's run searches them, so all take the same arguments and report the
+// same mistakes; and the meaning of -j.
 
 #include <ostream>
 #include <string>
@@ -13,6 +14,12 @@
 namespace cli {
 
 inline constexpr const char* kDefaultMask = "*.dfm";
+
+// The jobs of a batch command's -j N: N, or one per core for 0.
+int JobsFor(int requested);
+
+// A name with "*" or "?" in it is a mask.
+bool HasWildcard(const std::string& name);
 
 struct TTargetFiles {
   std::vector<std::string> files;                           // each once, in first-mention order
