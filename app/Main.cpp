@@ -164,7 +164,7 @@ void TfrmConverter::bbnStartClick(TObject*) {
   Screen->SetCursor(crHourGlass);
   try {
     FFoundFiles->Clear();
-    const int unlisted = FindFiles(FDirectory);
+    FindFiles(FDirectory);
     std::vector<std::string> files;
     files.reserve(static_cast<size_t>(FFoundFiles->Count()));
     for (int i = 0; i < FFoundFiles->Count(); ++i) files.push_back(FFoundFiles->Strings(i));
@@ -182,7 +182,7 @@ void TfrmConverter::bbnStartClick(TObject*) {
       if (!result.ok) failures.push_back(rtl::ShownName(files[static_cast<size_t>(k)]) + ": " + rtl::OneLine(result.error));
     };
     BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
-    counts.unlistedFolders = unlisted;
+    counts.unlistedFolders = static_cast<int>(FUnlistedFolders.size());
     const std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
     ShowRunSummary(LR, summary, failures);
     progressBar->SetPosition(0);
@@ -233,12 +233,11 @@ void TfrmConverter::AddDefaultRules() {
   AppendDefaultRules(*CharactersList);
 }
 
-int TfrmConverter::FindFiles(const std::string& dir) {
+void TfrmConverter::FindFiles(const std::string& dir) {
   std::vector<std::string> found;
   FUnlistedFolders.clear();
   FindFormFiles(dir, FMask, FSubdirectories, found, FUnlistedFolders);
   for (const auto& f : found) FFoundFiles->Add(f);
-  return static_cast<int>(FUnlistedFolders.size());
 }
 
 void TfrmConverter::ReadSettings() {

@@ -85,8 +85,8 @@ class TfrmConverter : public controls::TForm {
   void AddDefaultRules();
   // The files of the run (the run itself is the engine's batch, which puts every new form
   // in place only after all of them are written and flushed, so it has no per-file steps).
-  // Returns the number of folders that could not be listed (failures of the run).
-  int FindFiles(const std::string& dir);
+  // Folders that could not be listed (failures of the run) are left in FUnlistedFolders.
+  void FindFiles(const std::string& dir);
   // The settings file.
   void ReadSettings();
   void WriteSettings();
