@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/StagedFile.h"
 
 #include "platform/streaming/ObjectText.h"
@@ -68,16 +69,9 @@ std::string SystemReason(int error) {
 void WriteFile(const std::string& fileName, std::string_view bytes) {
   const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) throw EOutputError(fileName, "cannot write: " + SystemReason(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      throw EOutputError(fileName, "cannot write: " + SystemReason(error));
-    }
-    done += static_cast<size_t>(n);
+  if (const int error = rtl::WriteAll(fd, bytes)) {
+    ::close(fd);
+    throw EOutputError(fileName, "cannot write: " + SystemReason(error));
   }
   if (::close(fd) != 0) throw EOutputError(fileName, "cannot write: " + SystemReason(errno));
 }

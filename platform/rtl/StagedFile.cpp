@@ -61,17 +61,6 @@ unsigned NextNumber() {
   return counter.fetch_add(1);
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
-
 // Refuses a file its owner may not write: the owner's write bit decides, so the answer is
 // the same for every user, root included.
 void CheckWritable(const std::string& target, const struct stat& st) {
