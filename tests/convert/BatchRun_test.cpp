@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -359,30 +360,38 @@ TEST(BatchRun, AFormAnotherRunHoldsIsWaitedFor) {
   }
 }
 
+// A run over `file` while another holder has it locked: `meanwhile` is what that holder does,
+// once the run waits for it, before it lets the file go.
+struct RunPastAHolder {
+  BatchCounts counts;
+  std::vector<BatchFileResult> results;
+  RunPastAHolder(const std::string& file, const std::function<void()>& meanwhile) {
+    const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(held, 0);
+    EXPECT_EQ(::flock(held, LOCK_EX), 0);
+    std::atomic<bool> waiting{false};
+    BatchCallbacks cb;
+    cb.waitingForOtherRun = [&](int) { waiting = true; };
+    cb.fileDone = [&](int, const BatchFileResult& r) { results.push_back(r); };
+    TCharactersList rules = Defaults();
+    std::thread run([&] { counts = RunBatch({file}, rules, {}, cb); });
+    for (int i = 0; i < 500 && !waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(waiting);
+    meanwhile();
+    ::close(held);
+    run.join();
+  }
+};
+
 // The run a form was waited for stopped after it had put its backup in place (a second
 // name of the old form) but before the new form: what the waiting run knew of the file's
 // names is out of date, and it must take them again, not call the backup the form itself.
 TEST(BatchRun, ABackupLinkedWhileWaitingIsTheOldFormsOtherName) {
   fwtest::TempDir t;
   const std::string file = t.write("A.dfm", Form("A"));
-  const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  std::atomic<bool> waiting{false};
-  BatchCallbacks cb;
-  cb.waitingForOtherRun = [&](int) { waiting = true; };
-  TCharactersList rules = Defaults();
-  BatchCounts counts;
-  std::vector<BatchFileResult> results;
-  cb.fileDone = [&](int, const BatchFileResult& r) { results.push_back(r); };
-  std::thread run([&] { counts = RunBatch({file}, rules, {}, cb); });
-  for (int i = 0; i < 500 && !waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(waiting);
-  ASSERT_EQ(::link(file.c_str(), t.file("A.~df").c_str()), 0);
-  ::close(held);
-  run.join();
-  ASSERT_EQ(results.size(), 1u);
-  EXPECT_TRUE(results[0].ok) << results[0].error;
+  const RunPastAHolder run(file, [&] { ASSERT_EQ(::link(file.c_str(), t.file("A.~df").c_str()), 0); });
+  ASSERT_EQ(run.results.size(), 1u);
+  EXPECT_TRUE(run.results[0].ok) << run.results[0].error;
   EXPECT_EQ(fwtest::readFile(t.file("A.~df")), Form("A"));
   EXPECT_NE(fwtest::readFile(file), Form("A"));
 }
@@ -392,23 +401,12 @@ TEST(BatchRun, ABackupLinkedWhileWaitingIsTheOldFormsOtherName) {
 TEST(BatchRun, AFormReplacedWhileWaitingIsReadAnew) {
   fwtest::TempDir t;
   const std::string file = t.write("A.dfm", Form("A"));
-  const int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  std::atomic<bool> waiting{false};
-  BatchCallbacks cb;
-  cb.waitingForOtherRun = [&](int) { waiting = true; };
-  TCharactersList rules = Defaults();
-  BatchCounts counts;
-  std::thread run([&] { counts = RunBatch({file}, rules, {}, cb); });
-  for (int i = 0; i < 500 && !waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  ASSERT_TRUE(waiting);
   // The other run puts its new form in place, then lets the old file go.
-  t.write("new.tmp", Form("B"));
-  fs::rename(t.path() / "new.tmp", file);
-  ::close(held);
-  run.join();
-  EXPECT_EQ(counts.handled, 1);
+  const RunPastAHolder run(file, [&] {
+    t.write("new.tmp", Form("B"));
+    fs::rename(t.path() / "new.tmp", file);
+  });
+  EXPECT_EQ(run.counts.handled, 1);
   EXPECT_EQ(fwtest::readFile(t.file("A.~df")), Form("B"));
 }
 
