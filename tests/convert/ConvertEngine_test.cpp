@@ -1,33 +1,13 @@
 #include "convert/ConvertEngine.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "tests/convert/RuleSpecs.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct RuleSpec {
-  std::string pattern;  // as typed; stored upper-cased
-  bool substring = true;
-  bool remove = true;
-  std::vector<std::string> lines = {};
-  bool checked = true;
-  std::string title = "rule";
-};
-
-TCharactersList MakeRules(const std::vector<RuleSpec>& specs) {
-  TCharactersList list;
-  for (const auto& s : specs) {
-    auto r = std::make_unique<TCharacterItem>();
-    r->Title = s.title;
-    r->PropertyName = rtl::UpperCase(s.pattern);
-    r->IncludeSubString = s.substring;
-    r->Action = s.remove;
-    r->Lines = s.lines;
-    r->Checked = s.checked;
-    list.Add(std::move(r));
-  }
-  return list;
-}
+using fwtest::MakeRules;
+using fwtest::RuleSpec;
 
 // The rules over the text's lines; every case also checks that the rules over the whole
 // text in one buffer give the same bytes.

@@ -4,32 +4,13 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/streaming/ObjectText.h"
+#include "tests/convert/RuleSpecs.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct RuleSpec {
-  std::string pattern;  // as typed; stored upper-cased
-  bool substring = true;
-  bool remove = true;
-  std::vector<std::string> lines = {};
-  std::string title = "rule";
-};
-
-TCharactersList MakeRules(const std::vector<RuleSpec>& specs) {
-  TCharactersList list;
-  for (const auto& s : specs) {
-    auto r = std::make_unique<TCharacterItem>();
-    r->Title = s.title;
-    r->PropertyName = rtl::UpperCase(s.pattern);
-    r->IncludeSubString = s.substring;
-    r->Action = s.remove;
-    r->Lines = s.lines;
-    r->Checked = true;
-    list.Add(std::move(r));
-  }
-  return list;
-}
+using fwtest::MakeRules;
+using fwtest::RuleSpec;
 
 std::vector<RuleSpec> DefaultSpecs() {
   return {{"Flat ="}, {"CharSet ="}, {"HotTrack ="}, {"OldCreateOrder ="}};
@@ -162,7 +143,7 @@ TEST(TextForms, FailuresNameTheLineAndTheReason) {
     const char* message;
   } cases[] = {
       {"the replacement meets its own lines",
-       {{"CHARSET =", true, false, {"Font.Charset = 1"}, "Self"}},
+       {{"CHARSET =", true, false, {"Font.Charset = 1"}, true, "Self"}},
        "object A: TA\n  Font.Charset = 0\n  Tag = 1\nend\n",
        "Rule \"Self\" would replace a line it inserted itself (line 2): the replacements repeat without end "
        "(see docs/rules.md)"},
