@@ -5,6 +5,7 @@
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
 #include "platform/streaming/ObjectText.h"
+#include "tests/cli/CommandCalls.h"
 #include "tests/support/TestSupport.h"
 
 using namespace cli;
@@ -13,21 +14,15 @@ namespace {
 
 const std::string kText = "object Form1: TForm1\r\n  Caption = 'Hello'#13#10'World'\r\n  Tag = 7\r\nend\r\n";
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
+using fwtest::Call;
+using fwtest::Outcome;
 
 Outcome totext(const TotextOptions& o) {
-  std::ostringstream out, err;
-  int code = RunTotext(o, out, err);
-  return {code, out.str(), err.str()};
+  return Call(RunTotext, o);
 }
 
 Outcome tobinary(const TobinaryOptions& o) {
-  std::ostringstream out, err;
-  int code = RunTobinary(o, out, err);
-  return {code, out.str(), err.str()};
+  return Call(RunTobinary, o);
 }
 
 }  // namespace

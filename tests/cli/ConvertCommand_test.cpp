@@ -12,6 +12,7 @@
 #include "platform/rtl/Program.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/streaming/ObjectText.h"
+#include "tests/cli/CommandCalls.h"
 #include "tests/support/TestSupport.h"
 
 using namespace cli;
@@ -20,10 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
+using fwtest::Call;
+using fwtest::Outcome;
 
 Outcome Convert(const ConvertCommandOptions& o, bool terminal = false) {
   std::ostringstream out, err;

@@ -9,23 +9,15 @@
 #include "cli/FormFile.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
+#include "tests/cli/CommandCalls.h"
 #include "tests/support/TestSupport.h"
 
 using namespace cli;
 
 namespace {
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
-
-template <class Options, class Run>
-Outcome Call(Run run, const Options& o) {
-  std::ostringstream out, err;
-  const int code = run(o, out, err);
-  return {code, out.str(), err.str()};
-}
+using fwtest::Call;
+using fwtest::Outcome;
 
 class DictCatalog : public ::testing::Test {
  protected:

@@ -13,23 +13,15 @@
 #include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
+#include "tests/cli/CommandCalls.h"
 #include "tests/support/TestSupport.h"
 
 using namespace cli;
 
 namespace {
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
-
-template <class Options, class Run>
-Outcome Call(Run run, const Options& o) {
-  std::ostringstream out, err;
-  const int code = run(o, out, err);
-  return {code, out.str(), err.str()};
-}
+using fwtest::Call;
+using fwtest::Outcome;
 
 DictImportOptions Imp(const std::string& file, std::vector<std::string> inputs, bool create,
                       const std::string& format = "", bool update = false) {

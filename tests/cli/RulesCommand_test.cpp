@@ -8,6 +8,7 @@
 #include "cli/FormFile.h"
 #include "cli/RuleSource.h"
 #include "platform/rtl/Program.h"
+#include "tests/cli/CommandCalls.h"
 #include "tests/support/TestSupport.h"
 
 using namespace cli;
@@ -16,10 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code;
-  std::string out, err;
-};
+using fwtest::Call;
+using fwtest::Outcome;
 
 const std::string kHeader = "order\tticked\ttitle\tpattern\tsubstring\taction\tlines\n";
 const std::string kDefaults =
@@ -36,11 +35,7 @@ class RulesCommand : public ::testing::Test {
     fs::create_directories(t.path() / "exe");
   }
   void TearDown() override { rtl::ClearProgramOverrides(); }
-  Outcome Run(RulesOptions o) {
-    std::ostringstream out, err;
-    const int code = RunRules(o, out, err);
-    return {code, out.str(), err.str()};
-  }
+  Outcome Run(const RulesOptions& o) { return Call(RunRules, o); }
   Outcome List(const std::string& config = "") {
     RulesOptions o;
     o.config = config;

@@ -16,16 +16,15 @@
 #include "convert/Settings.h"
 #include "convert/TextForms.h"
 #include "platform/streaming/ObjectText.h"
+#include "tests/cli/CommandCalls.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int code = -1;
-  std::string out, err;
-};
+using fwtest::Call;
+using fwtest::Outcome;
 
 // The program with these arguments (each quoted for the shell), its output kept.
 Outcome Cli(const fwtest::TempDir& t, const std::vector<std::string>& args) {
