@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "convert/CharLo.h"
 #include "convert/Settings.h"
 #include "platform/rtl/Files.h"
@@ -20,19 +21,9 @@
 namespace {
 
 // The run's folder, removed at exit with what was made in it.
-struct RunFolder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("fw-rules-bench-" + std::to_string(::getpid()));
-  RunFolder() { std::filesystem::create_directories(path); }
-  ~RunFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::filesystem::path& Folder() {
-  static const RunFolder folder;
-  return folder.path;
+  static const bench::RunFolder folder("fw-rules-bench");
+  return folder.path();
 }
 
 // A settings file as the window writes it, made directly (writing it rule by rule through

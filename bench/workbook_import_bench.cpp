@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "localiser/Dictionary.h"
 #include "platform/automation/WorkbookFiles.h"
 
@@ -24,19 +25,9 @@ std::string Word(std::int64_t i) {
 }
 
 // The run's folder, removed at exit with what was made in it.
-struct RunFolder {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("fw-workbook-bench-" + std::to_string(::getpid()));
-  RunFolder() { std::filesystem::create_directories(path); }
-  ~RunFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 const std::filesystem::path& Folder() {
-  static const RunFolder folder;
-  return folder.path;
+  static const bench::RunFolder folder("fw-workbook-bench");
+  return folder.path();
 }
 
 // The workbook of `rows` entries, written once per size and kind (0 ".xlsx", 1 ".csv").
