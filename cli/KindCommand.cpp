@@ -20,7 +20,7 @@ bool WantsInPlace(const KindInPlaceOptions& o) {
 int RunKindInPlace(const KindInPlaceOptions& options, TFormKind target, const std::string& command,
                    std::ostream& out, std::ostream& err) {
   if (options.jobs < 0) {
-    err << "formwright-cli " << command << ": -j needs a number of jobs of 1 or more\n";
+    err << "formwright-cli " << command << ": -j needs a number of jobs of 0 (one per core) or more\n";
     return kExitUsage;
   }
   const TTargetFiles found = CollectTargetFiles(options.targets, options.subdirs);
