@@ -11,6 +11,13 @@ cli=$(realpath "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/formwright-writers-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 chmod 0755 "$work"
+# The program runs from a folder of the test's own: the unprivileged user may not be able to
+# reach the build folder (a checkout under a private folder). The dictionary commands are
+# the program beside it.
+mkdir "$work/bin"
+cp "$cli" "$(dirname "$cli")/formwright-cli-dict" "$work/bin/"
+chmod 0755 "$work/bin"
+cli=$work/bin/formwright-cli
 
 failures=0
 fail() {
