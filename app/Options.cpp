@@ -5,6 +5,7 @@
 #include "localiser/WordText.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/CompilerBugs.h"
 
 using components::TClassBuilder;
 using components::TObject;
@@ -65,11 +66,13 @@ void TfrmOptions::rbnReplaceClick(TObject*) {
   memValue->SetColor(replace ? clWindow : clBtnFace);
 }
 
+FW_GCC12_BUG105329_BEGIN
 void TfrmOptions::FormShow(TObject* Sender) {
   edtPropertyChange(Sender);
   rbnReplaceClick(Sender);
   lblLines->SetCaption("1" + LR->TranslateString(kLinesSuffix));
 }
+FW_GCC12_BUG105329_END
 
 void TfrmOptions::memValueChange(TObject*) {
   if (!memValue || !lblLines || !LR) return;

@@ -1,4 +1,5 @@
 #include "convert/TextDiff.h"
+#include "platform/rtl/CompilerBugs.h"
 
 #include <algorithm>
 
@@ -9,11 +10,13 @@ namespace {
 // correct diff, only not the shortest.
 constexpr int kMaxTraceDifferences = 4000;
 
+FW_GCC12_BUG105329_BEGIN
 void AppendRange(std::string& out, int start, int count) {
   // Unified diff numbers lines from 1; an empty range names the line before it.
   out += std::to_string(count == 0 ? start : start + 1);
   if (count != 1) out += "," + std::to_string(count);
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "localiser/DictionaryMerge.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ std::string CatalogId(std::string_view Context, std::string_view Source) {
   return id;
 }
 
+FW_GCC12_BUG105329_BEGIN
 TCatalog CatalogOf(TItemSession& d, const TLanguage* Target) {
   TCatalog catalog;
   if (Target) catalog.Language = CatalogLanguageOf(*Target);
@@ -192,6 +194,7 @@ TCatalog CatalogOf(TItemSession& d, const TLanguage* Target) {
   }
   return catalog;
 }
+FW_GCC12_BUG105329_END
 
 TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const TLanguage& Target) {
   TCatalogResult result;

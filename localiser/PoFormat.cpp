@@ -21,6 +21,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/CompilerBugs.h"
 
 // gettext's PO library keeps a few bytes of every file it reads (allocated inside
 // po_file_read and never freed); a sanitizer build is told that they are not ours.
@@ -41,11 +42,13 @@ namespace {
 
 thread_local std::vector<std::string> gPoErrors;
 
+FW_GCC12_BUG105329_BEGIN
 std::string Describe(const char* filename, std::size_t lineno, const char* message) {
   std::string where = filename ? filename : "";
   if (filename && lineno != static_cast<std::size_t>(-1)) where += ":" + std::to_string(lineno);
   return where.empty() ? std::string(message ? message : "") : where + ": " + (message ? message : "");
 }
+FW_GCC12_BUG105329_END
 
 void OnError(int severity, po_message_t, const char* filename, std::size_t lineno, std::size_t, int,
              const char* message) {

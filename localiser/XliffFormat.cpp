@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void SetText(pugi::xml_node node, const std::string& text) {
   if (!text.empty()) node.append_child(pugi::node_pcdata).set_value(text.c_str());
 }
 
+FW_GCC12_BUG105329_BEGIN
 void ReadUnits(const pugi::xml_node& parent, TCatalog& catalog) {
   for (pugi::xml_node c : parent.children()) {
     if (c.type() != pugi::node_element) continue;
@@ -83,6 +85,7 @@ void ReadUnits(const pugi::xml_node& parent, TCatalog& catalog) {
     catalog.Messages.push_back(std::move(m));
   }
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/automation/Object.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace automation {
 
@@ -17,9 +18,11 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+FW_GCC12_BUG105329_BEGIN
 std::string Quoted(std::string_view name) {
   return "\"" + std::string(name) + "\"";
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace
 

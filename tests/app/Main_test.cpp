@@ -21,6 +21,7 @@
 #include "platform/rtl/Program.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -558,6 +559,7 @@ TEST_F(MainWindow, FoldersThatCannotBeListedCountAsFailedFiles) {
 
 // A failed file whose name holds a line break is listed on one line, quoted, as the command
 // line names it: the name cannot forge a line of the list.
+FW_GCC12_BUG105329_BEGIN
 TEST_F(MainWindow, FailedFilesWithControlCharactersInTheirNamesAreQuoted) {
   t.write("forms/Bad\nA.dfm", "not a form");
   TfrmConverter* w = Start();
@@ -567,5 +569,6 @@ TEST_F(MainWindow, FailedFilesWithControlCharactersInTheirNamesAreQuoted) {
   ASSERT_EQ(box->details.size(), 1u);
   EXPECT_EQ(box->details[0].rfind("\"" + t.file("forms") + "/Bad\\nA.dfm\": ", 0), 0u) << box->details[0];
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace

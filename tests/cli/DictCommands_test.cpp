@@ -15,6 +15,7 @@
 #include "platform/rtl/Program.h"
 #include "tests/cli/CommandCalls.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 using namespace cli;
 
@@ -283,6 +284,7 @@ TEST_F(DictRoundTrip, EveryFormatGivesBackWhatItWroteForAnAwkwardDictionary) {
 
 // A sparse dictionary (1500 languages with one entry each) is a dense table of 2.25 million
 // cells from small files: every format still brings it back.
+FW_GCC12_BUG105329_BEGIN
 TEST_F(DictRoundTrip, EveryFormatGivesBackASparseDictionary) {
   const std::string d = dir.file("sparse.lgf");
   {
@@ -302,6 +304,7 @@ TEST_F(DictRoundTrip, EveryFormatGivesBackASparseDictionary) {
   }
   for (const char* ext : {"txt", "csv", "xlsx"}) RoundTrip(d, ext);
 }
+FW_GCC12_BUG105329_END
 
 TEST_F(DictRoundTrip, EveryFormatGivesBackWhatItWroteForTheBundledDictionary) {
   const std::string d = FORMWRIGHT_INTERFACE_DICTIONARY;

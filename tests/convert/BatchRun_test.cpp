@@ -16,6 +16,7 @@
 #include "convert/FindFiles.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TEST(BatchRun, UntickedRulesCountAsHandledNotConverted) {
 
 // A tree with good forms, bad ones, names that are other files' backup names, and forms
 // that share a backup name.
+FW_GCC12_BUG105329_BEGIN
 void MakeTree(const fs::path& root) {
   for (int d = 0; d < 4; ++d)
     for (int i = 0; i < 12; ++i) {
@@ -79,6 +81,7 @@ void MakeTree(const fs::path& root) {
       if (i % 4 == 1) fwtest::writeFile(dir / (name + ".DFM"), Form("Upper" + name));
     }
 }
+FW_GCC12_BUG105329_END
 
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> files;
@@ -152,6 +155,7 @@ TEST(BatchRun, DryRunWritesNothingAndTellsWhatWouldChange) {
   EXPECT_EQ(Snapshot(t.path()), before);
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST(BatchRun, ManyFilesStayWithinALowLimitOfOpenFiles) {
   fwtest::TempDir t;
   std::vector<std::string> files;
@@ -169,7 +173,9 @@ TEST(BatchRun, ManyFilesStayWithinALowLimitOfOpenFiles) {
   EXPECT_EQ(counts.handled, 300);
   EXPECT_EQ(fwtest::readFile(t.file("F299.~df")), Form("F"));
 }
+FW_GCC12_BUG105329_END
 
+FW_GCC12_BUG105329_BEGIN
 TEST(BatchRun, AFailingReportEndsTheRunAfterTheWorkersFinish) {
   fwtest::TempDir t;
   std::vector<std::string> files;
@@ -183,6 +189,7 @@ TEST(BatchRun, AFailingReportEndsTheRunAfterTheWorkersFinish) {
   // No temporary file is left behind.
   for (const auto& e : fs::directory_iterator(t.path())) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
+FW_GCC12_BUG105329_END
 
 TEST(BatchRun, AFileNamedTwiceIsKeptOnce) {
   fwtest::TempDir t;
@@ -312,6 +319,7 @@ TEST(BatchRun, FormsShareTheMemoryBudgetByTheirSize) {
 }
 
 // Forms larger than the whole budget are converted one at a time, and the run ends.
+FW_GCC12_BUG105329_BEGIN
 TEST(BatchRun, ATinyMemoryBudgetConvertsOneFormAtATime) {
   fwtest::TempDir t;
   std::vector<std::string> files;
@@ -324,10 +332,12 @@ TEST(BatchRun, ATinyMemoryBudgetConvertsOneFormAtATime) {
   EXPECT_EQ(fwtest::readFile(t.file("F23.~df")), Form("F"));
   EXPECT_NE(fwtest::readFile(t.file("F23.dfm")), Form("F"));
 }
+FW_GCC12_BUG105329_END
 
 // A form that another run holds (its lock taken through another open file) is waited for,
 // the run says so, and converts it once it is free: the backup holds the bytes the form
 // had when the other run let it go.
+FW_GCC12_BUG105329_BEGIN
 TEST(BatchRun, AFormAnotherRunHoldsIsWaitedFor) {
   for (const int jobs : {1, 4}) {
     SCOPED_TRACE(jobs);
@@ -359,6 +369,7 @@ TEST(BatchRun, AFormAnotherRunHoldsIsWaitedFor) {
     EXPECT_EQ(fwtest::readFile(t.file("F3.dfm")), fwtest::readFile(t.file("F0.dfm")));
   }
 }
+FW_GCC12_BUG105329_END
 
 // A run over `file` while another holder has it locked: `meanwhile` is what that holder does,
 // once the run waits for it, before it lets the file go.

@@ -1,6 +1,7 @@
 #include "convert/TextDiff.h"
 
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ TEST(TextDiff, EditScriptsAreValidAndShortest) {
   for (const auto& c : cases) ExpectValidScript(c.a, c.b, c.lcs);
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST(TextDiff, UnifiedDiffHunksWithContext) {
   std::vector<std::string> a;
   for (int i = 1; i <= 12; ++i) a.push_back("l" + std::to_string(i));
@@ -65,5 +67,6 @@ TEST(TextDiff, UnifiedDiffHunksWithContext) {
   EXPECT_EQ(UnifiedDiff(Lines({"a"}), Lines({}), "x", "y"), "--- x\n+++ y\n@@ -1 +0,0 @@\n-a\n");
   EXPECT_EQ(UnifiedDiff(a, a, "x", "y"), "");
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/streaming/Streams.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ TEST_F(DictionaryBadInput, StreamTruncatedAtEveryByte) {
   }
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(DictionaryBadInput, WrongTagsHugeLengthsAndOversizedTables) {
   const std::string ok = Example();
   const std::string magic = ok.substr(0, 10);
@@ -171,6 +173,7 @@ TEST_F(DictionaryBadInput, WrongTagsHugeLengthsAndOversizedTables) {
     }
   }
 }
+FW_GCC12_BUG105329_END
 
 // A picture record nested without end costs the full reader only the pictures.
 TEST_F(DictionaryBadInput, DeepNestingInThePicturesSection) {
@@ -244,6 +247,7 @@ TEST_F(DictionaryBadInput, ImportOfATableLargerThanItsFileAllows) {
 // The limit weighs what the file asks for against what the table already holds: a new
 // language brought by a small file gives every entry of a large dictionary a place in its
 // column, which the file's own size does not pay for.
+FW_GCC12_BUG105329_BEGIN
 TEST_F(DictionaryBadInput, ASmallFileMayAddAColumnToALargeDictionary) {
   TItemSession d;
   fwtest::AddColumn(d, "English");
@@ -260,9 +264,11 @@ TEST_F(DictionaryBadInput, ASmallFileMayAddAColumnToALargeDictionary) {
   EXPECT_EQ(fwtest::EntryTexts(d, *d.GetEntry(70000)), (Strings{"Open", "Ouvrir"}));
   EXPECT_EQ(d.FindEntry("Ouvrir", *d.GetLanguages()->Language(1)), d.GetEntry(70000));
 }
+FW_GCC12_BUG105329_END
 
 // A sparse dictionary, hundreds of columns with one entry each, is a dense table in memory
 // (entries times columns) from a small export: its own export must still import.
+FW_GCC12_BUG105329_BEGIN
 TEST_F(DictionaryBadInput, TheExportOfASparseDictionaryImports) {
   TItemSession d;
   for (int c = 0; c < 400; ++c) fwtest::AddColumn(d, "L" + std::to_string(c));
@@ -282,5 +288,6 @@ TEST_F(DictionaryBadInput, TheExportOfASparseDictionaryImports) {
   EXPECT_EQ(back.EntryCount(), 400);
   EXPECT_EQ(fwtest::CheckInvariants(back), "");
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace

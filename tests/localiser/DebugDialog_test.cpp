@@ -13,6 +13,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "tests/localiser/LocaliserTestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 using namespace lrtest;
 
@@ -83,12 +84,14 @@ class DebugDialogTest : public LocaliserTest {
 };
 
 // n columns named L0, L1, ... with tags T0, T1, ...
+FW_GCC12_BUG105329_BEGIN
 std::vector<Column> Columns(int n) {
   std::vector<Column> c;
   for (int i = 0; i < n; ++i)
     c.push_back({"L" + std::to_string(i), "T" + std::to_string(i), "Lang " + std::to_string(i)});
   return c;
 }
+FW_GCC12_BUG105329_END
 
 // One entry with a text in the first of n columns.
 std::vector<std::string> KnownRow(int n) {
@@ -128,8 +131,12 @@ TEST_F(DebugDialogTest, EntryLackingATextShowsItsTextsAndEmptyRows) {
   backend->QueueModal([](controls::TCustomForm& form) {
     auto& dialog = dynamic_cast<TfrmDebugWordLR&>(form);
     EXPECT_EQ(dialog.DialogWords.Text(), "Save\r\nEnregistrer\r\n\r\n");
-    EXPECT_EQ(dynamic_cast<controls::TLabel*>(dialog.FindComponent("lbl1"))->Caption(), "Francais");
-    EXPECT_EQ(dynamic_cast<controls::TEdit*>(dialog.FindComponent("edt1"))->Text(), "Enregistrer");
+    auto* row1Label = dynamic_cast<controls::TLabel*>(dialog.FindComponent("lbl1"));
+    auto* row1Edit = dynamic_cast<controls::TEdit*>(dialog.FindComponent("edt1"));
+    ASSERT_NE(row1Label, nullptr);
+    ASSERT_NE(row1Edit, nullptr);
+    EXPECT_EQ(row1Label->Caption(), "Francais");
+    EXPECT_EQ(row1Edit->Text(), "Enregistrer");
     EXPECT_FALSE(dialog.bbnOk->Enabled());  // row 0 still holds its word
     // One row per column in the scroll box: a panel 40 high, its label, its edit field.
     auto* panel = dynamic_cast<controls::TPanel*>(dialog.FindComponent("pnl2"));

@@ -1,4 +1,5 @@
 #include "tests/localiser/DictionaryCheck.h"
+#include "platform/rtl/CompilerBugs.h"
 
 #include <sstream>
 
@@ -55,6 +56,7 @@ std::vector<std::string> EntryTexts(TItemSession& d, const TLanguageItem& entry)
   return out;
 }
 
+FW_GCC12_BUG105329_BEGIN
 std::string Snapshot(TItemSession& d) {
   std::string out;
   for (int c = 0; c < d.GetLanguageCount(); ++c) {
@@ -74,6 +76,7 @@ std::string Snapshot(TItemSession& d) {
   }
   return out;
 }
+FW_GCC12_BUG105329_END
 
 std::string CheckInvariants(TItemSession& d) {
   std::ostringstream err;

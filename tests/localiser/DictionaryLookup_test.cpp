@@ -8,6 +8,7 @@
 #include "platform/rtl/Program.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -319,6 +320,7 @@ TEST_F(Lookup, TextChangesByEntryIndexKeepPositionsInStep) {
   EXPECT_EQ(CheckInvariants(*d), "");
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(Lookup, ReportDuplicatesListsRepeatedWordsPerLanguageColumn) {
   TItemSession s;
   TLanguage* a = AddColumn(s, "A");
@@ -337,5 +339,6 @@ TEST_F(Lookup, ReportDuplicatesListsRepeatedWordsPerLanguageColumn) {
   for (int i = 0; i < report.Count(); ++i) lines.push_back(report.Strings(i));
   EXPECT_EQ(lines, (Strings{"kept", "Column A", "  Cancel:3", "  OK:2"}));
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/rtl/Program.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ TEST_F(Merge, TheDefaultLanguageIsTheFirstColumnThatIsNoRemark) {
   EXPECT_EQ(DefaultLanguageIndex(empty), -1);
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(Merge, ManyUpdatesAndAdditionsKeepTheTableSound) {
   TItemSession big;
   AddColumn(big, "English");
@@ -157,5 +159,6 @@ TEST_F(Merge, ManyUpdatesAndAdditionsKeepTheTableSound) {
     EXPECT_EQ(t[1], "n" + std::to_string(std::stoi(t[0].substr(1)) % 5)) << t[0];
   }
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "localiser/PositionTable.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ TEST(TLanguageList, OwnsItsColumnsAndLooksNamesUpIgnoringCase) {
   EXPECT_EQ(destroyed.back(), "Last");
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST(NumberLanguages, CountsLanguageAndRemarkColumnsApart) {
   TLanguageList list;
   struct {
@@ -110,6 +112,7 @@ TEST(NumberLanguages, CountsLanguageAndRemarkColumnsApart) {
     EXPECT_EQ(list.Language(i)->Index, i);
   }
 }
+FW_GCC12_BUG105329_END
 
 TEST(TOneLangList, RepeatedWordGoesInFrontAndIndexOfIsExact) {
   TOneLangList list;

@@ -15,6 +15,7 @@
 #include "platform/streaming/Streams.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ void Mixed(TItemSession& d) {
   Add(d, {"Close", "", ""});
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(Storage, TheDocumentedExampleIsWrittenByteForByte) {
   TItemSession d;
   Example(d);
@@ -96,6 +98,7 @@ TEST_F(Storage, TheDocumentedExampleIsWrittenByteForByte) {
   EXPECT_EQ(Save(d), kMagic + columns + entries + words + pictures);
   EXPECT_TRUE(shown.empty());
 }
+FW_GCC12_BUG105329_END
 
 TEST_F(Storage, AnEmptyDictionaryIsSixteenBytes) {
   TItemSession d;
@@ -136,6 +139,7 @@ TEST_F(Storage, LoadFromStreamLeavesTheRemarkColumnsOut) {
   EXPECT_EQ(CheckInvariants(back), "");
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(Storage, LongWordsAndLineBreaks) {
   TItemSession d;
   AddColumn(d, "A");
@@ -153,6 +157,7 @@ TEST_F(Storage, LongWordsAndLineBreaks) {
   back.LoadFromStreamFull(s);
   EXPECT_EQ(Words(back, 0), (Strings{"A\r\nB", "end\r\n", std::string(254, 'w')}));
 }
+FW_GCC12_BUG105329_END
 
 // Storage joins a run of line breaks into one and keeps 254 characters, which can change
 // the order of words; the writer stores each list in the order its words read back in, so
@@ -180,6 +185,7 @@ TEST_F(Storage, WordsThatChangeOnTheWayAreStoredInTheOrderTheyReadBack) {
   EXPECT_EQ(CheckInvariants(again), "");
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(Storage, SelectiveReadersKeepTheChosenColumnsOfMany) {
   TItemSession d;
   Strings row;
@@ -229,6 +235,7 @@ TEST_F(Storage, SelectiveReadersKeepTheChosenColumnsOfMany) {
   EXPECT_THROW_MSG(x.LoadFromStreamByIndexes(again, 3, {1, 2}), rtl::EListError,
                    "List index out of bounds (3)");
 }
+FW_GCC12_BUG105329_END
 
 TEST_F(Storage, WideFormIsWrittenButRefusedAtItsMagic) {
   TItemSession d;

@@ -7,6 +7,7 @@
 #include "platform/rtl/Program.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ TEST_F(ExchangeTable, HeaderCellsCarryWhatANameDoesNotMake) {
                    "not numbered, width: or user flag");
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(ExchangeTable, ApplyRefusesBeforeAnythingChanges) {
   Add(d, {"Open", ""});
   const std::string before = Snapshot(d);
@@ -105,5 +107,6 @@ TEST_F(ExchangeTable, ApplyRefusesBeforeAnythingChanges) {
   EXPECT_EQ(fwtest::EntryTexts(d, *d.GetEntry(1)), (Strings{"Close", "", "Fermer"}));
   EXPECT_EQ(fwtest::CheckInvariants(d), "");
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace

@@ -17,11 +17,13 @@
 #include "platform/streaming/Streams.h"
 #include "platform/streaming/Writer.h"
 #include "tests/localiser/LocaliserTestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 using namespace lrtest;
 
 namespace {
 
+FW_GCC12_BUG105329_BEGIN
 class ClassRegistryTest : public LocaliserTest {
  protected:
   // The registry's keys, joined by blanks.
@@ -32,6 +34,7 @@ class ClassRegistryTest : public LocaliserTest {
   }
   static std::string Names(int row) { return ClassRegistry->Registration(row)->PropNames->Text(); }
 };
+FW_GCC12_BUG105329_END
 
 class TFancyLabel : public TTestLabel {
   FW_CLASS(TFancyLabel)
@@ -101,6 +104,7 @@ TEST_F(ClassRegistryTest, DefaultsInTheirOrder) {
   EXPECT_EQ(FindRegistration(&note), 2);
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(ClassRegistryTest, EveryClassOfTheWindowsFindsItsNearestRegisteredAncestor) {
   // What a language switch translates of each kind of component: the registration found
   // through its ancestry. A class that is no memo, list or button of the component library
@@ -158,6 +162,7 @@ TEST_F(ClassRegistryTest, EveryClassOfTheWindowsFindsItsNearestRegisteredAncesto
     EXPECT_EQ(names, c.names);
   }
 }
+FW_GCC12_BUG105329_END
 
 TEST_F(ClassRegistryTest, MoreDerivedClassesComeFirst) {
   ExitLocalisationUnit();

@@ -25,6 +25,7 @@
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtPeer.h"
 #include "tests/qt/QtTestApp.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ TEST_F(QtWindows, DebugDialogShowsOneRowPerColumnAndKeepsWhatIsTyped) {
   components::Free(dialog);
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(QtWindows, MessageDialogShowsIconTextAndButtonsAndReturnPressesOk) {
   LRmsg::StartMessageDialogUnit();
   const std::string text = "Converted complete. Find files: 3\r\n Convert files: 2\r\n Error files: 1";
@@ -148,5 +150,6 @@ TEST_F(QtWindows, MessageDialogShowsIconTextAndButtonsAndReturnPressesOk) {
       "Information|icon 32|Converted complete. Find files: 3\n Convert files: 2\n Error files: 1|button OK");
   LRmsg::ExitMessageDialogUnit();
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/streaming/Streams.h"
 #include "platform/streaming/Writer.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 using namespace components;
 
@@ -398,6 +399,7 @@ TEST_F(FormStreamTest, AComponentStoredInsideAnotherStreamLeavesTheReaderAfterIt
   EXPECT_EQ(r.ReadString(), "after");
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(FormStreamTest, NestingBeyondTheBoundIsAReadErrorNotACrash) {
   streaming::TMemoryStream s;
   {
@@ -416,3 +418,4 @@ TEST_F(FormStreamTest, NestingBeyondTheBoundIsAReadErrorNotACrash) {
   EXPECT_THROW_MSG(ReadComponentFromBytes(s.Bytes(), form), rtl::EReadError,
                    "Error reading N499: components nested too deeply");
 }
+FW_GCC12_BUG105329_END

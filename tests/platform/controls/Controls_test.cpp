@@ -14,6 +14,7 @@
 #include "platform/streaming/ObjectText.h"
 #include "tests/platform/controls/ControlsTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 using namespace controls;
 using components::TClass;
@@ -140,6 +141,7 @@ TEST_F(ControlsClassesTest, RadioItemsClearTheirSiblingsOfTheSameGroup) {
   EXPECT_EQ(language->Count(), 2);
 }
 
+FW_GCC12_BUG105329_BEGIN
 TEST_F(ControlsClassesTest, ARadioButtonIsTheOnlyCheckedOneOfItsParent) {
   TForm form(nullptr);
   auto* group = new TGroupBox(&form);
@@ -164,6 +166,7 @@ TEST_F(ControlsClassesTest, ARadioButtonIsTheOnlyCheckedOneOfItsParent) {
   EXPECT_TRUE(outside->Checked());
   EXPECT_EQ(clicks, (std::vector<std::string>{"r0", "r2"}));
 }
+FW_GCC12_BUG105329_END
 
 TEST_F(ControlsClassesTest, CheckMarksFollowTheirRows) {
   TCheckListBox list(nullptr);
