@@ -31,7 +31,7 @@ object frmAboutConverter: TfrmAboutConverter
     Width = 59
     Height = 13
     Alignment = taCenter
-    Caption = 'Version 3.01'
+    Caption = 'Version @PROJECT_VERSION@'
   end
   object Label3: TLabel
     Left = 98

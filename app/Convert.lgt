@@ -218,10 +218,10 @@
 -French:> Ce programme a été créé avec le composant Lingora. Le composant est fourni avec le code source de ce programme.
 -Spanish:> Este programa se creó con el componente Lingora. El componente se incluye con el código fuente de este programa.
 
--English:>Version 3.01
--German:>Version 3.01
--French:>Version 3.01
--Spanish:>Versión 3.01
+-English:>Version @PROJECT_VERSION@
+-German:>Version @PROJECT_VERSION@
+-French:>Version @PROJECT_VERSION@
+-Spanish:>Versión @PROJECT_VERSION@
 
 -English:>Made by the Formwright team
 -German:>Erstellt vom Formwright-Team

@@ -241,7 +241,7 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
   };
   Seen english = look(-1);
   EXPECT_EQ(english.caption, "About Formwright");
-  EXPECT_EQ(english.label2, "Version 3.01");
+  EXPECT_EQ(english.label2, "Version " FORMWRIGHT_VERSION);
   EXPECT_EQ(english.ok, "OK");
   // The picture stored with the window: a 32 x 32 icon of 16 colours, the image sized to it.
   EXPECT_EQ(english.iconBits, 4);
@@ -250,7 +250,7 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
   Seen spanish = look(3);
   EXPECT_EQ(spanish.caption, "Acerca de Formwright");
   EXPECT_EQ(spanish.label1, "Formwright");
-  EXPECT_EQ(spanish.label2, "Versi\xF3n 3.01");
+  EXPECT_EQ(spanish.label2, "Versi\xF3n " FORMWRIGHT_VERSION);
   EXPECT_EQ(spanish.label3, "Hecho por el equipo de Formwright");
   EXPECT_EQ(spanish.label5,
             "Preguntas e informes: v\xE9"

@@ -443,7 +443,7 @@ TEST_F(QtMainWindow, AboutBoxShowsItsIconAndTextsInsideTheirBoundsAndReturnClose
   help->actions().front()->trigger();
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts[0], "About Formwright");
-  EXPECT_NE(std::find(texts.begin(), texts.end(), "Version 3.01"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Version " FORMWRIGHT_VERSION), texts.end());
   EXPECT_EQ(icon, QSize(32, 32));
   EXPECT_TRUE(staticTextFits);
 }
