@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 # Sourced by test.sh and run.sh; prints the exact command and fails when it cannot install.
-FORMWRIGHT_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libxlsxwriter-dev libzip-dev
+FORMWRIGHT_PACKAGES=(cmake g++ ninja-build dpkg-dev pkg-config ccache qt6-base-dev libxlsxwriter-dev libzip-dev
   zipcmp zipmerge ziptool libpugixml-dev libsimpleini-dev libcli11-dev libfmt-dev clang
   libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core util-linux
   qt6-translations-l10n libgettextpo-dev)
@@ -9,13 +9,23 @@ FORMWRIGHT_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libxls
 # a real office suite that opens our workbooks, and gettext's and translate-toolkit's tools
 # that judge our PO and XLIFF files.
 FORMWRIGHT_TEST_PACKAGES=(xvfb xauth xdotool libreoffice-calc-nogui gettext translate-toolkit)
+# What the package build (dpkg-shlibdeps) and scripts/package-test.sh need: the Debian
+# package's checker, and a virtual X display photographed for the installed desktop program.
+FORMWRIGHT_PACKAGE_PACKAGES=(dpkg-dev lintian xvfb xauth xdotool imagemagick)
+# What scripts/check-format.sh and scripts/clang-tidy.sh need.
+FORMWRIGHT_LINT_PACKAGES=(clang-format clang-tidy)
 
-# formwright_install_deps [--tests]: the build's packages, and with --tests those of the tests.
+# formwright_install_deps [--tests|--package|--lint]: the build's packages, and with an
+# option those of the tests, of the package test or of the format and lint checks.
 formwright_install_deps() {
   local missing=()
   local p
   local wanted=("${FORMWRIGHT_PACKAGES[@]}")
-  [ "${1:-}" = "--tests" ] && wanted+=("${FORMWRIGHT_TEST_PACKAGES[@]}")
+  case "${1:-}" in
+    --tests) wanted+=("${FORMWRIGHT_TEST_PACKAGES[@]}") ;;
+    --package) wanted+=("${FORMWRIGHT_PACKAGE_PACKAGES[@]}") ;;
+    --lint) wanted+=("${FORMWRIGHT_LINT_PACKAGES[@]}") ;;
+  esac
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done

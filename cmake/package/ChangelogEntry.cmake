@@ -1,0 +1,38 @@
+# fw_changelog_entry(<CHANGELOG.md> <version> <out-date> <out-lines>): the first entry of the
+# changelog, which must be the given version ("## <version> (YYYY-MM-DD)"); its date and
+# its lines up to the next entry (semicolons written "<semicolon>"). Stops with an error naming what it found otherwise.
+# As a script (cmake -DCHANGELOG=... -DVERSION=... -P ChangelogEntry.cmake) it only checks.
+function(fw_changelog_entry changelog version out_date out_lines)
+  # Lines as list items: a semicolon, the list separator, is kept as a placeholder.
+  file(READ ${changelog} content)
+  string(REPLACE ";" "<semicolon>" content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+  set(found "")
+  set(body "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## ")
+      if(found)
+        break()
+      endif()
+      if(NOT line MATCHES "^## ([^ ]+) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
+        message(FATAL_ERROR "${changelog}: the first entry is '${line}', not '## <version> (YYYY-MM-DD)'")
+      endif()
+      if(NOT CMAKE_MATCH_1 STREQUAL version)
+        message(FATAL_ERROR "${changelog} starts with version ${CMAKE_MATCH_1}, the build is ${version}")
+      endif()
+      set(found ${CMAKE_MATCH_2})
+    elseif(found)
+      list(APPEND body "${line}")
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "${changelog} has no entry '## ${version} (YYYY-MM-DD)'")
+  endif()
+  set(${out_date} ${found} PARENT_SCOPE)
+  set(${out_lines} "${body}" PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  fw_changelog_entry(${CHANGELOG} ${VERSION} date lines)
+  message(STATUS "${CHANGELOG} starts with ${VERSION} of ${date}")
+endif()
