@@ -61,7 +61,7 @@ std::string DefaultConfigFileName() {
 }
 
 std::string DefaultConfigWriteFileName() {
-  const std::string perUser = rtl::UserConfigFolder() + kConfigFileName;
+  std::string perUser = rtl::UserConfigFolder() + kConfigFileName;
   if (rtl::FileExists(perUser)) return perUser;
   return rtl::WritePathBesideExecutable(kConfigFileName);
 }

@@ -54,7 +54,7 @@ int TLangSession::RegisterFile(const std::string& FileName) {
   if (IndexOf(FileName) != -1) return -1;
   auto dictionary = std::make_unique<TItemSession>();
   int row = AddObject(FileName, dictionary.get());
-  dictionary.release();
+  static_cast<void>(dictionary.release());  // the list owns it now
   return row;
 }
 

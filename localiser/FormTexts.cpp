@@ -29,7 +29,7 @@ bool Lists(const TTranslatableClassName* reg, std::string_view prop) {
   return false;
 }
 
-std::string Trimmed(std::string s) {
+std::string Trimmed(const std::string& s) {
   const std::size_t b = s.find_first_not_of(" \t");
   if (b == std::string::npos) return {};
   const std::size_t e = s.find_last_not_of(" \t");

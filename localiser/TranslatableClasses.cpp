@@ -64,12 +64,12 @@ void RegisterTranslatable(components::TClass AClass, const std::vector<std::stri
       ClassRegistry->PutObject(k, reg.release());
     } else {
       ClassRegistry->InsertObject(k, rtl::UpperCase(AClass->ClassName()), reg.get());
-      reg.release();
+      static_cast<void>(reg.release());  // the registry owns it now
     }
     return;
   }
   ClassRegistry->AddObject(rtl::UpperCase(AClass->ClassName()), reg.get());
-  reg.release();
+  static_cast<void>(reg.release());  // the registry owns it now
 }
 
 void RegisterDefaultClasses() {
@@ -124,7 +124,7 @@ TPropertyItems* TComponentCapture::Items(int index) const {
 
 int TComponentCapture::AddItems(const std::string& propName, std::unique_ptr<TPropertyItems> items) {
   int row = AddObject(propName, items.get());
-  items.release();
+  static_cast<void>(items.release());  // the list owns it now
   return row;
 }
 

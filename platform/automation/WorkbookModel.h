@@ -33,6 +33,8 @@ struct CellFont {
 
   bool IsDefault() const { return !bold && !italic && !underline && !color; }
   bool operator==(const CellFont&) const = default;
+  // clang-tidy 14 reports the literal 0 of the defaulted <=> it writes itself.
+  // NOLINTNEXTLINE(modernize-use-nullptr)
   auto operator<=>(const CellFont&) const = default;
 };
 

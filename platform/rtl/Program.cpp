@@ -120,7 +120,7 @@ std::string UserConfigFolder() {
 }
 
 std::string ReadPathBesideExecutable(const std::string& name) {
-  const std::string perUser = UserConfigFolder() + name;
+  std::string perUser = UserConfigFolder() + name;
   if (FileExists(perUser)) return perUser;
   return ExecutableFolder() + name;
 }

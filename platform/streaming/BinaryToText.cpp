@@ -370,7 +370,7 @@ class BinaryToText {
         *o++ = '\n';
         o = std::fill_n(o, lineStart - 2, ' ');
       }
-      std::memcpy(o, &kPairs[2 * static_cast<unsigned char>(bytes[i])], 2);
+      std::memcpy(o, &kPairs[std::size_t{2} * static_cast<unsigned char>(bytes[i])], 2);
       o += 2;
     }
     *o++ = '}';

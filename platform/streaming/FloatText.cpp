@@ -210,6 +210,8 @@ template <class F>
 std::string formatLossless(F v, const char* suffix, std::optional<F> (*parse)(std::string_view)) {
   std::string s = layout(designerDecimal(v), "");
   auto back = parse(s);
+  // The same bits, not the same value: -0 and NaN payloads must read back as they were.
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
   if (back && std::memcmp(&*back, &v, sizeof(F)) == 0) return s + suffix;
   return layout(toShortestDecimal(v), suffix);
 }

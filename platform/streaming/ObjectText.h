@@ -44,7 +44,7 @@ struct TextLimits {
   // Real forms stay under 3 times (hex data and indentation make the most of it).
   std::uint64_t timesInput = 64;
   // Below this a stream's ratio is not held against it (a tiny form's header lines).
-  std::uint64_t smallInput = 64 * 1024;
+  std::uint64_t smallInput = std::uint64_t{64} * 1024;
   std::uint64_t maxBytes = std::uint64_t{1} << 30;
 };
 

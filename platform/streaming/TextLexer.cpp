@@ -369,10 +369,10 @@ std::string TextLexer::ReadBinary() {
   // Hex digits and blanks up to the "}"; the values come in large blocks (pictures), so this
   // loop works on the bytes directly.
   static constexpr auto kHex = [] {
-    std::array<signed char, 256> t{};
+    std::array<int, 256> t{};
     for (auto& v : t) v = -1;
-    for (int c = 0; c < 10; ++c) t['0' + c] = static_cast<signed char>(c);
-    for (int c = 0; c < 6; ++c) t['A' + c] = t['a' + c] = static_cast<signed char>(10 + c);
+    for (int c = 0; c < 10; ++c) t['0' + c] = c;
+    for (int c = 0; c < 6; ++c) t['A' + c] = t['a' + c] = 10 + c;
     return t;
   }();
   const char* begin = text_.data();

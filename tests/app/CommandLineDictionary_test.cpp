@@ -26,7 +26,7 @@ class CommandLineDictionary : public AppTest {
  protected:
   // A German and French csv (UTF-8), imported, then an edited one imported with --update.
   std::string MakeDictionary() {
-    const std::string file = t.file("made.lgf");
+    std::string file = t.file("made.lgf");
     auto import = [&](const std::string& csv, bool update, const std::string& summary) {
       cli::DictImportOptions o;
       o.file = file;

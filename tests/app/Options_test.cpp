@@ -22,7 +22,7 @@ class RuleEditor : public AppTest {
  protected:
   // Plays the user on the next rule editor.
   void Next(std::function<void(TfrmOptions&)> user) {
-    backend().QueueModal([user](TCustomForm& f) { user(dynamic_cast<TfrmOptions&>(f)); });
+    backend().QueueModal([user = std::move(user)](TCustomForm& f) { user(dynamic_cast<TfrmOptions&>(f)); });
   }
   std::string Config() { return fwtest::readFile(ConfigFileName); }
   // A rule at position 1 with replacement lines, stored in the settings file.

@@ -522,7 +522,7 @@ TEST_F(ConvertCommand, NamesWithControlCharactersAreQuotedInEveryLine) {
   for (size_t start = 0; start < r.err.size();) {
     const size_t end = r.err.find('\n', start);
     const std::string line = r.err.substr(start, end - start);
-    EXPECT_TRUE(line.rfind("\"" + root, 0) == 0 || line.rfind("Would convert", 0) == 0 || line.rfind(" ", 0) == 0)
+    EXPECT_TRUE(line.rfind("\"" + root, 0) == 0 || line.rfind("Would convert", 0) == 0 || line.rfind(' ', 0) == 0)
         << line;
     start = end + 1;
   }

@@ -37,7 +37,7 @@ TEST(TextForms, KindIsToldByContent) {
       {"object", TFormKind::Text},
       {"objects A: TA\r\nend\r\n", TFormKind::Neither},
       {"TPF0\x06TFORM1", TFormKind::Neither},
-      {"\xFF\x0B\x00", TFormKind::Neither},
+      {std::string("\xFF\x0B\x00", 3), TFormKind::Neither},
       {"Notes on the forms.\r\n", TFormKind::Neither},
       {"", TFormKind::Neither},
       {kMark, TFormKind::Neither},

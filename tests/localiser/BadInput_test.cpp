@@ -146,7 +146,7 @@ TEST_F(DictionaryBadInput, WrongTagsHugeLengthsAndOversizedTables) {
        "Stream read error at byte 11: length 4294967295 runs past the end of the stream"},
       // Rows of 600 positions beyond the 401 bytes left plus 65536: row 109 is refused.
       {"600 columns and 200 rows in 9 kB", manyRows, "EReadError",
-       "Stream read error at byte " + std::to_string(manyRows.size() - 2 * (200 - 109)) +
+       "Stream read error at byte " + std::to_string(manyRows.size() - std::size_t{2} * (200 - 109)) +
            ": the entry table needs more positions than the stream can hold",
        false},
   };

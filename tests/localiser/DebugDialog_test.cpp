@@ -56,7 +56,7 @@ class DebugDialogTest : public LocaliserTest {
 
   // Queues one answer of the dialog: the rows to type (row number, text), then the button.
   void Answer(std::vector<std::pair<int, std::string>> typed, controls::TModalResult button) {
-    backend->QueueModal([this, typed, button](controls::TCustomForm& form) {
+    backend->QueueModal([this, typed = std::move(typed), button](controls::TCustomForm& form) {
       auto& dialog = dynamic_cast<TfrmDebugWordLR&>(form);
       shown.push_back(dialog.Caption());
       heights.push_back(dialog.ClientHeight() - dialog.bbnOk->Height());

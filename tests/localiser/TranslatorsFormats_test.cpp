@@ -336,6 +336,8 @@ TEST(FormTexts, RegisteredPropertiesOfEveryObjectListsItemByItem) {
       "TMenuItem mniFile.Caption (frmMain): &File",
       "TOpenDialog dlgOpen.Filter (frmMain): Text files|*.txt",
       "TOpenDialog dlgOpen.Title (frmMain): Open a file",
+      // One text, split so that the escape \xDF ends before the "e".
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
       "TLabel lblWide.Caption (frmMain): Gr\xFC\xDF" "e ?",
   };
   TExtractRules rules;

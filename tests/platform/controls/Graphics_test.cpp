@@ -64,7 +64,7 @@ std::string makeIcon16() {
   put32(image, 0);
   for (unsigned c = 0; c < 16; ++c) put32(image, c * 0x111111u);
   for (int i = 0; i < 32 * 32 / 2; ++i) image.push_back(static_cast<char>(i % 256));
-  image.append(32 * 4, '\0');
+  image.append(std::size_t{32} * 4, '\0');
   std::string ico;
   put16(ico, 0);
   put16(ico, 1);

@@ -106,9 +106,7 @@ TEST(FormBadInput, WrongTagsAndHugeLengths) {
     std::string message;
   } cases[] = {
       {"empty input", "", "Stream read error at byte 0: unexpected end of stream"},
-      {"no signature",
-       "TPF1\x01T\x01"
-       "A\0\0",
+      {"no signature", std::string("TPF1\x01T\x01" "A\0\0", 10),
        "Stream read error at byte 0: invalid stream format (no TPF0 signature)"},
       {"unknown tag", streamWith("\x16"), "Stream read error at byte 10: unknown value tag 0x16"},
       {"tag 0xFF", streamWith("\xFF"), "Stream read error at byte 10: unknown value tag 0xFF"},

@@ -276,7 +276,7 @@ TEST(Reader, ReadsAcrossBufferBoundaries) {
   // A small buffer forces refills inside values and tags.
   std::string data = written([](TWriter& w) {
     for (int i = 0; i < 200; ++i) {
-      w.WriteInteger(i * 1000);
+      w.WriteInteger(std::int64_t{i} * 1000);
       w.WriteString(std::string(static_cast<std::size_t>(i % 7), 'c'));
     }
   });
