@@ -27,7 +27,8 @@ if [ "${1:-}" = "--gui" ]; then
   XDG_CONFIG_HOME="$scratch/config" exec "$build/app/formwright"
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target formwright-cli
+# Everything that is installed, so `cmake --install build-release` works after this.
+cmake --build "$build" -j "$jobs"
 cli="$build/cli/formwright-cli"
 
 scratch=scratch/run-$(date +%Y%m%d-%H%M%S)
