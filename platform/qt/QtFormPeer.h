@@ -45,7 +45,6 @@ class QtFormPeer : public QtPeer {
   QWidget* client_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   controls::TMainMenu* hookedMenu_ = nullptr;
-  bool placed_ = false;
 };
 
 }  // namespace qtbackend
