@@ -41,3 +41,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package/PreBuild.cmake)
 set(CPACK_FORMWRIGHT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(CPack)
+
+# The changelog begins with this version's entry; the package build stops otherwise, and so
+# does this test, so that a version change without its entry shows in CTest already.
+if(FORMWRIGHT_TESTS)
+  add_test(NAME Release.ChangelogStartsWithTheVersion
+    COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DVERSION=${PROJECT_VERSION}
+            -P ${CMAKE_CURRENT_LIST_DIR}/package/ChangelogEntry.cmake)
+endif()

@@ -86,7 +86,9 @@ formwright() { "${user[@]}" /usr/bin/formwright "$@"; }
 [ "$(type -P formwright-cli)" = /usr/bin/formwright-cli ] || fail "formwright-cli is not /usr/bin/formwright-cli"
 [ "$(readlink -f /usr/bin/formwright)" = /usr/lib/formwright/formwright ] || fail "/usr/bin/formwright does not lead to /usr/lib/formwright"
 [ "$(formwright-cli --version)" = "formwright-cli $version" ] || fail "formwright-cli --version: $(formwright-cli --version)"
-[ "$(env -u DISPLAY formwright --version)" = "formwright $version" ] || fail "formwright --version: $(formwright --version)"
+# No display at all: --version must not touch the window system.
+shown=$("${user[@]}" env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb /usr/bin/formwright --version) || true
+[ "$shown" = "formwright $version" ] || fail "formwright --version without a display: '$shown'"
 
 sample=$scratch/forms/frames/Toolbar.DFM
 formwright-cli totext "$sample" | grep -q 'Flat = True' || fail "the example form has no 'Flat = True' to delete"
