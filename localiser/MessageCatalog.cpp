@@ -26,6 +26,11 @@ constexpr LanguageCode kLanguageCodes[] = {
     {"ru", "Russian"},    {"uk", "Ukrainian"},  {"el", "Greek"},    {"tr", "Turkish"},
     {"ca", "Catalan"},    {"hr", "Croatian"},   {"sl", "Slovenian"}, {"et", "Estonian"},
     {"lv", "Latvian"},    {"lt", "Lithuanian"}, {"bg", "Bulgarian"}, {"is", "Icelandic"},
+    {"he", "Hebrew"},     {"vi", "Vietnamese"}, {"ar", "Arabic"},   {"fa", "Persian"},
+    {"ja", "Japanese"},   {"zh", "Chinese"},    {"ko", "Korean"},   {"th", "Thai"},
+    {"sr", "Serbian"},    {"mk", "Macedonian"}, {"be", "Belarusian"}, {"id", "Indonesian"},
+    {"ms", "Malay"},      {"hi", "Hindi"},      {"ga", "Irish"},    {"eu", "Basque"},
+    {"gl", "Galician"},   {"sq", "Albanian"},   {"bs", "Bosnian"},  {"kk", "Kazakh"},
 };
 // Captions the program's own dictionaries give those columns.
 constexpr LanguageCode kNativeCaptions[] = {
