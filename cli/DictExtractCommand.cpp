@@ -12,6 +12,7 @@
 #include "cli/DictFile.h"
 #include "cli/FormFile.h"
 #include "localiser/DictionaryMerge.h"
+#include "localiser/ExchangeTable.h"
 #include "localiser/FormTexts.h"
 #include "localiser/MessageCatalog.h"
 #include "platform/rtl/Exceptions.h"
@@ -75,17 +76,32 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
     std::vector<std::vector<std::string>> rows;
     bool failed = !targets.unlisted.empty();  // a folder that could not be listed fails the run
     std::string bytes;  // one buffer for every form, so reading costs no fresh pages
+    const std::string column = ForPeople(sourceLang.Name);
     for (const std::string& file : files) {
       std::vector<TFormText> texts;
+      int replaced = 0, cut = 0;
       try {
         if (!rtl::ReadFileBytes(file, bytes))
           throw rtl::EFOpenError("Cannot open file \"" + file + "\". " + std::strerror(errno));
         texts = ExtractFormTexts(bytes, rules);
+        // A text the dictionary cannot keep as it is refuses the form, unless --lossy.
+        for (const TFormText& t : texts) {
+          if (!t.Unheld.empty()) {
+            if (!options.lossy) TextToCodePage(t.Unheld, column, false);
+            ++replaced;
+          }
+          CheckWordLength(t.Text, column, options.lossy, cut);
+        }
       } catch (const std::exception& e) {
-        ReportError(err, file, e.what());
+        ReportError(err, file, MessageForPeople(e.what()));
+        if (dynamic_cast<const EImportError*>(&e) != nullptr)
+          ReportError(err, file, "give --lossy to add such texts with \"?\" or cut to 254 bytes");
         failed = true;
         continue;
       }
+      if (replaced > 0)
+        out << file << ": " << replaced << " texts with characters the code page cannot hold, stored with \"?\"\n";
+      if (cut > 0) out << file << ": " << cut << " texts longer than 254 bytes, cut to 254\n";
       int found = 0, fresh = 0, there = 0;
       std::unordered_set<std::string> inFile;
       for (const TFormText& t : texts) {
@@ -110,22 +126,42 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
     }
     const int before = d->EntryCount();
     d->AddEntries(rows);
-    d->SaveToFile(path);
-    if (!d->StorageError().empty()) {
-      ReportError(err, path, d->StorageError());
-      return kExitFailure;
-    }
-    out << path << ": " << (d->EntryCount() - before) << " entries added, " << d->EntryCount() << " in all\n";
-    if (options.obsolete) {
+    // The texts no form given uses; unknown when a form could not be read (its texts
+    // would all look unused).
+    std::vector<int> unused;
+    const bool listing = options.obsolete || options.prune;
+    if (listing && failed) {
+      ReportError(err, path, "a form could not be read, so no entry is listed or removed as unused");
+    } else if (listing) {
       std::string text;
       for (int e = 0; e < d->EntryCount(); ++e) {
         d->GetEntry(e)->GetTextAt(source, text);
-        if (text.empty() || used.count(text)) continue;
-        std::string shown;
-        for (char c : ToCatalogText(text)) shown += c == '\n' ? std::string("\\n") : std::string(1, c);
-        out << "obsolete: " << shown << "\n";
+        if (!text.empty() && !used.count(text)) unused.push_back(e);
       }
     }
+    const auto shown = [&](int e) {
+      std::string text, line;
+      d->GetEntry(e)->GetTextAt(source, text);
+      for (char c : ToCatalogText(text)) line += c == '\n' ? std::string("\\n") : std::string(1, c);
+      return line;
+    };
+    std::string listed;  // after the summary line, as --obsolete has always put it
+    for (int e : unused)
+      listed += std::string(options.prune ? (options.dryRun ? "would remove: " : "removed: ") : "obsolete: ") +
+                shown(e) + "\n";
+    if (options.prune && !options.dryRun)
+      for (auto it = unused.rbegin(); it != unused.rend(); ++it) d->DeleteEntry(*it);
+    if (options.dryRun) {
+      out << path << ": not saved (dry run); " << (d->EntryCount() - before) << " entries would be added, "
+          << (options.prune ? unused.size() : 0) << " removed\n"
+          << listed;
+      return failed ? kExitFailure : kExitOk;
+    }
+    SaveDictionary(*d, path);
+    out << path << ": " << (d->EntryCount() - before + static_cast<int>(options.prune ? unused.size() : 0))
+        << " entries added, ";
+    if (options.prune) out << unused.size() << " removed, ";
+    out << d->EntryCount() << " in all\n" << listed;
     return failed ? kExitFailure : kExitOk;
   } catch (const std::exception& e) {
     ReportError(err, path, e.what());

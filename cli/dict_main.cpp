@@ -76,7 +76,10 @@ void AddDict(CLI::App* dict, DictOptions& options, Action& action) {
   imp->add_option("--encoding", options.import.encoding,
                   "Text exchange files: utf8 (default; a byte order mark is accepted) or ansi (one byte per character)");
   imp->add_flag("--lossy", options.import.lossy,
-                "Store \"?\" for a character the code page cannot hold instead of refusing the file");
+                "Store \"?\" for a character the code page cannot hold, and texts longer than 254 bytes cut, "
+                "instead of refusing the file");
+  imp->add_flag("--first-plural", options.import.firstPlural,
+                "PO plural messages: take the first form (a dictionary has no plurals) instead of refusing them");
   imp->add_option("--language", options.import.language,
                   "PO or XLIFF IN: the column of the translations (default: the file's language)");
   imp->callback([&] { action = [&] { return cli::RunDictImport(options.import, std::cout, std::cerr); }; });
@@ -88,6 +91,11 @@ void AddDict(CLI::App* dict, DictOptions& options, Action& action) {
   ext->add_flag("--create", options.extract.create,
                 "Start from a dictionary with one column, English, when FILE does not exist");
   ext->add_flag("--obsolete", options.extract.obsolete, "List the entries no form given uses (deletes nothing)");
+  ext->add_flag("--prune", options.extract.prune, "Remove the entries no form given uses");
+  ext->add_flag("--dry-run", options.extract.dryRun, "Say what would be added and removed; save nothing");
+  ext->add_flag("--lossy", options.extract.lossy,
+                "Add texts the code page cannot hold with \"?\" and cut texts longer than 254 bytes, counted, "
+                "instead of refusing the form");
   ext->add_option("--config", options.extract.config,
                   "INI file: [Not translate] texts to skip, [Translatable classes] Class=Prop,Prop");
   ext->callback([&] { action = [&] { return cli::RunDictExtract(options.extract, std::cout, std::cerr); }; });

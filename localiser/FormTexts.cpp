@@ -13,6 +13,7 @@
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/Streams.h"
+#include "platform/streaming/Unicode.h"
 
 namespace {
 
@@ -41,17 +42,26 @@ bool IsTextValue(streaming::TValueType t) {
          t == streaming::vaUTF8String;
 }
 
-std::string ReadText(streaming::TReader& r) {
-  const streaming::TValueType t = r.NextValue();
-  if (t == streaming::vaString || t == streaming::vaLString) return r.ReadString();
-  return rtl::Utf16ToAnsi(r.ReadWideString());
-}
-
 struct Property {
   std::string Name;
   bool IsList = false;
   std::vector<std::string> Texts;
+  std::vector<std::string> Unheld;  // per text: its UTF-8 when the code page cannot hold it
 };
+
+void ReadText(streaming::TReader& r, Property& p) {
+  const streaming::TValueType t = r.NextValue();
+  std::string unheld;
+  if (t == streaming::vaString || t == streaming::vaLString) {
+    p.Texts.push_back(r.ReadString());
+  } else {
+    const std::u16string wide = r.ReadWideString();
+    std::string ansi = rtl::Utf16ToAnsi(wide);
+    if (rtl::AnsiToUtf16(ansi) != wide) unheld = streaming::Utf16ToUtf8(wide);
+    p.Texts.push_back(std::move(ansi));
+  }
+  p.Unheld.push_back(std::move(unheld));
+}
 
 struct Walker {
   const TExtractRules& rules;
@@ -82,7 +92,7 @@ struct Walker {
       if (rtl::SameText(p.Name, "Width") || rtl::SameText(p.Name, "Height")) sized = true;
       const streaming::TValueType t = r.NextValue();
       if (IsTextValue(t)) {
-        p.Texts.push_back(ReadText(r));
+        ReadText(r, p);
         props.push_back(std::move(p));
       } else if (t == streaming::vaList) {
         // A string list: "Items.Strings" = ( ... ); anything else in it is not text.
@@ -90,7 +100,7 @@ struct Walker {
         bool allText = true;
         while (!r.EndOfList()) {
           if (IsTextValue(r.NextValue()))
-            p.Texts.push_back(ReadText(r));
+            ReadText(r, p);
           else {
             allText = false;
             r.SkipValue();
@@ -113,9 +123,9 @@ struct Walker {
     if (!reg && (sized || insideComponent)) reg = Registration(rules, "TControl");
     for (const Property& p : props) {
       if (!Lists(reg, p.Name)) continue;
-      for (const std::string& text : p.Texts) {
-        if (Skipped(text)) continue;
-        out.push_back({text, root, className, objectName, p.Name});
+      for (std::size_t k = 0; k < p.Texts.size(); ++k) {
+        if (Skipped(p.Texts[k])) continue;
+        out.push_back({p.Texts[k], root, className, objectName, p.Name, p.Unheld[k]});
       }
     }
     while (!r.EndOfList()) Object(r, depth + 1, false, !isRoot);

@@ -47,6 +47,9 @@ struct TFormText {
   std::string ClassObject;
   std::string ObjectName;
   std::string PropertyName;  // "Items" for every item of a list
+  // The text as the form has it (UTF-8) when the code page cannot hold it (Text then has
+  // "?" for what it lacks); empty otherwise.
+  std::string Unheld;
 };
 
 // Every translatable text of the form in stream order (empty texts, numbers and the

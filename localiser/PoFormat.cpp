@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -97,14 +96,6 @@ std::string TrimLineEnd(std::string s) {
   return s;
 }
 
-std::string Now() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M+0000", &tm);
-  return buf;
-}
 
 }  // namespace
 
@@ -117,14 +108,19 @@ void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std
     po_message_t header = po_message_create();
     po_message_set_msgid(header, "");
     std::string h;
-    h += "Project-Id-Version: " + ToCatalogText(rtl::ExtractFileName(FileName)) + "\n";
-    h += "PO-Revision-Date: " + Now() + "\n";
+    // Every field comes from the dictionary, so two exports of one dictionary are the same.
+    const std::string date = CatalogDate(catalog.Changed);
+    h += "Project-Id-Version: " + (catalog.Project.empty() ? std::string("dictionary") : catalog.Project) + "\n";
+    h += "POT-Creation-Date: " + date + "\n";
+    h += "PO-Revision-Date: " + date + "\n";
     h += "Last-Translator: \n";
     h += "Language-Team: \n";
     h += "Language: " + catalog.Language + "\n";
     h += "MIME-Version: 1.0\n";
     h += "Content-Type: text/plain; charset=UTF-8\n";
     h += "Content-Transfer-Encoding: 8bit\n";
+    if (const std::string plural = CatalogPluralForms(catalog.Language); !plural.empty())
+      h += "Plural-Forms: " + plural + "\n";
     h += "X-Generator: formwright-cli\n";
     if (!SourceLanguage.empty()) h += "X-Source-Language: " + SourceLanguage + "\n";
     po_message_set_msgstr(header, h.c_str());
@@ -178,13 +174,16 @@ TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage) {
   const std::string type = Field(header, "Content-Type");
   const std::size_t cs = type.find("charset=");
   if (cs != std::string::npos) {
-    const std::string charset = type.substr(cs + 8);
+    // "text/plain; charset=UTF-8; format=flowed": the charset ends where its parameter does.
+    std::string charset = type.substr(cs + 8);
+    charset = charset.substr(0, charset.find_first_of("; \t"));
     if (!rtl::SameText(charset, "UTF-8") && !rtl::SameText(charset, "UTF8") && !rtl::SameText(charset, "CHARSET") &&
         !rtl::SameText(charset, "ASCII") && !rtl::SameText(charset, "US-ASCII"))
       throw rtl::EReadError(FileName + ": the texts are in " + charset +
                             "; only UTF-8 PO files are read (msgconv --to-code=UTF-8 converts it)");
   }
   catalog.Language = Field(header, "Language");
+  catalog.Ours = Field(header, "X-Generator") == "formwright-cli";
   if (SourceLanguage) *SourceLanguage = Field(header, "X-Source-Language");
   const char* const* domains = po_file_domains(po.file);
   for (; domains && *domains; ++domains) {
@@ -200,7 +199,8 @@ TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage) {
       TCatalogMessage m;
       if (const char* ctxt = po_message_msgctxt(msg)) m.Context = ctxt;
       m.Source = id;
-      const char* str = po_message_msgid_plural(msg) ? po_message_msgstr_plural(msg, 0) : po_message_msgstr(msg);
+      m.Plural = po_message_msgid_plural(msg) != nullptr;
+      const char* str = m.Plural ? po_message_msgstr_plural(msg, 0) : po_message_msgstr(msg);
       if (str) m.Target = str;
       if (const char* c = po_message_comments(msg)) m.Remarks = TrimLineEnd(c);
       m.Id = CatalogId(m.Context, m.Source);

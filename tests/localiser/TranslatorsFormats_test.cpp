@@ -165,8 +165,11 @@ TEST_F(Catalogs, XliffUnitsHaveStableIdsAndNeedsTranslationWhenEmpty) {
   SaveXliffFormatFor(d, a, d.GetLanguages()->Language(1));
   EXPECT_EQ(x, Read(a));
   EXPECT_NE(x.find("source-language=\"en\" target-language=\"de\""), std::string::npos) << x;
-  EXPECT_NE(x.find("<target state=\"needs-translation\" xml:space=\"preserve\" />"), std::string::npos) << x;
-  EXPECT_NE(x.find("<note xml:space=\"preserve\">Note: the door</note>"), std::string::npos) << x;
+  // Blanks are kept by the unit (XLIFF 1.2 strict allows xml:space there, not on a note).
+  EXPECT_NE(x.find("<trans-unit id=\"" + CatalogId("#2", "Open") + "\" xml:space=\"preserve\""), std::string::npos) << x;
+  EXPECT_NE(x.find("<target state=\"needs-translation\" />"), std::string::npos) << x;
+  EXPECT_NE(x.find("<note from=\"developer\">Note: the door</note>"), std::string::npos) << x;
+  EXPECT_EQ(x.find("<note xml:space"), std::string::npos) << x;
   const TCatalog c = ReadXliffFile(a);
   ASSERT_EQ(c.Messages.size(), 5u);
   EXPECT_EQ(c.Messages[1].Context, "#2");
