@@ -80,7 +80,11 @@ CatalogImportResult ImportCatalog(TItemSession& d, const std::string& input, con
   }
   // Without a target (a template) the messages fill the default column only.
   const TLanguage& into = target ? *target : *DefaultColumn(d);
-  const TCatalogResult merged = UpdateFromCatalog(d, catalog, into, !how.update);
+  // A dictionary made from forms holds every text they use: a message it lacks is a dead
+  // one (an old file), which would come back as a live entry.
+  const bool addUnmatched = !HoldsFormTexts(d) || d.EntryCount() == 0;
+  const TCatalogResult merged = UpdateFromCatalog(d, catalog, into, !how.update, addUnmatched);
+  r.Left = merged.Left;
   r.Added = merged.Added;
   r.Updated = merged.Updated;
   r.Unchanged = merged.Unchanged;

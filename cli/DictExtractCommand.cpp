@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "cli/Targets.h"
@@ -21,8 +22,6 @@
 namespace cli {
 
 namespace {
-
-constexpr std::string_view kOriginColumns[] = {"ParentObject", "ClassObject", "ObjectName", "PropertyName"};
 
 // The column of that name; made as a remark column when missing.
 int OriginColumn(TItemSession& d, std::string_view name) {
@@ -69,7 +68,10 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
     if (source == -1) throw ELangException("The dictionary has no language column to add the texts to");
     int origin[4];
     for (int i = 0; i < 4; ++i) origin[i] = OriginColumn(*d, kOriginColumns[i]);
+    const int reference = OriginColumn(*d, kReferenceColumn);
     const TLanguage& sourceLang = *d->GetLanguages()->Language(source);
+    // The forms that use each text, in the order met, for the entries' references.
+    std::unordered_map<std::string, std::vector<std::string>> formsOf;
 
     std::unordered_set<std::string> used;    // every text some form has
     std::unordered_set<std::string> adding;  // texts new to the dictionary
@@ -108,6 +110,7 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
         if (!inFile.insert(t.Text).second) continue;
         ++found;
         used.insert(t.Text);
+        formsOf[t.Text].push_back(file);
         if (adding.count(t.Text) || d->WordPosition(t.Text, sourceLang) != -1) {
           ++there;
           continue;
@@ -125,6 +128,68 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
       out << file << ": " << found << " found, " << fresh << " new, " << there << " already there\n";
     }
     const int before = d->EntryCount();
+    // The forms using a text, one per line, as many as a dictionary text holds.
+    const auto referencesOf = [&](const std::string& text) {
+      std::string joined;
+      for (const std::string& form : formsOf[text]) {
+        const std::string more = (joined.empty() ? "" : joined + "\r\n") + form;
+        if (!FitsDictionaryWord(more)) break;
+        joined = more;
+      }
+      return joined;
+    };
+    // A new text found where an unused one was (the same window, object and property) is
+    // that text changed: it takes the old one's translations, marked with the old text to
+    // be checked, as msgmerge keeps a fuzzy translation. Unknown when a form failed.
+    if (!failed && before > 0) {
+      std::unordered_map<std::string, int> unusedAt;
+      std::string text, key;
+      const auto originKey = [&](const auto& textAt) {
+        return textAt(origin[0]) + '\x01' + textAt(origin[2]) + '\x01' + textAt(origin[3]);
+      };
+      for (int e = 0; e < before; ++e) {
+        d->GetEntry(e)->GetTextAt(source, text);
+        if (text.empty() || used.count(text)) continue;
+        key = originKey([&](int c) {
+          std::string t;
+          d->GetEntry(e)->GetTextAt(c, t);
+          return t;
+        });
+        if (key != "\x01\x01") unusedAt.emplace(key, e);
+      }
+      int previous = -1;
+      for (std::vector<std::string>& row : rows) {
+        const auto it = unusedAt.find(originKey([&](int c) { return row[static_cast<std::size_t>(c)]; }));
+        if (it == unusedAt.end()) continue;
+        if (previous == -1) previous = OriginColumn(*d, kPreviousColumn);
+        row.resize(static_cast<std::size_t>(d->GetLanguageCount()));
+        bool carried = false;
+        for (int c = 0; c < d->GetLanguageCount(); ++c) {
+          if (c == source || d->GetLanguages()->Language(c)->IsRemark) continue;
+          d->GetEntry(it->second)->GetTextAt(c, text);
+          row[static_cast<std::size_t>(c)] = text;
+          carried = carried || !text.empty();
+        }
+        if (carried) d->GetEntry(it->second)->GetTextAt(source, row[static_cast<std::size_t>(previous)]);
+      }
+    }
+    for (std::vector<std::string>& row : rows) {
+      row.resize(static_cast<std::size_t>(d->GetLanguageCount()));
+      row[static_cast<std::size_t>(reference)] = referencesOf(row[static_cast<std::size_t>(source)]);
+    }
+    // Every extract says again which forms use the texts the dictionary had.
+    std::vector<TItemSession::TTextChange> refreshed;
+    {
+      std::string text, now;
+      for (int e = 0; e < before; ++e) {
+        d->GetEntry(e)->GetTextAt(source, text);
+        if (text.empty() || !used.count(text)) continue;
+        const std::string refs = referencesOf(text);
+        d->GetEntry(e)->GetTextAt(reference, now);
+        if (refs != now) refreshed.push_back({e, reference, refs});
+      }
+    }
+    d->ReplaceTexts(refreshed);
     d->AddEntries(rows);
     // The texts no form given uses; unknown when a form could not be read (its texts
     // would all look unused).

@@ -86,6 +86,7 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
         total.Updated += r.Updated;
         total.Unchanged += r.Unchanged;
         if (r.Fuzzy > 0) out << in << ": " << r.Fuzzy << " fuzzy messages skipped\n";
+        if (r.Left > 0) out << in << ": " << r.Left << " messages no form uses, left out\n";
         ReportLosses(out, in, r.Replaced, r.Cut);
       } else {
         TExchangeTable table = format.Read(in, *d->GetLanguages(), {*utf8, options.lossy});

@@ -1,5 +1,6 @@
 #include "localiser/MessageCatalog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +71,7 @@ std::string RemarksOf(TItemSession& d, const TLanguageItem& entry) {
   std::string remarks;
   for (int c = 0; c < d.GetLanguageCount(); ++c) {
     const TLanguage* lang = d.GetLanguages()->Language(c);
-    if (!lang->IsRemark || rtl::SameText(lang->Name, kContextColumn)) continue;
+    if (!lang->IsRemark || IsCatalogFieldColumn(lang->Name)) continue;
     const std::string text = EntryText(entry, c);
     if (text.empty()) continue;
     if (!remarks.empty()) remarks += '\n';
@@ -111,14 +112,14 @@ void RemarksInto(TItemSession& d, const std::string& remarks, std::vector<std::s
                           ? d.GetLanguages()->IndexOf(line.substr(0, colon))
                           : -1;
     const bool remarkNamed = named != -1 && d.GetLanguages()->Language(named)->IsRemark &&
-                             !rtl::SameText(d.GetLanguages()->Language(named)->Name, kContextColumn);
+                             !IsCatalogFieldColumn(d.GetLanguages()->Language(named)->Name);
     if (colon != std::string::npos && colon > 0 && line.find_first_of(" \t") >= colon &&
-        (remarkNamed || (ours && named == -1))) {
+        (remarkNamed || (ours && named == -1 && !IsCatalogFieldColumn(line.substr(0, colon))))) {
       column = RemarkColumn(d, line.substr(0, colon));
       text = line.substr(colon + 2);
     } else {
       for (int c = 0; c < d.GetLanguageCount() && column == -1; ++c)
-        if (d.GetLanguages()->Language(c)->IsRemark && !rtl::SameText(d.GetLanguages()->Language(c)->Name, kContextColumn))
+        if (d.GetLanguages()->Language(c)->IsRemark && !IsCatalogFieldColumn(d.GetLanguages()->Language(c)->Name))
           column = c;
       if (column == -1) column = RemarkColumn(d, "Remark");
     }
@@ -224,6 +225,19 @@ std::string CatalogId(std::string_view Context, std::string_view Source) {
   return id;
 }
 
+bool IsCatalogFieldColumn(std::string_view Name) {
+  for (std::string_view c : kOriginColumns)
+    if (rtl::SameText(c, Name)) return true;
+  return rtl::SameText(Name, kReferenceColumn) || rtl::SameText(Name, kPreviousColumn) ||
+         rtl::SameText(Name, kContextColumn);
+}
+
+bool HoldsFormTexts(TItemSession& d) {
+  for (std::string_view c : kOriginColumns)
+    if (d.GetLanguages()->IndexOf(std::string(c)) == -1) return false;
+  return true;
+}
+
 bool IsNumberedContext(std::string_view Context) {
   return Context.size() >= 2 && Context[0] == '#' &&
          Context.find_first_not_of("0123456789", 1) == std::string_view::npos;
@@ -235,6 +249,14 @@ TCatalog CatalogOf(TItemSession& d, const TLanguage* Target) {
   const TLanguage* source = DefaultColumn(d);
   if (!source) return catalog;
   const int contextColumn = d.GetLanguages()->IndexOf(std::string(kContextColumn));
+  struct {
+    int origin[4];
+    int reference, previous;
+  } fields{};
+  for (int i = 0; i < 4; ++i) fields.origin[i] = d.GetLanguages()->IndexOf(std::string(kOriginColumns[i]));
+  if (fields.origin[0] == -1 || fields.origin[1] == -1 || fields.origin[2] == -1) fields.origin[3] = -1;
+  fields.reference = d.GetLanguages()->IndexOf(std::string(kReferenceColumn));
+  fields.previous = d.GetLanguages()->IndexOf(std::string(kPreviousColumn));
   auto ownContext = [&](const TLanguageItem& entry) {
     return contextColumn == -1 ? std::string() : EntryText(entry, contextColumn);
   };
@@ -258,6 +280,24 @@ TCatalog CatalogOf(TItemSession& d, const TLanguage* Target) {
     m.Source = ToCatalogText(text);
     if (Target && Target->Index != source->Index) m.Target = ToCatalogText(EntryText(entry, Target->Index));
     m.Remarks = RemarksOf(d, entry);
+    if (fields.origin[3] != -1) {
+      const std::string object = EntryText(entry, fields.origin[2]), property = EntryText(entry, fields.origin[3]);
+      const std::string parent = EntryText(entry, fields.origin[0]), cls = EntryText(entry, fields.origin[1]);
+      std::string origin = parent;
+      if (!object.empty() && object != parent) origin += (origin.empty() ? "" : ".") + object;
+      if (!property.empty()) origin += (origin.empty() ? "" : ".") + property;
+      if (!cls.empty()) origin += " (" + cls + ")";
+      m.Origin = ToCatalogText(origin);
+    }
+    if (fields.reference != -1) {
+      const std::string refs = ToCatalogText(EntryText(entry, fields.reference));
+      for (std::size_t at = 0; at < refs.size();) {
+        const std::size_t end = std::min(refs.find('\n', at), refs.size());
+        if (end > at) m.References.push_back(refs.substr(at, end - at));
+        at = end + 1;
+      }
+    }
+    if (fields.previous != -1 && !m.Target.empty()) m.Previous = ToCatalogText(EntryText(entry, fields.previous));
     m.Id = CatalogId(m.Context, m.Source);
     catalog.Messages.push_back(std::move(m));
   }
@@ -265,7 +305,9 @@ TCatalog CatalogOf(TItemSession& d, const TLanguage* Target) {
 }
 
 TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const TLanguage& Target,
-                                 bool WithRemarks) {
+                                 bool WithRemarks, bool AddUnmatched) {
+  const int previous = d.GetLanguages()->IndexOf(std::string(kPreviousColumn));
+  std::vector<int> checked;  // entries whose Previous text a message cleared
   TCatalogResult result;
   result.Fuzzy = catalog.Fuzzy;
   const int source = DefaultLanguageIndex(d);
@@ -295,6 +337,7 @@ TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const
       }
     }
     if (found && at >= 0) {
+      if (previous != -1 && !text.empty() && !EntryText(*d.GetEntry(at), previous).empty()) checked.push_back(at);
       if (text.empty() || EntryText(*d.GetEntry(at), Target.Index) == text) {
         ++result.Unchanged;
       } else {
@@ -308,6 +351,10 @@ TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const
       std::string& cell = row[static_cast<std::size_t>(Target.Index)];
       if (cell.empty() && !text.empty() && Target.Index != source) cell = text;
       ++result.Unchanged;
+      continue;
+    }
+    if (!AddUnmatched) {
+      ++result.Left;
       continue;
     }
     std::vector<std::string> row(static_cast<std::size_t>(d.GetLanguageCount()));
@@ -325,6 +372,7 @@ TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const
     ++result.Added;
   }
   d.ReplaceTexts(changes);
+  for (int e : checked) RemoveTextAt(d, e, previous);
   for (std::vector<std::string>& row : rows) row.resize(static_cast<std::size_t>(d.GetLanguageCount()));
   d.AddEntries(rows);
   return result;

@@ -27,7 +27,23 @@ struct TCatalogMessage {
   std::string Id;       // stable: the same context and source give the same id
   bool Plural = false;  // read from a message with plural forms: Target is its first form
   int Entry = -1;       // CatalogOf: the entry the message stands for
+  // Written for translators, never read back into columns (extract makes them anew): where
+  // the text was found ("Form1.Button1.Caption (TButton)"), the forms that use it, and,
+  // for a text that replaced an older one on its control, that older text (the target is
+  // then the older text's translation, to be checked: written as a draft).
+  std::string Origin;
+  std::vector<std::string> References;
+  std::string Previous;
 };
+
+// The remark columns `dict extract` fills: where a text was first found, the forms that
+// use it (one per line), and the text a changed one replaced. The catalog writes them as
+// its own fields, not as remarks.
+inline constexpr std::string_view kOriginColumns[] = {"ParentObject", "ClassObject", "ObjectName", "PropertyName"};
+inline constexpr std::string_view kReferenceColumn = "Reference";
+inline constexpr std::string_view kPreviousColumn = "Previous";
+// One of the columns above or the Context column.
+bool IsCatalogFieldColumn(std::string_view Name);
 
 // The remark column that keeps a message context other tools gave (msgctxt); its text is
 // written back as the context, and such entries never take the "#1", "#2" contexts.
@@ -61,6 +77,7 @@ struct TCatalogResult {
   int Updated = 0;    // entries whose target text was set or changed
   int Unchanged = 0;  // entries that already held the message's target text
   int Fuzzy = 0;      // the catalog's fuzzy messages, skipped when it was read
+  int Left = 0;       // messages that match no entry, not added
 };
 
 // Fills the target column from the catalog, as "import --update" merges: a message is
@@ -73,8 +90,14 @@ struct TCatalogResult {
 // AddCatalogEntries takes them). Two messages of one context and source in the file fill one
 // entry. Only the default, target and (for new entries) remark columns change; the new
 // entries are added at once.
+// AddUnmatched false: a message that matches no entry is counted in Left, not added (the
+// dictionary holds the forms' texts, and the file's other messages are dead ones). A
+// message that matches an entry clears the entry's Previous text (its translation has
+// been checked).
 TCatalogResult UpdateFromCatalog(TItemSession& Dictionary, const TCatalog& Catalog, const TLanguage& Target,
-                                 bool WithRemarks = false);
+                                 bool WithRemarks = false, bool AddUnmatched = true);
+// True when the dictionary was made from forms (it has extract's origin columns).
+bool HoldsFormTexts(TItemSession& Dictionary);
 
 // Checks every text of the catalog against the dictionary before anything changes: a
 // character the code page cannot hold, malformed UTF-8 and a text longer than a dictionary

@@ -131,6 +131,15 @@ void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std
       po_message_set_msgid(msg, m.Source.c_str());
       po_message_set_msgstr(msg, m.Target.c_str());
       if (!m.Remarks.empty()) po_message_set_comments(msg, m.Remarks.c_str());
+      // Where the text comes from is the developer's comment ("#.") and the forms using it
+      // the references ("#:"), which msgmerge refreshes from a newer template.
+      if (!m.Origin.empty()) po_message_set_extracted_comments(msg, m.Origin.c_str());
+      for (const std::string& file : m.References) po_message_add_filepos(msg, file.c_str(), static_cast<std::size_t>(-1));
+      // A text that replaced another keeps the other's translation, to be checked.
+      if (!m.Previous.empty()) {
+        po_message_set_fuzzy(msg, 1);
+        po_message_set_prev_msgid(msg, m.Previous.c_str());
+      }
       po_message_insert(it.it, msg);
     }
   }

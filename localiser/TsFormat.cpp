@@ -49,15 +49,23 @@ void WriteTsFile(const TCatalog& catalog, const std::string& FileName, const TLa
   AddText(context, "name", catalog.Project.empty() ? std::string("dictionary") : catalog.Project);
   for (const TCatalogMessage& m : catalog.Messages) {
     pugi::xml_node message = context.append_child("message");
+    for (const std::string& file : m.References) {
+      for (unsigned char ch : file)
+        if (ch < 0x20) throw EImportError(TImportProblem::Other, "The form name \"" + file + "\" holds a control character");
+      message.append_child("location").append_attribute("filename") = file.c_str();
+    }
     AddText(message, "source", m.Source);
+    if (!m.Previous.empty()) AddText(message, "oldsource", m.Previous);
     if (!m.Context.empty()) AddText(message, "comment", m.Context);
-    if (!m.Remarks.empty()) AddText(message, "extracomment", m.Remarks);
+    if (!m.Origin.empty()) AddText(message, "extracomment", m.Origin);
+    if (!m.Remarks.empty()) AddText(message, "translatorcomment", m.Remarks);
     pugi::xml_node translation = message.append_child("translation");
-    if (m.Target.empty()) translation.append_attribute("type") = "unfinished";
-    else translation.append_child(pugi::node_pcdata).set_value(m.Target.c_str());
+    if (m.Target.empty() || !m.Previous.empty()) translation.append_attribute("type") = "unfinished";
+    if (!m.Target.empty()) translation.append_child(pugi::node_pcdata).set_value(m.Target.c_str());
   }
   std::ostringstream out;
-  doc.save(out, "    ", pugi::format_default, pugi::encoding_utf8);
+  // Empty elements written open and closed, as Linguist and lconvert write them.
+  doc.save(out, "    ", pugi::format_default | pugi::format_no_empty_element_tags, pugi::encoding_utf8);
   WriteFileWithBackup(FileName, out.str());
 }
 
@@ -84,6 +92,9 @@ TCatalog ReadTsFile(const std::string& FileName, std::string* SourceLanguage) {
   // Qt's files hold a context per class; the same source in two of them is two messages.
   // Ours holds one, the dictionary's, and tells entries apart by the comment alone.
   const bool severalContexts = ts.child("context").next_sibling("context");
+  // A file of one context, as ours are: its extra comments say where the texts were found,
+  // which the next extract says again.
+  const bool ours = !severalContexts;
   for (pugi::xml_node context : ts.children("context")) {
     const std::string name = TextOf(context.child("name"));
     for (pugi::xml_node message : context.children("message")) {
@@ -106,6 +117,8 @@ TCatalog ReadTsFile(const std::string& FileName, std::string* SourceLanguage) {
         continue;
       }
       for (const char* note : {"extracomment", "translatorcomment"}) {
+        // Our own extra comment says where the text was found: no remark.
+        if (ours && std::string_view(note) == "extracomment") continue;
         const std::string text = TextOf(message.child(note));
         if (text.empty()) continue;
         if (!m.Remarks.empty()) m.Remarks += '\n';

@@ -113,6 +113,8 @@ void ReadUnits(const pugi::xml_node& body, TCatalog& catalog) {
     }
     for (pugi::xml_node n : c.children()) {
       if (n.type() != pugi::node_element || LocalName(n) != "note") continue;
+      // Our own note of where the text was found is no remark.
+      if (catalog.Ours && std::string_view(n.attribute("annotates").value()) == "source") continue;
       if (!m.Remarks.empty()) m.Remarks += '\n';
       m.Remarks += TextOf(n, m.Id);
     }
@@ -156,14 +158,33 @@ void WriteXliffFile(const TCatalog& catalog, const std::string& FileName, const 
     pugi::xml_node unit = body.append_child("trans-unit");
     unit.append_attribute("id") = m.Id.c_str();
     unit.append_attribute("xml:space") = "preserve";
-    // A dictionary's translations are the accepted ones.
-    if (!catalog.Language.empty() && !m.Target.empty()) unit.append_attribute("approved") = "yes";
+    // A dictionary's translations are the accepted ones; one carried over from a replaced
+    // text is a draft until a translator checks it.
+    const bool draft = !m.Previous.empty();
+    if (!catalog.Language.empty() && !m.Target.empty()) unit.append_attribute("approved") = draft ? "no" : "yes";
     if (!m.Context.empty()) unit.append_attribute("resname") = (m.Source + " " + m.Context).c_str();
     SetText(unit.append_child("source"), m.Source);
     if (!catalog.Language.empty()) {
       pugi::xml_node target = unit.append_child("target");
-      target.append_attribute("state") = m.Target.empty() ? "needs-translation" : "translated";
+      target.append_attribute("state") = m.Target.empty() ? "needs-translation"
+                                         : draft          ? "needs-review-translation"
+                                                          : "translated";
       SetText(target, m.Target);
+    }
+    if (!m.References.empty()) {
+      pugi::xml_node group = unit.append_child("context-group");
+      group.append_attribute("purpose") = "location";
+      for (const std::string& form : m.References) {
+        pugi::xml_node context = group.append_child("context");
+        context.append_attribute("context-type") = "sourcefile";
+        SetText(context, form);
+      }
+    }
+    if (!m.Origin.empty()) {
+      pugi::xml_node note = unit.append_child("note");
+      note.append_attribute("from") = "developer";
+      note.append_attribute("annotates") = "source";
+      SetText(note, m.Origin);
     }
     if (!m.Remarks.empty()) {
       pugi::xml_node note = unit.append_child("note");
