@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "localiser/WordText.h"
@@ -20,6 +21,29 @@ namespace {
 const TTranslatableClassName* Registration(const TExtractRules& rules, const std::string& className) {
   for (const TTranslatableClassName& c : rules.Classes)
     if (rtl::SameText(c.ClassName, className)) return &c;
+  return nullptr;
+}
+
+// The registration of the class whose name (without its "T") the class's name ends with,
+// the longest such; the catch-all TControl and TForm aside.
+const TTranslatableClassName* AncestorRegistration(const TExtractRules& rules, const std::string& className) {
+  const TTranslatableClassName* best = nullptr;
+  std::size_t length = 0;
+  for (const TTranslatableClassName& c : rules.Classes) {
+    if (c.ClassName.size() < 3 || rtl::SameText(c.ClassName, "TControl") || rtl::SameText(c.ClassName, "TForm")) continue;
+    const std::string_view stem = std::string_view(c.ClassName).substr(1);
+    if (className.size() > stem.size() && stem.size() > length &&
+        rtl::SameText(std::string_view(className).substr(className.size() - stem.size()), stem)) {
+      best = &c;
+      length = stem.size();
+    }
+  }
+  return best;
+}
+
+const TTranslatableClassName* CollectionOf(const TExtractRules& rules, std::string_view name) {
+  for (const TTranslatableClassName& c : rules.Collections)
+    if (rtl::SameText(c.ClassName, name)) return &c;
   return nullptr;
 }
 
@@ -47,6 +71,7 @@ struct Property {
   bool IsList = false;
   std::vector<std::string> Texts;
   std::vector<std::string> Unheld;  // per text: its UTF-8 when the code page cannot hold it
+  bool Collected = false;           // an item's text of a collection ("Columns.Caption")
 };
 
 void ReadText(streaming::TReader& r, Property& p) {
@@ -70,6 +95,7 @@ struct Walker {
 
   bool Skipped(const std::string& text) const {
     if (TrimBlanks(text).empty() || IsWholeNumber(text)) return true;
+    if (rules.SkipSeparators && text == "-") return true;
     for (const std::string& n : rules.NotTranslate)
       if (rtl::AnsiCompareText(n, text) == 0) return true;
     return false;
@@ -85,6 +111,7 @@ struct Walker {
     const std::string objectName = r.ReadStr();
     if (isRoot) root = objectName;
     std::vector<Property> props;
+    std::vector<Property> collected;
     bool sized = false;
     while (!r.EndOfList()) {
       Property p;
@@ -113,6 +140,29 @@ struct Walker {
           p.IsList = true;
           props.push_back(std::move(p));
         }
+      } else if (t == streaming::vaCollection && CollectionOf(rules, p.Name) != nullptr) {
+        // Items of a collection: an optional order number, then the item's properties.
+        const TTranslatableClassName* collection = CollectionOf(rules, p.Name);
+        r.ReadValue();
+        while (!r.EndOfList()) {
+          const streaming::TValueType n = r.NextValue();
+          if (n == streaming::vaInt8 || n == streaming::vaInt16 || n == streaming::vaInt32) r.ReadInteger();
+          r.ReadListBegin();
+          while (!r.EndOfList()) {
+            Property item;
+            item.Name = r.ReadStr();
+            if (IsTextValue(r.NextValue()) && Lists(collection, item.Name)) {
+              ReadText(r, item);
+              item.Name = p.Name + "." + item.Name;
+              item.Collected = true;
+              collected.push_back(std::move(item));
+            } else {
+              r.SkipValue();
+            }
+          }
+          r.ReadListEnd();
+        }
+        r.ReadListEnd();
       } else {
         r.SkipValue();
       }
@@ -120,9 +170,16 @@ struct Walker {
     r.ReadListEnd();
 
     const TTranslatableClassName* reg = isRoot ? Registration(rules, "TForm") : Registration(rules, className);
+    if (!reg && !isRoot) reg = AncestorRegistration(rules, className);
     if (!reg && (sized || insideComponent)) reg = Registration(rules, "TControl");
+    const auto common = [&](const std::string& name) {
+      for (const std::string& c : rules.CommonProperties)
+        if (rtl::SameText(c, name)) return true;
+      return false;
+    };
+    if (reg) props.insert(props.end(), std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
     for (const Property& p : props) {
-      if (!Lists(reg, p.Name)) continue;
+      if (!Lists(reg, p.Name) && !(reg && (common(p.Name) || p.Collected))) continue;
       for (std::size_t k = 0; k < p.Texts.size(); ++k) {
         if (Skipped(p.Texts[k])) continue;
         out.push_back({p.Texts[k], root, className, objectName, p.Name, p.Unheld[k]});
@@ -151,6 +208,16 @@ std::string_view StreamOf(std::string_view bytes, std::string& made) {
 }
 
 }  // namespace
+
+const std::vector<TTranslatableClassName>& DefaultTranslatableCollections() {
+  // List view and grid columns, status bar panels, header sections.
+  static const std::vector<TTranslatableClassName> table = {
+      {"Columns", {"Caption", "Title.Caption"}},
+      {"Panels", {"Text"}},
+      {"Sections", {"Text"}},
+  };
+  return table;
+}
 
 const std::vector<TTranslatableClassName>& DefaultTranslatableClassNames() {
   static const std::vector<TTranslatableClassName> table = {
@@ -204,6 +271,28 @@ void ReadExtractRules(const std::string& FileName, TExtractRules& Rules) {
       }
     // A new class goes in front of the catch-all, so that it is found first.
     if (!replaced) Rules.Classes.insert(Rules.Classes.end() - (Rules.Classes.empty() ? 0 : 1), std::move(c));
+  }
+  ini.ReadSectionValues("Translatable collections", lines);
+  for (int i = 0; i < lines.Count(); ++i) {
+    const std::string line = lines.Strings(i);
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    TTranslatableClassName c{Trimmed(line.substr(0, eq)), {}};
+    const std::string rest = line.substr(eq + 1);
+    for (std::size_t start = 0; start <= rest.size();) {
+      std::size_t comma = rest.find(',', start);
+      if (comma == std::string::npos) comma = rest.size();
+      const std::string name = Trimmed(rest.substr(start, comma - start));
+      if (!name.empty()) c.PropNames.push_back(name);
+      start = comma + 1;
+    }
+    bool replaced = false;
+    for (TTranslatableClassName& existing : Rules.Collections)
+      if (rtl::SameText(existing.ClassName, c.ClassName)) {
+        existing.PropNames = c.PropNames;
+        replaced = true;
+      }
+    if (!replaced) Rules.Collections.push_back(std::move(c));
   }
 }
 

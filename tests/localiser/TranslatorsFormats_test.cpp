@@ -365,6 +365,90 @@ TEST(FormTexts, ConfigurationAddsClassesAndTextsNotToTranslate) {
   EXPECT_THROW(ReadExtractRules(dir.file("missing.ini"), rules), rtl::EFOpenError);
 }
 
+// What the registrations alone missed on real forms: a labelled edit's label, an edit's
+// grey hint, the items of collections, the lists of derived list classes; and what they
+// took that is no text (a menu separator).
+TEST(FormTexts, LabelsHintsCollectionItemsAndDerivedListsAreTakenSeparatorsAreNot) {
+  ASSERT_TRUE(rtl::SetAnsiCodePage(1252));
+  const char* form =
+      "object frmMain: TfrmMain\r\n"
+      "  object edtName: TLabeledEdit\r\n"
+      "    Width = 80\r\n"
+      "    EditLabel.Caption = 'Name:'\r\n"
+      "    TextHint = 'Your name'\r\n"
+      "  end\r\n"
+      "  object lvFiles: TListView\r\n"
+      "    Width = 80\r\n"
+      "    Columns = <\r\n"
+      "      item\r\n"
+      "        Caption = 'File'\r\n"
+      "        Width = 120\r\n"
+      "      end\r\n"
+      "      item\r\n"
+      "        Caption = 'Size'\r\n"
+      "      end>\r\n"
+      "  end\r\n"
+      "  object sbMain: TStatusBar\r\n"
+      "    Width = 80\r\n"
+      "    Panels = <\r\n"
+      "      item\r\n"
+      "        Text = 'Ready'\r\n"
+      "        Width = 50\r\n"
+      "      end>\r\n"
+      "  end\r\n"
+      "  object clbParts: TCheckListBox\r\n"
+      "    Items.Strings = (\r\n"
+      "      'Wheel'\r\n"
+      "      'Axle')\r\n"
+      "  end\r\n"
+      "  object mnuMain: TMainMenu\r\n"
+      "    object mniOpen: TMenuItem\r\n"
+      "      Caption = '&Open'\r\n"
+      "    end\r\n"
+      "    object mniLine: TMenuItem\r\n"
+      "      Caption = '-'\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "end\r\n";
+  const Strings expected = {
+      "TLabeledEdit edtName.EditLabel.Caption (frmMain): Name:",
+      "TLabeledEdit edtName.TextHint (frmMain): Your name",
+      "TListView lvFiles.Columns.Caption (frmMain): File",
+      "TListView lvFiles.Columns.Caption (frmMain): Size",
+      "TStatusBar sbMain.Panels.Text (frmMain): Ready",
+      "TCheckListBox clbParts.Items (frmMain): Wheel",
+      "TCheckListBox clbParts.Items (frmMain): Axle",
+      "TMenuItem mniOpen.Caption (frmMain): &Open",
+  };
+  TExtractRules rules;
+  for (const std::string& bytes : {std::string(form), streaming::ObjectTextToBinary(form)})
+    EXPECT_EQ(Described(ExtractFormTexts(bytes, rules)), expected);
+
+  // A configuration names a collection of its own and changes a known one.
+  fwtest::TempDir dir;
+  const std::string ini = dir.write("lredit.ini", "[Translatable collections]\r\nPanels=Hint\r\nSteps=Title\r\n");
+  TExtractRules configured;
+  ReadExtractRules(ini, configured);
+  const char* steps =
+      "object frmMain: TfrmMain\r\n"
+      "  object wizMain: TWizard\r\n"
+      "    Width = 80\r\n"
+      "    Steps = <\r\n"
+      "      item\r\n"
+      "        Title = 'Welcome'\r\n"
+      "      end>\r\n"
+      "    Panels = <\r\n"
+      "      item\r\n"
+      "        Text = 'not any more'\r\n"
+      "        Hint = 'Panel hint'\r\n"
+      "      end>\r\n"
+      "  end\r\n"
+      "end\r\n";
+  EXPECT_EQ(Described(ExtractFormTexts(steps, configured)),
+            (Strings{"TWizard wizMain.Steps.Title (frmMain): Welcome", "TWizard wizMain.Panels.Hint (frmMain): Panel hint"}));
+  rtl::ResetAnsiCodePage();
+}
+
 TEST(FormTexts, DamagedFormsRaiseReadErrors) {
   const std::string binary = streaming::ObjectTextToBinary(kForm);
   for (const std::string& bytes : {binary.substr(0, binary.size() / 2), std::string("object x: T\r\n"),
