@@ -137,6 +137,9 @@ TExchangeColumn ColumnOfName(const std::string& Name) {
 }
 
 std::string TextToCodePage(const std::string& Utf8Text, const std::string& Column, bool Lossy, int* Replaced) {
+  // Plain ASCII is the same bytes in every page.
+  if (std::all_of(Utf8Text.begin(), Utf8Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return Utf8Text;
   std::string ansi = rtl::Utf8ToAnsi(Utf8Text);
   if (rtl::AnsiToUtf8(ansi) != Utf8Text) {
     if (!Lossy) ThrowUnmappable(Utf8Text, Column, FirstUnmappable(Utf8Text));

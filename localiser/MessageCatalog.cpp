@@ -7,6 +7,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "localiser/Dictionary.h"
@@ -195,6 +196,11 @@ std::string ToCatalogText(std::string_view ansi) {
 }
 
 std::string FromCatalogText(std::string_view utf8) {
+  // Most texts are plain ASCII on one line: the same bytes.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '\n' && c != '\r';
+      }))
+    return std::string(utf8);
   const std::string ansi = rtl::Utf8ToAnsi(utf8);
   std::string s;
   s.reserve(ansi.size());
@@ -314,11 +320,25 @@ TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const
   if (source == -1) throw ELangException("The dictionary has no language column to match entries by");
   // (context, source) -> entry, as the export names the entries; source -> its first entry.
   // A new entry (not yet in the dictionary) is -2 - its row.
-  std::map<std::pair<std::string, std::string>, int> byKey;
-  std::map<std::string, int> bySource;
-  for (const TCatalogMessage& m : CatalogOf(d, nullptr).Messages) {
-    byKey.emplace(std::make_pair(m.Context, m.Source), m.Entry);
-    bySource.emplace(m.Source, m.Entry);
+  const auto keyOf = [](const std::string& context, const std::string& text) {
+    std::string key;
+    key.reserve(context.size() + 1 + text.size());
+    key += context;
+    key += '\x04';
+    key += text;
+    return key;
+  };
+  // bySource holds only the entries of a numbered context: those without a context are
+  // found in byKey under the empty context.
+  std::unordered_map<std::string, int> byKey;
+  std::unordered_map<std::string, int> bySource;
+  {
+    const TCatalog current = CatalogOf(d, nullptr);
+    byKey.reserve(current.Messages.size() + catalog.Messages.size());
+    for (const TCatalogMessage& m : current.Messages) {
+      byKey.emplace(keyOf(m.Context, m.Source), m.Entry);
+      if (IsNumberedContext(m.Context)) bySource.emplace(m.Source, m.Entry);
+    }
   }
   std::vector<std::vector<std::string>> rows;
   std::vector<TItemSession::TTextChange> changes;  // made at once: one pass per column
@@ -327,11 +347,15 @@ TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const
     const std::string text = FromCatalogText(msg.Target);
     int at = -1;
     bool found = false;
-    if (auto k = byKey.find({msg.Context, msg.Source}); k != byKey.end()) {
+    const std::string key = keyOf(msg.Context, msg.Source);
+    if (auto k = byKey.find(key); k != byKey.end()) {
       at = k->second;
       found = true;
     } else if (msg.Context.empty() || IsNumberedContext(msg.Context)) {
-      if (auto s = bySource.find(msg.Source); s != bySource.end()) {
+      if (auto u = msg.Context.empty() ? byKey.end() : byKey.find(keyOf({}, msg.Source)); u != byKey.end()) {
+        at = u->second;
+        found = true;
+      } else if (auto s = bySource.find(msg.Source); s != bySource.end()) {
         at = s->second;
         found = true;
       }
@@ -367,8 +391,8 @@ TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const
     if (ownContext) row[static_cast<std::size_t>(contextColumn)] = FromCatalogText(msg.Context);
     const int pending = -2 - static_cast<int>(rows.size());
     rows.push_back(std::move(row));
-    byKey.emplace(std::make_pair(msg.Context, msg.Source), pending);
-    if (!ownContext) bySource.emplace(msg.Source, pending);
+    byKey.emplace(key, pending);
+    if (IsNumberedContext(msg.Context)) bySource.emplace(msg.Source, pending);
     ++result.Added;
   }
   d.ReplaceTexts(changes);
@@ -392,8 +416,10 @@ void CheckCatalogTexts(const TCatalog& catalog, const std::string& Source, const
       int lost = 0;
       TextToCodePage(*text, *column, Lossy, &lost);
       Replaced += lost;
-      // The context and the remarks are kept line by line, each in a column of its own.
-      if (text != &m.Remarks) CheckWordLength(FromCatalogText(*text), *column, Lossy, Cut);
+      // The context and the remarks are kept line by line, each in a column of its own. A
+      // text of at most a word's bytes fits whatever its line breaks become.
+      if (text != &m.Remarks && text->size() > kMaxWordBytes / 2)
+        CheckWordLength(FromCatalogText(*text), *column, Lossy, Cut);
     }
   }
 }

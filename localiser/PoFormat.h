@@ -15,7 +15,11 @@ class TLanguage;
 void WritePoFile(const TCatalog& Catalog, const std::string& FileName, const std::string& SourceLanguage);
 // Reads the messages of every domain of a PO file: fuzzy ones counted and left out,
 // obsolete ones ("#~") and the header left out. Raises on a file gettext refuses.
+// The common files are read by a reader of our own (gettext's library takes several times
+// as long); a file it does not take exactly as the library does goes to the library.
 TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage = nullptr);
+// The same through gettext's library alone (what ReadPoFile must agree with).
+TCatalog ReadPoFileWithLibrary(const std::string& FileName, std::string* SourceLanguage = nullptr);
 
 // The format table's pair. Save: the first language column after the default one as the
 // target (a ".pot" name: the template). Load: every message a
