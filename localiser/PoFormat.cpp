@@ -249,6 +249,8 @@ bool Unquote(std::string_view line, std::size_t at, std::string& out) {
 // obsolete ("#~") entries, which are passed over. Anything else (a syntax error, a domain,
 // a rare escape, malformed UTF-8, a message defined twice) returns false, and the file is
 // read by gettext's library, which reports what is wrong as it always has.
+}  // namespace
+
 bool ReadPoQuickly(std::string_view bytes, TCatalog& catalog, std::string& header) {
   if (!ValidUtf8(bytes)) return false;
   struct Entry {
@@ -393,7 +395,6 @@ bool ReadPoQuickly(std::string_view bytes, TCatalog& catalog, std::string& heade
   return true;
 }
 
-}  // namespace
 
 TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage) {
   std::string bytes;

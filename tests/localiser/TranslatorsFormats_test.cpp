@@ -240,6 +240,63 @@ TEST_F(Catalogs, DamagedPoFileIsAnErrorNamingTheLine) {
                    "Cannot open file \"" + missing + "\". No such file or directory");
 }
 
+// Our own PO reader must read every file exactly as gettext's library does, or leave it to
+// the library: both readers over files as people and tools make them, well-formed and not.
+TEST_F(Catalogs, OurPoReaderAgreesWithGettextsLibrary) {
+  const std::string head = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  const std::vector<std::string> files = {
+      head + "msgid \"Open\"\nmsgstr \"\xC3\x96" "ffnen\"\n",
+      head + "# one\n#\n#  two spaces\n#. extracted\n#: a.dfm\n#, fuzzy, c-format\n#| msgid \"Old\"\n"
+             "msgid \"Save\"\nmsgstr \"Sichern\"\n\n# kept\nmsgid \"Close\"\nmsgstr \"Schlie\xC3\x9F" "en\"\n",
+      head + "msgctxt \"menu\"\nmsgid \"OK\"\nmsgstr \"Gut\"\n\nmsgctxt \"dialog\"\nmsgid \"OK\"\nmsgstr \"Okay\"\n",
+      head + "msgid \"\"\n\"Two\\n\"\n\"lines \\\"quoted\\\" \\\\ \\t tab\"\nmsgstr \"\"\n\"Zwei\\n\"\n\"Zeilen\"\n",
+      head + "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n",
+      head + "msgid \"Live\"\nmsgstr \"Lebt\"\n\n#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n",
+      "msgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8; format=flowed\\n\"\r\n\r\nmsgid \"A\"\r\nmsgstr \"B\"\r\n",
+      head + "msgid \"Bell\\a and \\101\"\nmsgstr \"\\x41\"\n",  // escapes left to the library
+      head + "msgid \"Twice\"\nmsgstr \"a\"\n\nmsgid \"Twice\"\nmsgstr \"b\"\n",
+      head + "msgid \"a\"\nmsgstr \"b\"\nmsgid \"unterminated\n",
+      head + "msgid \"no translation line\"\n\nmsgid \"next\"\nmsgstr \"\"\n",
+      head + "domain \"other\"\nmsgid \"In a domain\"\nmsgstr \"Drin\"\n",
+      head + "msgid \"Bad \xFF byte\"\nmsgstr \"\"\n",
+      "",
+      head,
+  };
+  const auto describe = [](const TCatalog& c, const std::string& source) {
+    std::string all = c.Language + "|" + source + "|" + std::to_string(c.Fuzzy) + "|" + (c.Ours ? "ours" : "") + "\n";
+    for (const TCatalogMessage& m : c.Messages)
+      all += m.Context + "|" + m.Source + "|" + m.Target + "|" + m.Remarks + "|" + (m.Plural ? "plural" : "") + "|" +
+           m.Id + "\n";
+    return all;
+  };
+  const auto read = [&](auto reader, const std::string& file) {
+    try {
+      std::string source;
+      const TCatalog c = reader(file, &source);
+      return describe(c, source);
+    } catch (const std::exception& e) {
+      return std::string("error: ") + e.what();
+    }
+  };
+  int k = 0;
+  for (const std::string& text : files) {
+    const std::string file = dir.write("f" + std::to_string(k) + ".po", text);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(read(ReadPoFile, file), read(ReadPoFileWithLibrary, file));
+    // The common files are ours to read; the others go to the library.
+    TCatalog quick;
+    std::string header;
+    const bool common = k < 7 || k >= 13;
+    EXPECT_EQ(ReadPoQuickly(text, quick, header), common) << k;
+    ++k;
+  }
+  // And our own export of the fixture dictionary.
+  const std::string ours = dir.file("ours.po");
+  SavePoFormatFor(d, ours, d.GetLanguages()->Language(1));
+  EXPECT_EQ(read(ReadPoFile, ours), read(ReadPoFileWithLibrary, ours));
+  EXPECT_NE(read(ReadPoFile, ours).find("ours"), std::string::npos);
+}
+
 // ---- the texts of forms ----
 
 TEST(FormTexts, DefaultTableIsWhatTheLocaliserRegisters) {
