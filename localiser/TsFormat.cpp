@@ -45,6 +45,9 @@ void WriteTsFile(const TCatalog& catalog, const std::string& FileName, const TLa
   ts.append_attribute("version") = "2.1";
   if (!catalog.Language.empty()) ts.append_attribute("language") = catalog.Language.c_str();
   ts.append_attribute("sourcelanguage") = Source ? CatalogLanguageOf(*Source).c_str() : "en";
+  // Linguist keeps "extra-" elements: ours says which program wrote the file, so that its
+  // remark lines make columns again when it comes back.
+  AddText(ts, "extra-generator", "formwright-cli");
   pugi::xml_node context = ts.append_child("context");
   AddText(context, "name", catalog.Project.empty() ? std::string("dictionary") : catalog.Project);
   for (const TCatalogMessage& m : catalog.Messages) {
@@ -95,6 +98,7 @@ TCatalog ReadTsFile(const std::string& FileName, std::string* SourceLanguage) {
   // A file of one context, as ours are: its extra comments say where the texts were found,
   // which the next extract says again.
   const bool ours = !severalContexts;
+  catalog.Ours = TextOf(ts.child("extra-generator")) == "formwright-cli";
   for (pugi::xml_node context : ts.children("context")) {
     const std::string name = TextOf(context.child("name"));
     for (pugi::xml_node message : context.children("message")) {

@@ -152,6 +152,18 @@ grep -q '^#: app/Main\.dfm$' merged.po || fail "msgmerge lost the references"
 "$cli" dict export w.lgf de.xlf --language German
 xliff2po de.xlf fromxlf.po >/dev/null 2>&1 || fail "xliff2po refuses our XLIFF"
 grep -q 'Main.Open.Caption (TButton)' fromxlf.po || fail "xliff2po dropped the origin note: $(cat fromxlf.po)"
+# The states we write read back the same in translate-toolkit: the carried-over translation a
+# draft, the checked ones not.
+python3 - fromxlf.po <<'EOF' || fail "xliff2po reads our states otherwise: $(cat fromxlf.po)"
+import sys
+entries = open(sys.argv[1], encoding="utf-8").read().split("\n\n")
+def fuzzy(msgid):
+    for e in entries:
+        if '\nmsgid "%s"' % msgid in "\n" + e:
+            return "#, fuzzy" in e
+    raise SystemExit("no message " + msgid)
+sys.exit(0 if fuzzy("Open a file") and not fuzzy("Close") else 1)
+EOF
 
 # ---- 6. Other tools' contexts and plurals.
 { po_header de

@@ -11,6 +11,7 @@
 #include "localiser/MessageCatalog.h"
 #include "localiser/PoFormat.h"
 #include "localiser/TranslatableClasses.h"
+#include "localiser/TsFormat.h"
 #include "localiser/XliffFormat.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
@@ -295,6 +296,45 @@ TEST_F(Catalogs, OurPoReaderAgreesWithGettextsLibrary) {
   SavePoFormatFor(d, ours, d.GetLanguages()->Language(1));
   EXPECT_EQ(read(ReadPoFile, ours), read(ReadPoFileWithLibrary, ours));
   EXPECT_NE(read(ReadPoFile, ours).find("ours"), std::string::npos);
+}
+
+// Qt Linguist's files: our own written and read back the same; another tool's contexts tell
+// messages apart, unfinished translations are drafts, vanished and obsolete ones are gone.
+TEST_F(Catalogs, TsFilesKeepContextsAndSkipDraftsAndVanishedMessages) {
+  const std::string ours = dir.file("de.ts");
+  WriteTsFile(CatalogOf(d, d.GetLanguages()->Language(1)), ours, DefaultColumn(d));
+  const std::string x = Read(ours);
+  for (const char* part : {"<TS version=\"2.1\" language=\"de\" sourcelanguage=\"en\">", "<comment>#2</comment>",
+                           "<translatorcomment>Note: the door</translatorcomment>",
+                           "<source>Close</source>", "<translation type=\"unfinished\"></translation>"})
+    EXPECT_NE(x.find(part), std::string::npos) << part << "\n" << x;
+  TItemSession back;
+  LoadTsFormat(back, ours);
+  EXPECT_EQ(Rows(back), Rows(d));
+
+  const std::string qt = dir.write("qt.ts",
+                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+                                   "<TS version=\"2.1\" language=\"fr_FR\">\n"
+                                   "<context><name>MainWindow</name>\n"
+                                   "<message><source>OK</source><translation>D'accord</translation></message>\n"
+                                   "<message><source>Draft</source><translation type=\"unfinished\">Brouillon</translation></message>\n"
+                                   "<message><source>Gone</source><translation type=\"vanished\">Parti</translation></message>\n"
+                                   "</context>\n<context><name>Dialog</name>\n"
+                                   "<message><source>OK</source><comment>button</comment><translation>Valider</translation></message>\n"
+                                   "<message numerus=\"yes\"><source>%n file(s)</source><translation>"
+                                   "<numerusform>%n fichier</numerusform><numerusform>%n fichiers</numerusform></translation></message>\n"
+                                   "</context>\n</TS>\n");
+  const TCatalog c = ReadTsFile(qt);
+  EXPECT_EQ(c.Language, "fr_FR");
+  EXPECT_EQ(c.Fuzzy, 1);
+  ASSERT_EQ(c.Messages.size(), 3u);
+  EXPECT_EQ(c.Messages[0].Context, "MainWindow");
+  EXPECT_EQ(c.Messages[1].Context, "Dialog / button");
+  EXPECT_EQ(c.Messages[1].Target, "Valider");
+  EXPECT_TRUE(c.Messages[2].Plural);
+  EXPECT_EQ(c.Messages[2].Target, "%n fichier");
+  const std::string entity = dir.write("entity.ts", "<?xml version=\"1.0\"?>\n<!DOCTYPE TS [<!ENTITY a \"b\">]>\n<TS/>\n");
+  EXPECT_THROW(ReadTsFile(entity), rtl::EReadError);
 }
 
 // ---- the texts of forms ----
