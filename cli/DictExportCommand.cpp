@@ -87,6 +87,7 @@ int RunDictExport(const DictExportOptions& options, std::ostream& /*out*/, std::
         options.byLanguage.empty() ? nullptr : &ColumnNamed(*d, FromPeople(options.byLanguage, "--by-language"));
     std::string failure;
     try {
+      d->ClearStorageError();
       if (catalog) {
         ExportCatalog(*d, output, *format,
                       options.language.empty() ? std::string() : FromPeople(options.language, "--language"),
@@ -103,7 +104,7 @@ int RunDictExport(const DictExportOptions& options, std::ostream& /*out*/, std::
       } else {
         format->Save(*d, output);
       }
-      if (failure.empty()) failure = d->StorageError();
+      RaiseStorageError(*d);  // what the library's own writers only keep
     } catch (const std::exception& e) {
       failure = e.what();
     }

@@ -27,10 +27,14 @@ std::unique_ptr<TItemSession> OpenDictionary(const std::string& path, bool creat
   return d;
 }
 
+void RaiseStorageError(const TItemSession& d) {
+  if (!d.StorageError().empty()) throw rtl::EWriteError(d.StorageError());
+}
+
 void SaveDictionary(TItemSession& d, const std::string& path) {
   d.ClearStorageError();
   d.SaveToFile(path);
-  if (!d.StorageError().empty()) throw rtl::EWriteError(d.StorageError());
+  RaiseStorageError(d);
 }
 
 TLanguage& ColumnNamed(TItemSession& d, const std::string& name) {
