@@ -110,7 +110,7 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
         if (!inFile.insert(t.Text).second) continue;
         ++found;
         used.insert(t.Text);
-        formsOf[t.Text].push_back(file);
+        formsOf[t.Text].push_back(t.Line > 0 ? file + ":" + std::to_string(t.Line) : file);
         if (adding.count(t.Text) || d->WordPosition(t.Text, sourceLang) != -1) {
           ++there;
           continue;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 
 #include "localiser/WordText.h"
 #include "platform/rtl/CodePage.h"
@@ -182,7 +183,7 @@ struct Walker {
       if (!Lists(reg, p.Name) && !(reg && (common(p.Name) || p.Collected))) continue;
       for (std::size_t k = 0; k < p.Texts.size(); ++k) {
         if (Skipped(p.Texts[k])) continue;
-        out.push_back({p.Texts[k], root, className, objectName, p.Name, p.Unheld[k]});
+        out.push_back({p.Texts[k], root, className, objectName, p.Name, p.Unheld[k], 0});
       }
     }
     while (!r.EndOfList()) Object(r, depth + 1, false, !isRoot);
@@ -296,13 +297,66 @@ void ReadExtractRules(const std::string& FileName, TExtractRules& Rules) {
   }
 }
 
+namespace {
+
+// The lines of a text form where each text's property starts: from the line that declares
+// its object ("object Name: ...", "inherited", "inline"), the first line before the next
+// declaration that sets the property ("Caption =", "Items.Strings =", "Columns =" for the
+// items of a collection). A text whose line is not found keeps 0.
+void FindLines(std::string_view text, std::vector<TFormText>& texts) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    lines.push_back(first == std::string_view::npos ? std::string_view() : line.substr(first));
+    at = end + 1;
+  }
+  const auto declares = [](std::string_view line) {
+    for (std::string_view word : {"object ", "inherited ", "inline "})
+      if (line.size() > word.size() && rtl::SameText(line.substr(0, word.size()), word)) {
+        std::string_view name = line.substr(word.size());
+        return name.substr(0, name.find_first_of(": \t"));
+      }
+    return std::string_view();
+  };
+  std::unordered_map<std::string, std::size_t> declared;  // upper-cased object name -> line
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (const std::string_view name = declares(lines[i]); !name.empty())
+      declared.emplace(rtl::AnsiUpperCase(std::string(name)), i);
+  for (TFormText& t : texts) {
+    const auto at = declared.find(rtl::AnsiUpperCase(t.ObjectName));
+    if (at == declared.end()) continue;
+    const std::string property = t.PropertyName;
+    const std::string collection = property.substr(0, property.find('.'));
+    for (std::size_t i = at->second + 1; i < lines.size() && declares(lines[i]).empty(); ++i) {
+      const std::string_view line = lines[i];
+      const std::size_t eq = line.find('=');
+      if (eq == std::string_view::npos) continue;
+      std::string_view name = line.substr(0, eq);
+      while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+      if (rtl::SameText(name, property) || rtl::SameText(name, property + ".Strings") ||
+          (collection != property && rtl::SameText(name, collection))) {
+        t.Line = static_cast<int>(i) + 1;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<TFormText> ExtractFormTexts(std::string_view FormBytes, const TExtractRules& Rules) {
   std::string made;
-  streaming::TReadOnlyMemoryStream input(StreamOf(FormBytes, made));
+  const std::string_view stream = StreamOf(FormBytes, made);
+  streaming::TReadOnlyMemoryStream input(stream);
   streaming::TReader reader(input);
   reader.ReadSignature();
   std::vector<TFormText> texts;
   Walker walker{Rules, texts, {}};
   walker.Object(reader, 0, true, false);
+  if (!made.empty()) FindLines(FormBytes, texts);  // a text form: its lines are what people open
   return texts;
 }

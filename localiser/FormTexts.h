@@ -69,6 +69,9 @@ struct TFormText {
   // The text as the form has it (UTF-8) when the code page cannot hold it (Text then has
   // "?" for what it lacks); empty otherwise.
   std::string Unheld;
+  // A text form's line (1-based) that sets the property (the list's or collection's first
+  // line for their items); 0 for a binary form, or where it was not found.
+  int Line = 0;
 };
 
 // Every translatable text of the form in stream order (empty texts, numbers and the

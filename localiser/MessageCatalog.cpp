@@ -231,6 +231,14 @@ std::string CatalogId(std::string_view Context, std::string_view Source) {
   return id;
 }
 
+std::pair<std::string, int> SplitReference(const std::string& Reference) {
+  const std::size_t colon = Reference.rfind(':');
+  if (colon == std::string::npos || colon + 1 == Reference.size() || colon + 7 < Reference.size() ||
+      Reference.find_first_not_of("0123456789", colon + 1) != std::string::npos)
+    return {Reference, 0};
+  return {Reference.substr(0, colon), std::stoi(Reference.substr(colon + 1))};
+}
+
 bool IsCatalogFieldColumn(std::string_view Name) {
   for (std::string_view c : kOriginColumns)
     if (rtl::SameText(c, Name)) return true;

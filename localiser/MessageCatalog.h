@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TItemSession;
@@ -42,6 +43,8 @@ struct TCatalogMessage {
 inline constexpr std::string_view kOriginColumns[] = {"ParentObject", "ClassObject", "ObjectName", "PropertyName"};
 inline constexpr std::string_view kReferenceColumn = "Reference";
 inline constexpr std::string_view kPreviousColumn = "Previous";
+// A reference "forms/Main.dfm:12" as the form's name and its line (0: none given).
+std::pair<std::string, int> SplitReference(const std::string& Reference);
 // One of the columns above or the Context column.
 bool IsCatalogFieldColumn(std::string_view Name);
 

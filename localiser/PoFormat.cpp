@@ -128,7 +128,10 @@ void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std
       // Where the text comes from is the developer's comment ("#.") and the forms using it
       // the references ("#:"), which msgmerge refreshes from a newer template.
       if (!m.Origin.empty()) po_message_set_extracted_comments(msg, m.Origin.c_str());
-      for (const std::string& file : m.References) po_message_add_filepos(msg, file.c_str(), static_cast<std::size_t>(-1));
+      for (const std::string& reference : m.References) {
+        const auto [file, line] = SplitReference(reference);
+        po_message_add_filepos(msg, file.c_str(), line > 0 ? static_cast<std::size_t>(line) : static_cast<std::size_t>(-1));
+      }
       // A text that replaced another keeps the other's translation, to be checked.
       if (!m.Previous.empty()) {
         po_message_set_fuzzy(msg, 1);

@@ -52,10 +52,13 @@ void WriteTsFile(const TCatalog& catalog, const std::string& FileName, const TLa
   AddText(context, "name", catalog.Project.empty() ? std::string("dictionary") : catalog.Project);
   for (const TCatalogMessage& m : catalog.Messages) {
     pugi::xml_node message = context.append_child("message");
-    for (const std::string& file : m.References) {
+    for (const std::string& reference : m.References) {
+      const auto [file, line] = SplitReference(reference);
       for (unsigned char ch : file)
         if (ch < 0x20) throw EImportError(TImportProblem::Other, "The form name \"" + file + "\" holds a control character");
-      message.append_child("location").append_attribute("filename") = file.c_str();
+      pugi::xml_node location = message.append_child("location");
+      location.append_attribute("filename") = file.c_str();
+      if (line > 0) location.append_attribute("line") = line;
     }
     AddText(message, "source", m.Source);
     if (!m.Previous.empty()) AddText(message, "oldsource", m.Previous);

@@ -174,10 +174,16 @@ void WriteXliffFile(const TCatalog& catalog, const std::string& FileName, const 
     if (!m.References.empty()) {
       pugi::xml_node group = unit.append_child("context-group");
       group.append_attribute("purpose") = "location";
-      for (const std::string& form : m.References) {
+      for (const std::string& reference : m.References) {
+        const auto [form, line] = SplitReference(reference);
         pugi::xml_node context = group.append_child("context");
         context.append_attribute("context-type") = "sourcefile";
         SetText(context, form);
+        if (line > 0) {
+          pugi::xml_node number = group.append_child("context");
+          number.append_attribute("context-type") = "linenumber";
+          SetText(number, std::to_string(line));
+        }
       }
     }
     if (!m.Origin.empty()) {

@@ -108,7 +108,7 @@ form 'Open file'
 "$cli" dict extract w.lgf app --create >/dev/null
 "$cli" dict export w.lgf w1.pot
 grep -q '^#\. Main\.Open\.Caption (TButton)$' w1.pot || fail "no #. origin: $(cat w1.pot)"
-grep -q '^#: app/Main\.dfm$' w1.pot || fail "no #: reference: $(cat w1.pot)"
+grep -q '^#: app/Main\.dfm:4$' w1.pot || fail "no #: reference with the line: $(cat w1.pot)"
 ! grep -q '^# ObjectName' w1.pot || fail "origins written as translator comments"
 "$cli" dict export w.lgf de1.po --language German
 msgen de1.po -o de1.po
@@ -148,7 +148,7 @@ has old 'de1.po: 1 messages no form uses, left out'
 # msgmerge with the newer template keeps the translations; lconvert and xliff2po keep the origins.
 "$cli" dict export w.lgf w2.pot
 msgmerge --quiet de1.po w2.pot -o merged.po
-grep -q '^#: app/Main\.dfm$' merged.po || fail "msgmerge lost the references"
+grep -q '^#: app/Main\.dfm:4$' merged.po || fail "msgmerge lost the references"
 "$cli" dict export w.lgf de.xlf --language German
 xliff2po de.xlf fromxlf.po >/dev/null 2>&1 || fail "xliff2po refuses our XLIFF"
 grep -q 'Main.Open.Caption (TButton)' fromxlf.po || fail "xliff2po dropped the origin note: $(cat fromxlf.po)"

@@ -520,6 +520,12 @@ TEST(FormTexts, LabelsHintsCollectionItemsAndDerivedListsAreTakenSeparatorsAreNo
   TExtractRules rules;
   for (const std::string& bytes : {std::string(form), streaming::ObjectTextToBinary(form)})
     EXPECT_EQ(Described(ExtractFormTexts(bytes, rules)), expected);
+  // A text form says where each text is set (a collection's and a list's first line for
+  // their items); a binary form has no lines.
+  std::vector<int> lines;
+  for (const TFormText& t : ExtractFormTexts(form, rules)) lines.push_back(t.Line);
+  EXPECT_EQ(lines, (std::vector<int>{4, 5, 9, 9, 20, 27, 27, 33}));
+  for (const TFormText& t : ExtractFormTexts(streaming::ObjectTextToBinary(form), rules)) EXPECT_EQ(t.Line, 0);
 
   // A configuration names a collection of its own and changes a known one.
   fwtest::TempDir dir;
