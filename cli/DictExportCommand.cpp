@@ -1,6 +1,8 @@
 #include "cli/DictExportCommand.h"
 
+#include <chrono>
 #include <exception>
+#include <filesystem>
 
 #include "cli/DictCatalog.h"
 #include "cli/DictFile.h"
@@ -26,6 +28,20 @@ std::string ByLanguageBytes(TItemSession& d, const TLanguage& lang, bool utf8) {
     bytes += "\r\n";
   }
   return utf8 ? ForPeople(bytes) : bytes;
+}
+
+// The header of a PO, XLIFF or TS file comes from the dictionary file: its name and the
+// time it was last changed.
+CatalogHeader HeaderOf(const std::string& path) {
+  CatalogHeader h;
+  h.project = std::filesystem::path(path).stem().string();
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(path, ec);
+  if (!ec)
+    h.changed = std::chrono::duration_cast<std::chrono::seconds>(
+                    std::chrono::file_clock::to_sys(written).time_since_epoch())
+                    .count();
+  return h;
 }
 
 }  // namespace
@@ -71,9 +87,11 @@ int RunDictExport(const DictExportOptions& options, std::ostream& /*out*/, std::
         options.byLanguage.empty() ? nullptr : &ColumnNamed(*d, FromPeople(options.byLanguage, "--by-language"));
     std::string failure;
     try {
+      d->ClearStorageError();
       if (catalog) {
         ExportCatalog(*d, output, *format,
-                      options.language.empty() ? std::string() : FromPeople(options.language, "--language"));
+                      options.language.empty() ? std::string() : FromPeople(options.language, "--language"),
+                      HeaderOf(path));
       } else if (lang != nullptr) {
         if (*utf8)
           WriteFileWithBackup(output, ByLanguageBytes(*d, *lang, true));
@@ -86,7 +104,7 @@ int RunDictExport(const DictExportOptions& options, std::ostream& /*out*/, std::
       } else {
         format->Save(*d, output);
       }
-      if (failure.empty()) failure = d->StorageError();
+      RaiseStorageError(*d);  // what the library's own writers only keep
     } catch (const std::exception& e) {
       failure = e.what();
     }

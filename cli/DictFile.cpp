@@ -27,6 +27,16 @@ std::unique_ptr<TItemSession> OpenDictionary(const std::string& path, bool creat
   return d;
 }
 
+void RaiseStorageError(const TItemSession& d) {
+  if (!d.StorageError().empty()) throw rtl::EWriteError(d.StorageError());
+}
+
+void SaveDictionary(TItemSession& d, const std::string& path) {
+  d.ClearStorageError();
+  d.SaveToFile(path);
+  RaiseStorageError(d);
+}
+
 TLanguage& ColumnNamed(TItemSession& d, const std::string& name) {
   const int row = d.GetLanguages()->IndexOf(name);
   if (row == -1) throw ELangException("Language not registration.\r\nThis is " + name);

@@ -22,6 +22,13 @@ std::string CommandLinePath(const std::string& fileName);
 // dictionary's own errors otherwise).
 std::unique_ptr<TItemSession> OpenDictionary(const std::string& path, bool create = false);
 
+// Saves the dictionary with a backup; a failure raises rtl::EWriteError with the
+// dictionary's message, so the commands see every failure as an exception.
+void SaveDictionary(TItemSession& d, const std::string& path);
+// Raises rtl::EWriteError with the dictionary's StorageError() when there is one: the
+// library's writers keep their failure there, the commands see it as an exception.
+void RaiseStorageError(const TItemSession& d);
+
 // The dictionary's column of that name (letter case aside); ELangException
 // "Language not registration.\r\nThis is %s" when there is none.
 TLanguage& ColumnNamed(TItemSession& d, const std::string& name);

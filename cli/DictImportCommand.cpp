@@ -22,14 +22,31 @@ unsigned long long FileSize(const std::string& path) {
 }
 
 // What a person can do about a refused input, on a line of its own.
-std::string Hint(const std::string& message) {
-  if (message.find("cannot hold") != std::string::npos)
-    return "set FORMWRIGHT_CODEPAGE to a code page that holds it (the dictionary file keeps 8-bit texts), "
-           "or give --lossy to store \"?\" for it";
-  if (message.find("which is not UTF-8") != std::string::npos)
-    return "give --encoding ansi for a text file of one byte per character in the code page";
-  if (message.rfind("The dictionary has no column ", 0) == 0) return "--create adds the columns";
+std::string Hint(const std::exception& e) {
+  const auto* refused = dynamic_cast<const EImportError*>(&e);
+  switch (refused ? refused->Problem : TImportProblem::Other) {
+    case TImportProblem::CodePage:
+      return "set FORMWRIGHT_CODEPAGE to a code page that holds it (the dictionary file keeps 8-bit texts), "
+             "or give --lossy to store \"?\" for it";
+    case TImportProblem::NotUtf8:
+      return "give --encoding ansi for a text file of one byte per character in the code page";
+    case TImportProblem::MissingColumn:
+      return "--create adds the columns";
+    case TImportProblem::TooLong:
+      return "a dictionary text holds 254 bytes; give --lossy to store such texts cut to that";
+    case TImportProblem::Plural:
+      return "give --first-plural to take the first form of each plural message";
+    case TImportProblem::Other:
+      break;
+  }
   return {};
+}
+
+// The counts of what --lossy let through, one line per input that lost something.
+void ReportLosses(std::ostream& out, const std::string& in, int replaced, int cut) {
+  if (replaced > 0)
+    out << in << ": " << replaced << " texts with characters the code page cannot hold, stored with \"?\"\n";
+  if (cut > 0) out << in << ": " << cut << " texts longer than 254 bytes, cut to 254\n";
 }
 
 }  // namespace
@@ -41,17 +58,15 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
   for (const std::string& input : options.inputs) {
     const TExchangeFormat* f = ChooseFormat(options.format, input, "dict import", err);
     if (f == nullptr) return kExitUsage;
-    if (f->Read == nullptr && f->Load == nullptr) {
+    if (f->Read == nullptr && !IsCatalogFormat(*f)) {
       err << "dict import: the " << f->Name << " format is written only, never read\n";
-      return kExitUsage;
-    }
-    if (options.update && f->Read == nullptr && !IsCatalogFormat(*f)) {
-      err << "dict import: --update cannot read the " << f->Name << " format\n";
       return kExitUsage;
     }
     formats.push_back(f);
   }
   const std::string path = CommandLinePath(options.file);
+  // Every failure comes here as an exception: the file it concerns, then what to do.
+  std::string failedFile = path;
   try {
     QuietErrorBox quiet;
     auto d = OpenDictionary(path, options.create);
@@ -59,46 +74,36 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
     TMergeCounts total;
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {
       const std::string in = CommandLinePath(options.inputs[i]);
-      std::string failure;
-      try {
-        if (IsCatalogFormat(*formats[i])) {
-          CatalogImport how{options.update, options.create,
-                            options.language.empty() ? std::string() : FromPeople(options.language, "--language")};
-          const TCatalogResult r = ImportCatalog(*d, in, *formats[i], how);
-          total.Added += r.Added;
-          total.Updated += r.Updated;
-          total.Unchanged += r.Unchanged;
-          if (r.Fuzzy > 0) out << in << ": " << r.Fuzzy << " fuzzy messages skipped\n";
-        } else if (formats[i]->Read != nullptr) {
-          const TExchangeTable table = formats[i]->Read(in, *d->GetLanguages(), {*utf8, options.lossy});
-          TApplyOptions apply;
-          apply.CreateColumns = options.create;
-          apply.Update = options.update;
-          apply.FileBytes = FileSize(in);
-          const TMergeCounts counts = ApplyTable(*d, table, apply);
-          total.Added += counts.Added;
-          total.Updated += counts.Updated;
-          total.Unchanged += counts.Unchanged;
-        } else {
-          formats[i]->Load(*d, in);
-          failure = d->StorageError();
-        }
-      } catch (const std::exception& e) {
-        failure = e.what();
-      }
-      if (!failure.empty()) {
-        ReportDictError(err, in, failure);
-        const std::string hint = Hint(failure);
-        if (!hint.empty()) ReportError(err, in, hint);
-        ReportError(err, path, "not saved");
-        return kExitFailure;
+      failedFile = in;
+      // A name no row claims is read by what the file holds, never blindly as text.
+      const TExchangeFormat& format = options.format.empty() ? ExchangeFormatForInput(in) : *formats[i];
+      if (IsCatalogFormat(format)) {
+        CatalogImport how{options.update, options.create,
+                          options.language.empty() ? std::string() : FromPeople(options.language, "--language"),
+                          options.lossy, options.firstPlural};
+        const CatalogImportResult r = ImportCatalog(*d, in, format, how);
+        total.Added += r.Added;
+        total.Updated += r.Updated;
+        total.Unchanged += r.Unchanged;
+        if (r.Fuzzy > 0) out << in << ": " << r.Fuzzy << " fuzzy messages skipped\n";
+        if (r.Left > 0) out << in << ": " << r.Left << " messages no form uses, left out\n";
+        ReportLosses(out, in, r.Replaced, r.Cut);
+      } else {
+        TExchangeTable table = format.Read(in, *d->GetLanguages(), {*utf8, options.lossy});
+        CheckTableWordLengths(table, options.lossy);
+        TApplyOptions apply;
+        apply.CreateColumns = options.create;
+        apply.Update = options.update;
+        apply.FileBytes = FileSize(in);
+        const TMergeCounts counts = ApplyTable(*d, table, apply);
+        total.Added += counts.Added;
+        total.Updated += counts.Updated;
+        total.Unchanged += counts.Unchanged;
+        ReportLosses(out, in, table.Replaced, table.Cut);
       }
     }
-    d->SaveToFile(path);
-    if (!d->StorageError().empty()) {
-      ReportError(err, path, d->StorageError());
-      return kExitFailure;
-    }
+    failedFile = path;
+    SaveDictionary(*d, path);
     if (options.update)
       out << ShownName(path) << ": " << total.Added << " added, " << total.Updated << " updated, " << total.Unchanged
           << " unchanged, " << d->EntryCount() << " in all\n";
@@ -106,7 +111,12 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
       out << ShownName(path) << ": " << (d->EntryCount() - before) << " entries added, " << d->EntryCount() << " in all\n";
     return kExitOk;
   } catch (const std::exception& e) {
-    ReportDictError(err, path, e.what());
+    ReportDictError(err, failedFile, e.what());
+    if (failedFile != path) {
+      const std::string hint = Hint(e);
+      if (!hint.empty()) ReportError(err, failedFile, hint);
+      ReportError(err, path, "not saved");
+    }
     return kExitFailure;
   }
 }

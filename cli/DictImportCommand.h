@@ -27,6 +27,7 @@ struct DictImportOptions {
   // PO and XLIFF inputs (DictCatalog.h): the target column of --update; empty: the file's
   // language.
   std::string language = "";
+  bool firstPlural = false;  // PO plural messages: take the first form instead of refusing them
 };
 
 int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostream& err);

@@ -7,7 +7,8 @@
 // "xlsx" and "csv" (the spreadsheet exchange, SpreadsheetFormat.h), "lgf" (the binary
 // dictionary stream of a dictionary file: loading reads every column and the pictures,
 // saving keeps a backup), "lgf-wide" (the stream with UTF-16 strings, saved only), "po"
-// (.po, .pot: gettext, PoFormat.h) and "xliff" (.xlf, .xliff: XLIFF 1.2, XliffFormat.h);
+// (.po, .pot: gettext, PoFormat.h), "xliff" (.xlf, .xliff: XLIFF 1.2, XliffFormat.h) and
+// "ts" (.ts: Qt Linguist, TsFormat.h, messages only);
 // saved through the table these two take the first language column after the default one
 // as the target (a ".pot" name: the template), loaded every message is a new entry.
 
@@ -15,7 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include "localiser/MessageCatalog.h"
+
 class TItemSession;
+class TLanguage;
 class TLanguageList;
 struct TExchangeTable;
 
@@ -33,6 +37,12 @@ using TFormatRead = TExchangeTable (*)(const std::string& FileName, const TLangu
 using TFormatWrite = void (*)(const TExchangeTable& Table, const std::string& FileName,
                               const TTableOptions& Options);
 
+// The translators' formats (PO, XLIFF, Qt's TS) as a list of messages of one target
+// language (MessageCatalog.h): read whole, the file untouched; written with a backup of an
+// old file. Source: the dictionary's default column, or null.
+using TCatalogRead = TCatalog (*)(const std::string& FileName, std::string* SourceLanguage);
+using TCatalogWrite = void (*)(const TCatalog& Catalog, const std::string& FileName, const TLanguage* Source);
+
 using TFormatLoad = void (*)(TItemSession& Dictionary, const std::string& FileName);
 using TFormatSave = void (*)(TItemSession& Dictionary, const std::string& FileName);
 
@@ -45,6 +55,9 @@ struct TExchangeFormat {
   // it uses Load and Save.
   TFormatRead Read = nullptr;
   TFormatWrite Write = nullptr;
+  // Set for the translators' formats, which the command line reads and writes as messages.
+  TCatalogRead ReadCatalog = nullptr;
+  TCatalogWrite WriteCatalog = nullptr;
 };
 
 std::span<const TExchangeFormat> ExchangeFormats();
@@ -52,6 +65,11 @@ std::span<const TExchangeFormat> ExchangeFormats();
 const TExchangeFormat* FindExchangeFormat(std::string_view Name);
 // The row that claims the file name's extension (letter case aside), else "text".
 const TExchangeFormat& ExchangeFormatForFile(const std::string& FileName);
+// The row for a file to read: by its extension, and where no row claims the extension, by
+// what the file's first bytes are: an XML file by its root element (XLIFF, TS), a PO file
+// by its first message, a workbook by its zip signature; else "text". An XML or zip file
+// no row reads raises ELangException: it is never read as a text exchange file.
+const TExchangeFormat& ExchangeFormatForInput(const std::string& FileName);
 
 // The kind numbers of the model's ExportByKind and ImportByKind, which front ends still
 // pass. Export: 1 text, 2 spreadsheet, 3 wide dictionary stream, anything else text.

@@ -58,11 +58,12 @@ std::string FirstUnmappable(std::string_view utf8) {
   if (c.size() == 1 && static_cast<unsigned char>(c[0]) >= 0x80) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(c[0]));
-    throw ELangException("The text \"" + text + "\" of column " + column + " holds the byte " + hex +
-                         ", which is not UTF-8");
+    throw EImportError(TImportProblem::NotUtf8, "The text \"" + text + "\" of column " + column +
+                                                    " holds the byte " + hex + ", which is not UTF-8");
   }
-  throw ELangException("The text \"" + text + "\" of column " + column + " holds \"" + c + "\", which code page " +
-                       rtl::IntToStr(rtl::AnsiCodePage()) + " cannot hold");
+  throw EImportError(TImportProblem::CodePage, "The text \"" + text + "\" of column " + column + " holds \"" + c +
+                                                   "\", which code page " + rtl::IntToStr(rtl::AnsiCodePage()) +
+                                                   " cannot hold");
 }
 
 TExchangeColumn ColumnOf(const TLanguage& l) {
@@ -135,10 +136,44 @@ TExchangeColumn ColumnOfName(const std::string& Name) {
   return c;
 }
 
-std::string TextToCodePage(const std::string& Utf8Text, const std::string& Column, bool Lossy) {
+std::string TextToCodePage(const std::string& Utf8Text, const std::string& Column, bool Lossy, int* Replaced) {
+  // Plain ASCII is the same bytes in every page.
+  if (std::all_of(Utf8Text.begin(), Utf8Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return Utf8Text;
   std::string ansi = rtl::Utf8ToAnsi(Utf8Text);
-  if (!Lossy && rtl::AnsiToUtf8(ansi) != Utf8Text) ThrowUnmappable(Utf8Text, Column, FirstUnmappable(Utf8Text));
+  if (rtl::AnsiToUtf8(ansi) != Utf8Text) {
+    if (!Lossy) ThrowUnmappable(Utf8Text, Column, FirstUnmappable(Utf8Text));
+    if (Replaced) ++*Replaced;
+  }
   return ansi;
+}
+
+bool FitsDictionaryWord(std::string_view Text) {
+  if (Text.size() <= kMaxWordBytes && Text.find_first_of("\r\n") == std::string_view::npos) return true;
+  return EncodeLineBreaks(std::string(Text)).size() <= kMaxWordBytes;
+}
+
+std::string CutToDictionaryWord(std::string_view Text) {
+  if (FitsDictionaryWord(Text)) return std::string(Text);
+  return DecodeLineBreaks(EncodeLineBreaks(std::string(Text)));
+}
+
+void CheckWordLength(const std::string& Text, const std::string& Column, bool Lossy, int& Cut) {
+  if (FitsDictionaryWord(Text)) return;
+  if (Lossy) {
+    ++Cut;
+    return;
+  }
+  const std::string shown = rtl::AnsiToUtf8(Text);
+  throw EImportError(TImportProblem::TooLong,
+                     "The text \"" + shown.substr(0, 60) + "...\" of column " + Column + " is longer than the " +
+                         std::to_string(kMaxWordBytes) + " bytes a dictionary text holds");
+}
+
+void CheckTableWordLengths(TExchangeTable& Table, bool Lossy) {
+  for (const TIncomingEntry& e : Table.Entries)
+    for (std::size_t c = 0; c < e.Texts.size() && c < Table.Columns.size(); ++c)
+      CheckWordLength(e.Texts[c], rtl::AnsiToUtf8(Table.Columns[c].Name), Lossy, Table.Cut);
 }
 
 TExchangeTable TableOfDictionary(TItemSession& d) {
@@ -173,6 +208,11 @@ TExchangeTable ParseTextExchange(std::string_view Bytes, const TLanguageList& Ex
     while (i < n && TrimBlanks(lines[i]).empty()) ++i;
     if (i >= n) break;
     while (i < n && !lines[i].empty()) {
+      // A line of blanks inside a block carries nothing; the block goes on after it.
+      if (TrimBlanks(lines[i]).empty()) {
+        ++i;
+        continue;
+      }
       bool exact = true;
       if (Utf8) {
         line = rtl::Utf8ToAnsi(lines[i]);
@@ -232,7 +272,13 @@ TExchangeTable ParseTextExchange(std::string_view Bytes, const TLanguageList& Ex
                         rtl::AnsiToUtf8(t.Columns[static_cast<std::size_t>(column)].Name),
                         FirstUnmappable(lines[i]));
       }
-      if (at < line.size()) texts[static_cast<std::size_t>(column)] = DecodeLineBreaks(line.substr(at));
+      if (!exact) ++t.Replaced;
+      if (at < line.size()) {
+        // The text as stored (line breaks as markers) is what a dictionary word limits.
+        if (Strict && line.size() - at > kMaxWordBytes)
+          CheckWordLength(line.substr(at), rtl::AnsiToUtf8(t.Columns[static_cast<std::size_t>(column)].Name), Lossy, t.Cut);
+        texts[static_cast<std::size_t>(column)] = DecodeLineBreaks(line.substr(at));
+      }
       ++i;
     }
     t.Entries.push_back({std::move(texts), {}});
@@ -282,7 +328,8 @@ TExchangeTable ReadWorkbookTable(const std::string& FileName, bool Lossy) {
     e.Texts.resize(t.Columns.size());
     for (std::int32_t c = 1; c <= used.col2; ++c)
       e.Texts[static_cast<std::size_t>(c - 1)] =
-          TextToCodePage(text(r, c), rtl::AnsiToUtf8(t.Columns[static_cast<std::size_t>(c - 1)].Name), Lossy);
+          TextToCodePage(text(r, c), rtl::AnsiToUtf8(t.Columns[static_cast<std::size_t>(c - 1)].Name), Lossy,
+                         &t.Replaced);
     t.Entries.push_back(std::move(e));
   }
   // A sheet column without a header and without a text is no column (a trailing separator,
@@ -385,7 +432,7 @@ TMergeCounts ApplyTable(TItemSession& d, const TExchangeTable& Table, const TApp
     target[c] = at;
   }
   if (!fresh.empty() && !Options.CreateColumns)
-    throw ELangException("The dictionary has no column " + missing);
+    throw EImportError(TImportProblem::MissingColumn, "The dictionary has no column " + missing);
   const int columns = langs.Count() + added.Count();
   if (Options.Update && Options.Merge.MatchColumn == -1) {
     bool language = false;

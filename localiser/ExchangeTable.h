@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "localiser/DictionaryMerge.h"
+#include "localiser/DictionaryModel.h"
 #include "localiser/ExchangeFormats.h"
 
 class TItemSession;
@@ -40,7 +41,40 @@ struct TExchangeColumn {
 struct TExchangeTable {
   std::vector<TExchangeColumn> Columns;
   std::vector<TIncomingEntry> Entries;  // Texts: one per column of the table
+  // Read lossy: texts in which a character the code page cannot hold became "?", and texts
+  // cut to what a dictionary word holds.
+  int Replaced = 0;
+  int Cut = 0;
 };
+
+// What a refused import was refused for, so that a front end can say what to do about it
+// without reading the message.
+enum class TImportProblem {
+  Other,
+  CodePage,       // a character the dictionary's code page cannot hold
+  NotUtf8,        // a file read as UTF-8 that is not
+  MissingColumn,  // a column the dictionary lacks
+  TooLong,        // a text longer than a dictionary word holds
+  Plural,         // a message with plural forms
+};
+class EImportError : public ELangException {
+ public:
+  EImportError(TImportProblem Kind, const std::string& Message) : ELangException(Message), Problem(Kind) {}
+  TImportProblem Problem;
+};
+
+// The bytes a dictionary word holds: a longer text (line breaks counted as their two-byte
+// markers) is cut to this on every save.
+inline constexpr std::size_t kMaxWordBytes = 254;
+// True when the text is kept whole by a save.
+bool FitsDictionaryWord(std::string_view Text);
+// The text as a save keeps it.
+std::string CutToDictionaryWord(std::string_view Text);
+// A text too long for a dictionary word: EImportError (TooLong) naming it (in the code
+// page) and its column, unless Lossy; then counted in Cut (the save cuts it).
+void CheckWordLength(const std::string& Text, const std::string& Column, bool Lossy, int& Cut);
+// CheckWordLength over every text of the table, counting into its Cut.
+void CheckTableWordLengths(TExchangeTable& Table, bool Lossy);
 
 // What a column made from a bare name is.
 TExchangeColumn ColumnOfName(const std::string& Name);
@@ -78,7 +112,9 @@ TExchangeTable ReadDictionaryTable(const std::string& FileName, const TLanguageL
 // The code page's bytes of a UTF-8 text; ELangException naming the text, the column and
 // the code page for a character the page cannot hold (malformed UTF-8 likewise), or "?"
 // for it when lossy.
-std::string TextToCodePage(const std::string& Utf8Text, const std::string& Column, bool Lossy);
+// Replaced, when given, counts the texts that lost a character.
+std::string TextToCodePage(const std::string& Utf8Text, const std::string& Column, bool Lossy,
+                           int* Replaced = nullptr);
 
 struct TApplyOptions {
   bool CreateColumns = false;  // columns the dictionary lacks are added (else an error)

@@ -6,7 +6,10 @@
 // Which properties count: the class's registration (the default table below, in the
 // registry's order, plus what a configuration adds). A form file names classes the
 // program has no code for, so a class is matched by name: its own registration when it
-// has one; else, when it is a control, the TControl registration ("Caption", "Hint").
+// has one; else that of the registered class its name ends with (TCheckListBox and
+// TDBListBox are list boxes, TDBComboBox a combo box: a derived class keeps its
+// ancestor's name, which is all the form tells); else, when it is a control, the TControl
+// registration ("Caption", "Hint").
 // A class without a registration of its own counts as a control when the object stores
 // Width or Height, or sits inside another component than the root; that leaves out the
 // non-visual components (menus, timers, lists of images or actions), which stand at
@@ -28,16 +31,32 @@ struct TTranslatableClassName {
 };
 const std::vector<TTranslatableClassName>& DefaultTranslatableClassNames();
 
+// Collection properties whose items hold texts ("Columns = <item Caption = ... end>"): the
+// collection's property name and its items' text properties.
+const std::vector<TTranslatableClassName>& DefaultTranslatableCollections();
+
 struct TExtractRules {
   std::vector<TTranslatableClassName> Classes = DefaultTranslatableClassNames();
   // Texts never taken (compared ignoring letter case), as a NotTranslateList holds them.
   std::vector<std::string> NotTranslate;
+  // Taken from every object that has a registration (its own, an ancestor's or the
+  // control's), beside the registered properties: a labelled edit's label and the grey
+  // hint of an edit or a combo box.
+  std::vector<std::string> CommonProperties = {"EditLabel.Caption", "TextHint"};
+  // Collections taken from every object that has a registration; the texts are named
+  // "Collection.Property" (PropertyName "Columns.Caption").
+  std::vector<TTranslatableClassName> Collections = DefaultTranslatableCollections();
+  // A menu separator ("-") is no text to translate.
+  bool SkipSeparators = true;
 };
 
 // Adds what an lredit.ini-style file says: section "Not translate" (the text after the
 // first "=" of each line is never taken) and section "Translatable classes" (each line
 // "ClassName=Prop1,Prop2,..." registers the class or replaces its properties, as
-// RegisterTranslatable does). A file that cannot be read raises rtl::EFOpenError.
+// RegisterTranslatable does) and section "Translatable collections" (each line
+// "Collection=Prop1,..." takes those properties of the items of every collection of that
+// name, or replaces the properties of a known one). A file that cannot be read raises
+// rtl::EFOpenError.
 void ReadExtractRules(const std::string& FileName, TExtractRules& Rules);
 
 // One text found, with where the debug log would say it was met.
@@ -47,6 +66,12 @@ struct TFormText {
   std::string ClassObject;
   std::string ObjectName;
   std::string PropertyName;  // "Items" for every item of a list
+  // The text as the form has it (UTF-8) when the code page cannot hold it (Text then has
+  // "?" for what it lacks); empty otherwise.
+  std::string Unheld;
+  // A text form's line (1-based) that sets the property (the list's or collection's first
+  // line for their items); 0 for a binary form, or where it was not found.
+  int Line = 0;
 };
 
 // Every translatable text of the form in stream order (empty texts, numbers and the

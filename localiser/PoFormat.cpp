@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
-#include <ctime>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "localiser/Dictionary.h"
@@ -86,28 +88,11 @@ struct Iterator {
   ~Iterator() { po_message_iterator_free(it); }
 };
 
-std::string Field(const char* header, const char* name) {
-  if (!header) return {};
-  char* value = po_header_field(header, name);
-  if (!value) return {};
-  std::string s = value;
-  std::free(value);
-  return s;
-}
-
 std::string TrimLineEnd(std::string s) {
   while (!s.empty() && s.back() == '\n') s.pop_back();
   return s;
 }
 
-std::string Now() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M+0000", &tm);
-  return buf;
-}
 
 }  // namespace
 
@@ -120,14 +105,19 @@ void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std
     po_message_t header = po_message_create();
     po_message_set_msgid(header, "");
     std::string h;
-    h += "Project-Id-Version: " + ToCatalogText(rtl::ExtractFileName(FileName)) + "\n";
-    h += "PO-Revision-Date: " + Now() + "\n";
+    // Every field comes from the dictionary, so two exports of one dictionary are the same.
+    const std::string date = CatalogDate(catalog.Changed);
+    h += "Project-Id-Version: " + (catalog.Project.empty() ? std::string("dictionary") : catalog.Project) + "\n";
+    h += "POT-Creation-Date: " + date + "\n";
+    h += "PO-Revision-Date: " + date + "\n";
     h += "Last-Translator: \n";
     h += "Language-Team: \n";
     h += "Language: " + catalog.Language + "\n";
     h += "MIME-Version: 1.0\n";
     h += "Content-Type: text/plain; charset=UTF-8\n";
     h += "Content-Transfer-Encoding: 8bit\n";
+    if (const std::string plural = CatalogPluralForms(catalog.Language); !plural.empty())
+      h += "Plural-Forms: " + plural + "\n";
     h += "X-Generator: formwright-cli\n";
     if (!SourceLanguage.empty()) h += "X-Source-Language: " + SourceLanguage + "\n";
     po_message_set_msgstr(header, h.c_str());
@@ -138,6 +128,18 @@ void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std
       po_message_set_msgid(msg, m.Source.c_str());
       po_message_set_msgstr(msg, m.Target.c_str());
       if (!m.Remarks.empty()) po_message_set_comments(msg, m.Remarks.c_str());
+      // Where the text comes from is the developer's comment ("#.") and the forms using it
+      // the references ("#:"), which msgmerge refreshes from a newer template.
+      if (!m.Origin.empty()) po_message_set_extracted_comments(msg, m.Origin.c_str());
+      for (const std::string& reference : m.References) {
+        const auto [file, line] = SplitReference(reference);
+        po_message_add_filepos(msg, file.c_str(), line > 0 ? static_cast<std::size_t>(line) : static_cast<std::size_t>(-1));
+      }
+      // A text that replaced another keeps the other's translation, to be checked.
+      if (!m.Previous.empty()) {
+        po_message_set_fuzzy(msg, 1);
+        po_message_set_prev_msgid(msg, m.Previous.c_str());
+      }
       po_message_insert(it.it, msg);
     }
   }
@@ -160,7 +162,260 @@ void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std
   WriteFileWithBackup(FileName, bytes);
 }
 
+namespace {
+
+// The header's field as gettext's po_header_field finds it: the line that starts with the
+// name and a colon, the value after the blanks that follow, up to the line's end.
+std::string HeaderField(std::string_view header, std::string_view name) {
+  for (std::size_t at = 0; at < header.size();) {
+    const std::size_t end = std::min(header.find('\n', at), header.size());
+    const std::string_view line = header.substr(at, end - at);
+    at = end + 1;
+    if (line.size() > name.size() && line.compare(0, name.size(), name) == 0 && line[name.size()] == ':') {
+      std::size_t v = name.size() + 1;
+      while (v < line.size() && (line[v] == ' ' || line[v] == '\t')) ++v;
+      return std::string(line.substr(v));
+    }
+  }
+  return {};
+}
+
+// What the header says: the texts' charset (only UTF-8, or plain ASCII, which a template may
+// declare as "CHARSET", is taken), the target and source languages, and whether we wrote it.
+void FinishPoCatalog(TCatalog& catalog, const std::string& FileName, const std::string& header,
+                     std::string* SourceLanguage) {
+  const std::string type = HeaderField(header, "Content-Type");
+  const std::size_t cs = type.find("charset=");
+  if (cs != std::string::npos) {
+    // "text/plain; charset=UTF-8; format=flowed": the charset ends where its parameter does.
+    std::string charset = type.substr(cs + 8);
+    charset = charset.substr(0, charset.find_first_of("; \t"));
+    if (!rtl::SameText(charset, "UTF-8") && !rtl::SameText(charset, "UTF8") && !rtl::SameText(charset, "CHARSET") &&
+        !rtl::SameText(charset, "ASCII") && !rtl::SameText(charset, "US-ASCII"))
+      throw rtl::EReadError(FileName + ": the texts are in " + charset +
+                            "; only UTF-8 PO files are read (msgconv --to-code=UTF-8 converts it)");
+  }
+  catalog.Language = HeaderField(header, "Language");
+  catalog.Ours = HeaderField(header, "X-Generator") == "formwright-cli";
+  if (SourceLanguage) *SourceLanguage = HeaderField(header, "X-Source-Language");
+}
+
+}  // namespace
+
+namespace {
+
+bool ValidUtf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size() || (n == 2 && lead < 0xC2)) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// One quoted string of a PO line, from its opening quote, with gettext's escapes; false for
+// anything else (the line then goes to gettext's library, which says what is wrong).
+bool Unquote(std::string_view line, std::size_t at, std::string& out) {
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  if (at >= line.size() || line[at] != '"') return false;
+  for (++at; at < line.size(); ++at) {
+    const char c = line[at];
+    if (c == '"') {
+      for (++at; at < line.size(); ++at)
+        if (line[at] != ' ' && line[at] != '\t' && line[at] != '\r') return false;
+      return true;
+    }
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++at >= line.size()) return false;
+    switch (line[at]) {
+      case 'n': out += '\n'; break;
+      case 't': out += '\t'; break;
+      case 'r': out += '\r'; break;
+      case 'a': out += '\a'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'v': out += '\v'; break;
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      default: return false;  // octal, hex and the rarer escapes: gettext's own reading
+    }
+  }
+  return false;  // no closing quote
+}
+
+// The PO files people exchange, read without gettext's library, which takes several times
+// longer than the rest of an import: entries of translator comments, other comments,
+// flags, msgctxt, msgid, msgid_plural, msgstr and msgstr[N] with continuation lines, and
+// obsolete ("#~") entries, which are passed over. Anything else (a syntax error, a domain,
+// a rare escape, malformed UTF-8, a message defined twice) returns false, and the file is
+// read by gettext's library, which reports what is wrong as it always has.
+}  // namespace
+
+bool ReadPoQuickly(std::string_view bytes, TCatalog& catalog, std::string& header) {
+  if (!ValidUtf8(bytes)) return false;
+  struct Entry {
+    std::string comments, context, id, str;
+    bool hasContext = false, hasId = false, hasStr = false, plural = false, fuzzy = false;
+  } e;
+  std::string* target = nullptr;  // the string continuation lines add to
+  // Each message's context and id by a 64-bit hash: a repeat (or, rarely, two messages of
+  // one hash) goes to the library, which refuses a message defined twice.
+  std::unordered_set<std::uint64_t> seen;
+  const auto hashOf = [](const std::string& context, bool hasContext, const std::string& id) {
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](std::string_view part) {
+      for (unsigned char ch : part) {
+        h ^= ch;
+        h *= 1099511628211ull;
+      }
+    };
+    mix(context);
+    mix(hasContext ? std::string_view("\x04", 1) : std::string_view("\x05", 1));
+    mix(id);
+    return h;
+  };
+  {
+    std::size_t messages = 0;
+    for (std::size_t at = bytes.find("\nmsgid "); at != std::string_view::npos; at = bytes.find("\nmsgid ", at + 1))
+      ++messages;
+    catalog.Messages.reserve(messages + 1);
+    seen.reserve(messages + 1);
+  }
+  const auto finish = [&]() -> bool {
+    if (!e.hasId && !e.hasStr && !e.hasContext) {
+      e = Entry{};  // comments without a message
+      return true;
+    }
+    if (!e.hasId || !e.hasStr) return false;
+    if (!seen.insert(hashOf(e.context, e.hasContext, e.id)).second) return false;
+    if (e.id.empty() && !e.hasContext) {
+      header = e.str;
+    } else if (!e.id.empty()) {
+      if (e.fuzzy) {
+        ++catalog.Fuzzy;
+      } else {
+        TCatalogMessage m;
+        m.Context = std::move(e.context);
+        m.Source = std::move(e.id);
+        m.Target = std::move(e.str);
+        m.Plural = e.plural;
+        m.Remarks = TrimLineEnd(std::move(e.comments));
+        m.Id = CatalogId(m.Context, m.Source);
+        catalog.Messages.push_back(std::move(m));
+      }
+    }
+    e = Entry{};
+    return true;
+  };
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+    std::string_view line = bytes.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+      target = nullptr;
+      continue;
+    }
+    line.remove_prefix(first);
+    if (line[0] == '"') {
+      if (target == nullptr || !Unquote(line, 0, *target)) return false;
+      continue;
+    }
+    if (line[0] == '#') {
+      // A comment ends the message before it; inside an unfinished one it is an error.
+      if (e.hasStr) {
+        if (!finish()) return false;
+      } else if (e.hasId || e.hasContext) {
+        return false;
+      }
+      target = nullptr;
+      if (line.size() == 1) {
+        e.comments += "\n";
+      } else if (line[1] == ' ') {
+        e.comments += std::string(line.substr(2)) + "\n";
+      } else if (line[1] == ',') {
+        for (std::size_t f = 2; f < line.size();) {
+          const std::size_t comma = std::min(line.find(',', f), line.size());
+          std::string_view flag = line.substr(f, comma - f);
+          while (!flag.empty() && (flag.front() == ' ' || flag.front() == '\t')) flag.remove_prefix(1);
+          while (!flag.empty() && (flag.back() == ' ' || flag.back() == '\t')) flag.remove_suffix(1);
+          if (flag == "fuzzy") e.fuzzy = true;
+          f = comma + 1;
+        }
+      } else if (line[1] != '.' && line[1] != ':' && line[1] != '|' && line[1] != '~') {
+        return false;
+      }
+      continue;
+    }
+    const auto keyword = [&](std::string_view word) {
+      return line.size() > word.size() && line.compare(0, word.size(), word) == 0 &&
+             (line[word.size()] == ' ' || line[word.size()] == '\t');
+    };
+    if (keyword("msgctxt")) {
+      if (e.hasStr && !finish()) return false;
+      if (e.hasContext || e.hasId) return false;
+      e.hasContext = true;
+      target = &e.context;
+      if (!Unquote(line, 7, e.context)) return false;
+    } else if (keyword("msgid")) {
+      if (e.hasStr && !finish()) return false;
+      if (e.hasId) return false;
+      e.hasId = true;
+      target = &e.id;
+      if (!Unquote(line, 5, e.id)) return false;
+    } else if (keyword("msgid_plural")) {
+      if (!e.hasId || e.hasStr || e.plural) return false;
+      e.plural = true;
+      std::string ignored;
+      target = nullptr;
+      if (!Unquote(line, 12, ignored)) return false;
+    } else if (keyword("msgstr")) {
+      if (!e.hasId || e.hasStr || e.plural) return false;
+      e.hasStr = true;
+      target = &e.str;
+      if (!Unquote(line, 6, e.str)) return false;
+    } else if (line.rfind("msgstr[", 0) == 0) {
+      if (!e.hasId || !e.plural) return false;
+      const std::size_t close = line.find(']');
+      if (close == std::string_view::npos || close == 7 ||
+          line.substr(7, close - 7).find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+      const bool firstForm = line.substr(7, close - 7) == "0";
+      if (firstForm == e.hasStr) return false;  // [0] first, once
+      e.hasStr = true;
+      std::string other;
+      target = firstForm ? &e.str : nullptr;
+      if (!Unquote(line, close + 1, firstForm ? e.str : other)) return false;
+    } else {
+      return false;
+    }
+  }
+  if (!finish()) return false;
+  return true;
+}
+
+
 TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage) {
+  std::string bytes;
+  if (rtl::FileExists(FileName) && rtl::ReadFileBytes(FileName, bytes)) {
+    TCatalog catalog;
+    std::string header;
+    if (ReadPoQuickly(bytes, catalog, header)) {
+      FinishPoCatalog(catalog, FileName, header, SourceLanguage);
+      return catalog;
+    }
+  }
+  return ReadPoFileWithLibrary(FileName, SourceLanguage);
+}
+
+TCatalog ReadPoFileWithLibrary(const std::string& FileName, std::string* SourceLanguage) {
   gPoErrors.clear();
   if (!rtl::FileExists(FileName))
     throw rtl::EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(ENOENT));
@@ -176,19 +431,7 @@ TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage) {
   std::unique_ptr<char, decltype(&std::free)> headerCopy(
       const_cast<char*>(po_file_domain_header(po.file, nullptr)), &std::free);
   const char* header = headerCopy.get();
-  // The library hands the texts over in the file's own charset; only UTF-8 (or plain ASCII,
-  // which a template may declare as "CHARSET") is taken.
-  const std::string type = Field(header, "Content-Type");
-  const std::size_t cs = type.find("charset=");
-  if (cs != std::string::npos) {
-    const std::string charset = type.substr(cs + 8);
-    if (!rtl::SameText(charset, "UTF-8") && !rtl::SameText(charset, "UTF8") && !rtl::SameText(charset, "CHARSET") &&
-        !rtl::SameText(charset, "ASCII") && !rtl::SameText(charset, "US-ASCII"))
-      throw rtl::EReadError(FileName + ": the texts are in " + charset +
-                            "; only UTF-8 PO files are read (msgconv --to-code=UTF-8 converts it)");
-  }
-  catalog.Language = Field(header, "Language");
-  if (SourceLanguage) *SourceLanguage = Field(header, "X-Source-Language");
+  FinishPoCatalog(catalog, FileName, header ? std::string(header) : std::string(), SourceLanguage);
   const char* const* domains = po_file_domains(po.file);
   for (; domains && *domains; ++domains) {
     Iterator it{po_message_iterator(po.file, *domains)};
@@ -203,7 +446,8 @@ TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage) {
       TCatalogMessage m;
       if (const char* ctxt = po_message_msgctxt(msg)) m.Context = ctxt;
       m.Source = id;
-      const char* str = po_message_msgid_plural(msg) ? po_message_msgstr_plural(msg, 0) : po_message_msgstr(msg);
+      m.Plural = po_message_msgid_plural(msg) != nullptr;
+      const char* str = m.Plural ? po_message_msgstr_plural(msg, 0) : po_message_msgstr(msg);
       if (str) m.Target = str;
       if (const char* c = po_message_comments(msg)) m.Remarks = TrimLineEnd(c);
       m.Id = CatalogId(m.Context, m.Source);

@@ -63,8 +63,11 @@ std::optional<CodePageTables> build(int number) {
     auto* outPtr = reinterpret_cast<char*>(out);
     size_t outLeft = sizeof out;
     ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    const size_t r = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    size_t r = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
     if (r == static_cast<size_t>(-1) && errno == EINVAL) singleByte = false;  // a lead byte
+    // Pages with combining marks (1255, 1258) hold a letter back, waiting for a mark that
+    // might join it; the end of the input lets it out.
+    if (r != static_cast<size_t>(-1)) r = ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     if (r == static_cast<size_t>(-1) || sizeof out - outLeft != 4) {
       undefined.push_back(b);
       continue;

@@ -401,7 +401,7 @@ TEST_F(DictImportRefusals, LossyEightBitAndByteOrderMarkAreAskedFor) {
   // Unknown names of formats and encodings are usage errors.
   r = Call(RunDictImport, Imp(dict, {dir.file("bom.txt")}, false, "yaml"));
   EXPECT_EQ(r.code, kExitUsage);
-  EXPECT_EQ(r.err, "dict import: unknown format \"yaml\" (formats: text xlsx csv lgf po xliff)\n");
+  EXPECT_EQ(r.err, "dict import: unknown format \"yaml\" (formats: text xlsx csv lgf po xliff ts)\n");
   ansi.encoding = "latin1";
   r = Call(RunDictImport, ansi);
   EXPECT_EQ(r.code, kExitUsage);

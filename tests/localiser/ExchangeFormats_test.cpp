@@ -33,6 +33,33 @@ TEST(ExchangeFormats, RowsAreFoundByNameAndByExtension) {
   for (const TExchangeFormat& f : ExchangeFormats()) EXPECT_NE(f.Save, nullptr) << f.Name;
 }
 
+// A name no row claims is read by what the file holds, never blindly as a text exchange file.
+TEST(ExchangeFormats, InputsWithoutAKnownExtensionGoByContent) {
+  fwtest::TempDir dir;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* format;  // null: refused
+  } cases[] = {
+      {"a.mqxliff", "<?xml version=\"1.0\"?>\n<!-- x -->\n<xliff version=\"1.2\"><file/></xliff>", "xliff"},
+      {"b.xml", "\xEF\xBB\xBF<x:xliff xmlns:x=\"urn:oasis:names:tc:xliff:document:1.2\"/>", "xliff"},
+      {"c.txt", "<?xml version=\"1.0\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\"/>", "ts"},
+      {"d.txt", "# a comment\n\nmsgid \"\"\nmsgstr \"\"\n", "po"},
+      {"e.txt", "-English:>Open\r\n\r\n", "text"},
+      {"f.txt", "<html><body/></html>", nullptr},
+      {"g.dat", std::string("PK\x03\x04rest", 8), nullptr},
+      {"h.po", "-English:>Open\r\n", "po"},  // a claimed extension is taken as it stands
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.write(c.name, c.bytes);
+    if (c.format == nullptr)
+      EXPECT_THROW(ExchangeFormatForInput(file), ELangException);
+    else
+      EXPECT_EQ(ExchangeFormatForInput(file).Name, c.format);
+  }
+}
+
 TEST(ExchangeFormats, KindNumbersKeepTheirMeaning) {
   EXPECT_EQ(ExportFormatOfKind(kExportText).Name, "text");
   EXPECT_EQ(ExportFormatOfKind(kExportSpreadsheet).Name, "xlsx");

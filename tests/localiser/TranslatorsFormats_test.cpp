@@ -11,6 +11,7 @@
 #include "localiser/MessageCatalog.h"
 #include "localiser/PoFormat.h"
 #include "localiser/TranslatableClasses.h"
+#include "localiser/TsFormat.h"
 #include "localiser/XliffFormat.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
@@ -165,8 +166,11 @@ TEST_F(Catalogs, XliffUnitsHaveStableIdsAndNeedsTranslationWhenEmpty) {
   SaveXliffFormatFor(d, a, d.GetLanguages()->Language(1));
   EXPECT_EQ(x, Read(a));
   EXPECT_NE(x.find("source-language=\"en\" target-language=\"de\""), std::string::npos) << x;
-  EXPECT_NE(x.find("<target state=\"needs-translation\" xml:space=\"preserve\" />"), std::string::npos) << x;
-  EXPECT_NE(x.find("<note xml:space=\"preserve\">Note: the door</note>"), std::string::npos) << x;
+  // Blanks are kept by the unit (XLIFF 1.2 strict allows xml:space there, not on a note).
+  EXPECT_NE(x.find("<trans-unit id=\"" + CatalogId("#2", "Open") + "\" xml:space=\"preserve\""), std::string::npos) << x;
+  EXPECT_NE(x.find("<target state=\"needs-translation\" />"), std::string::npos) << x;
+  EXPECT_NE(x.find("<note from=\"developer\">Note: the door</note>"), std::string::npos) << x;
+  EXPECT_EQ(x.find("<note xml:space"), std::string::npos) << x;
   const TCatalog c = ReadXliffFile(a);
   ASSERT_EQ(c.Messages.size(), 5u);
   EXPECT_EQ(c.Messages[1].Context, "#2");
@@ -235,6 +239,102 @@ TEST_F(Catalogs, DamagedPoFileIsAnErrorNamingTheLine) {
   const std::string missing = dir.file("missing.po");
   EXPECT_THROW_MSG(ReadPoFile(missing), rtl::EFOpenError,
                    "Cannot open file \"" + missing + "\". No such file or directory");
+}
+
+// Our own PO reader must read every file exactly as gettext's library does, or leave it to
+// the library: both readers over files as people and tools make them, well-formed and not.
+TEST_F(Catalogs, OurPoReaderAgreesWithGettextsLibrary) {
+  const std::string head = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  const std::vector<std::string> files = {
+      head + "msgid \"Open\"\nmsgstr \"\xC3\x96" "ffnen\"\n",
+      head + "# one\n#\n#  two spaces\n#. extracted\n#: a.dfm\n#, fuzzy, c-format\n#| msgid \"Old\"\n"
+             "msgid \"Save\"\nmsgstr \"Sichern\"\n\n# kept\nmsgid \"Close\"\nmsgstr \"Schlie\xC3\x9F" "en\"\n",
+      head + "msgctxt \"menu\"\nmsgid \"OK\"\nmsgstr \"Gut\"\n\nmsgctxt \"dialog\"\nmsgid \"OK\"\nmsgstr \"Okay\"\n",
+      head + "msgid \"\"\n\"Two\\n\"\n\"lines \\\"quoted\\\" \\\\ \\t tab\"\nmsgstr \"\"\n\"Zwei\\n\"\n\"Zeilen\"\n",
+      head + "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n",
+      head + "msgid \"Live\"\nmsgstr \"Lebt\"\n\n#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n",
+      "msgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8; format=flowed\\n\"\r\n\r\nmsgid \"A\"\r\nmsgstr \"B\"\r\n",
+      head + "msgid \"Bell\\a and \\101\"\nmsgstr \"\\x41\"\n",  // escapes left to the library
+      head + "msgid \"Twice\"\nmsgstr \"a\"\n\nmsgid \"Twice\"\nmsgstr \"b\"\n",
+      head + "msgid \"a\"\nmsgstr \"b\"\nmsgid \"unterminated\n",
+      head + "msgid \"no translation line\"\n\nmsgid \"next\"\nmsgstr \"\"\n",
+      head + "domain \"other\"\nmsgid \"In a domain\"\nmsgstr \"Drin\"\n",
+      head + "msgid \"Bad \xFF byte\"\nmsgstr \"\"\n",
+      "",
+      head,
+  };
+  const auto describe = [](const TCatalog& c, const std::string& source) {
+    std::string all = c.Language + "|" + source + "|" + std::to_string(c.Fuzzy) + "|" + (c.Ours ? "ours" : "") + "\n";
+    for (const TCatalogMessage& m : c.Messages)
+      all += m.Context + "|" + m.Source + "|" + m.Target + "|" + m.Remarks + "|" + (m.Plural ? "plural" : "") + "|" +
+           m.Id + "\n";
+    return all;
+  };
+  const auto read = [&](auto reader, const std::string& file) {
+    try {
+      std::string source;
+      const TCatalog c = reader(file, &source);
+      return describe(c, source);
+    } catch (const std::exception& e) {
+      return std::string("error: ") + e.what();
+    }
+  };
+  int k = 0;
+  for (const std::string& text : files) {
+    const std::string file = dir.write("f" + std::to_string(k) + ".po", text);
+    SCOPED_TRACE(text);
+    EXPECT_EQ(read(ReadPoFile, file), read(ReadPoFileWithLibrary, file));
+    // The common files are ours to read; the others go to the library.
+    TCatalog quick;
+    std::string header;
+    const bool common = k < 7 || k >= 13;
+    EXPECT_EQ(ReadPoQuickly(text, quick, header), common) << k;
+    ++k;
+  }
+  // And our own export of the fixture dictionary.
+  const std::string ours = dir.file("ours.po");
+  SavePoFormatFor(d, ours, d.GetLanguages()->Language(1));
+  EXPECT_EQ(read(ReadPoFile, ours), read(ReadPoFileWithLibrary, ours));
+  EXPECT_NE(read(ReadPoFile, ours).find("ours"), std::string::npos);
+}
+
+// Qt Linguist's files: our own written and read back the same; another tool's contexts tell
+// messages apart, unfinished translations are drafts, vanished and obsolete ones are gone.
+TEST_F(Catalogs, TsFilesKeepContextsAndSkipDraftsAndVanishedMessages) {
+  const std::string ours = dir.file("de.ts");
+  WriteTsFile(CatalogOf(d, d.GetLanguages()->Language(1)), ours, DefaultColumn(d));
+  const std::string x = Read(ours);
+  for (const char* part : {"<TS version=\"2.1\" language=\"de\" sourcelanguage=\"en\">", "<comment>#2</comment>",
+                           "<translatorcomment>Note: the door</translatorcomment>",
+                           "<source>Close</source>", "<translation type=\"unfinished\"></translation>"})
+    EXPECT_NE(x.find(part), std::string::npos) << part << "\n" << x;
+  TItemSession back;
+  LoadTsFormat(back, ours);
+  EXPECT_EQ(Rows(back), Rows(d));
+
+  const std::string qt = dir.write("qt.ts",
+                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+                                   "<TS version=\"2.1\" language=\"fr_FR\">\n"
+                                   "<context><name>MainWindow</name>\n"
+                                   "<message><source>OK</source><translation>D'accord</translation></message>\n"
+                                   "<message><source>Draft</source><translation type=\"unfinished\">Brouillon</translation></message>\n"
+                                   "<message><source>Gone</source><translation type=\"vanished\">Parti</translation></message>\n"
+                                   "</context>\n<context><name>Dialog</name>\n"
+                                   "<message><source>OK</source><comment>button</comment><translation>Valider</translation></message>\n"
+                                   "<message numerus=\"yes\"><source>%n file(s)</source><translation>"
+                                   "<numerusform>%n fichier</numerusform><numerusform>%n fichiers</numerusform></translation></message>\n"
+                                   "</context>\n</TS>\n");
+  const TCatalog c = ReadTsFile(qt);
+  EXPECT_EQ(c.Language, "fr_FR");
+  EXPECT_EQ(c.Fuzzy, 1);
+  ASSERT_EQ(c.Messages.size(), 3u);
+  EXPECT_EQ(c.Messages[0].Context, "MainWindow");
+  EXPECT_EQ(c.Messages[1].Context, "Dialog / button");
+  EXPECT_EQ(c.Messages[1].Target, "Valider");
+  EXPECT_TRUE(c.Messages[2].Plural);
+  EXPECT_EQ(c.Messages[2].Target, "%n fichier");
+  const std::string entity = dir.write("entity.ts", "<?xml version=\"1.0\"?>\n<!DOCTYPE TS [<!ENTITY a \"b\">]>\n<TS/>\n");
+  EXPECT_THROW(ReadTsFile(entity), rtl::EReadError);
 }
 
 // ---- the texts of forms ----
@@ -362,6 +462,96 @@ TEST(FormTexts, ConfigurationAddsClassesAndTextsNotToTranslate) {
     if (t.ObjectName == "edtName" || t.ObjectName == "lstKinds") texts.push_back(t.PropertyName + ": " + t.Text);
   EXPECT_EQ(texts, (Strings{"Text: typed text"}));
   EXPECT_THROW(ReadExtractRules(dir.file("missing.ini"), rules), rtl::EFOpenError);
+}
+
+// What the registrations alone missed on real forms: a labelled edit's label, an edit's
+// grey hint, the items of collections, the lists of derived list classes; and what they
+// took that is no text (a menu separator).
+TEST(FormTexts, LabelsHintsCollectionItemsAndDerivedListsAreTakenSeparatorsAreNot) {
+  ASSERT_TRUE(rtl::SetAnsiCodePage(1252));
+  const char* form =
+      "object frmMain: TfrmMain\r\n"
+      "  object edtName: TLabeledEdit\r\n"
+      "    Width = 80\r\n"
+      "    EditLabel.Caption = 'Name:'\r\n"
+      "    TextHint = 'Your name'\r\n"
+      "  end\r\n"
+      "  object lvFiles: TListView\r\n"
+      "    Width = 80\r\n"
+      "    Columns = <\r\n"
+      "      item\r\n"
+      "        Caption = 'File'\r\n"
+      "        Width = 120\r\n"
+      "      end\r\n"
+      "      item\r\n"
+      "        Caption = 'Size'\r\n"
+      "      end>\r\n"
+      "  end\r\n"
+      "  object sbMain: TStatusBar\r\n"
+      "    Width = 80\r\n"
+      "    Panels = <\r\n"
+      "      item\r\n"
+      "        Text = 'Ready'\r\n"
+      "        Width = 50\r\n"
+      "      end>\r\n"
+      "  end\r\n"
+      "  object clbParts: TCheckListBox\r\n"
+      "    Items.Strings = (\r\n"
+      "      'Wheel'\r\n"
+      "      'Axle')\r\n"
+      "  end\r\n"
+      "  object mnuMain: TMainMenu\r\n"
+      "    object mniOpen: TMenuItem\r\n"
+      "      Caption = '&Open'\r\n"
+      "    end\r\n"
+      "    object mniLine: TMenuItem\r\n"
+      "      Caption = '-'\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "end\r\n";
+  const Strings expected = {
+      "TLabeledEdit edtName.EditLabel.Caption (frmMain): Name:",
+      "TLabeledEdit edtName.TextHint (frmMain): Your name",
+      "TListView lvFiles.Columns.Caption (frmMain): File",
+      "TListView lvFiles.Columns.Caption (frmMain): Size",
+      "TStatusBar sbMain.Panels.Text (frmMain): Ready",
+      "TCheckListBox clbParts.Items (frmMain): Wheel",
+      "TCheckListBox clbParts.Items (frmMain): Axle",
+      "TMenuItem mniOpen.Caption (frmMain): &Open",
+  };
+  TExtractRules rules;
+  for (const std::string& bytes : {std::string(form), streaming::ObjectTextToBinary(form)})
+    EXPECT_EQ(Described(ExtractFormTexts(bytes, rules)), expected);
+  // A text form says where each text is set (a collection's and a list's first line for
+  // their items); a binary form has no lines.
+  std::vector<int> lines;
+  for (const TFormText& t : ExtractFormTexts(form, rules)) lines.push_back(t.Line);
+  EXPECT_EQ(lines, (std::vector<int>{4, 5, 9, 9, 20, 27, 27, 33}));
+  for (const TFormText& t : ExtractFormTexts(streaming::ObjectTextToBinary(form), rules)) EXPECT_EQ(t.Line, 0);
+
+  // A configuration names a collection of its own and changes a known one.
+  fwtest::TempDir dir;
+  const std::string ini = dir.write("lredit.ini", "[Translatable collections]\r\nPanels=Hint\r\nSteps=Title\r\n");
+  TExtractRules configured;
+  ReadExtractRules(ini, configured);
+  const char* steps =
+      "object frmMain: TfrmMain\r\n"
+      "  object wizMain: TWizard\r\n"
+      "    Width = 80\r\n"
+      "    Steps = <\r\n"
+      "      item\r\n"
+      "        Title = 'Welcome'\r\n"
+      "      end>\r\n"
+      "    Panels = <\r\n"
+      "      item\r\n"
+      "        Text = 'not any more'\r\n"
+      "        Hint = 'Panel hint'\r\n"
+      "      end>\r\n"
+      "  end\r\n"
+      "end\r\n";
+  EXPECT_EQ(Described(ExtractFormTexts(steps, configured)),
+            (Strings{"TWizard wizMain.Steps.Title (frmMain): Welcome", "TWizard wizMain.Panels.Hint (frmMain): Panel hint"}));
+  rtl::ResetAnsiCodePage();
 }
 
 TEST(FormTexts, DamagedFormsRaiseReadErrors) {

@@ -98,6 +98,30 @@ TEST_F(CodePageTest, AnotherPageChangesCharactersAndLetterCase) {
   EXPECT_EQ(rtl::AnsiCodePage(), 1251);
 }
 
+// Hebrew and Vietnamese pages hold a letter back in case a combining mark follows; their
+// letters must still be in the tables, and every byte must survive the round trip.
+TEST_F(CodePageTest, PagesWithCombiningMarksHoldTheirOwnLetters) {
+  const struct {
+    int page;
+    unsigned char byte;
+    const char* utf8;
+  } cases[] = {
+      {1255, 0xE2, "\xD7\x92"},  // gimel
+      {1255, 0xF2, "\xD7\xA2"},  // ayin
+      {1255, 0xF9, "\xD7\xA9"},  // shin
+      {1258, 0xC3, "\xC4\x82"},  // A breve
+      {1258, 0x61, "a"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(rtl::SetAnsiCodePage(c.page)) << c.page;
+    const std::string byte(1, static_cast<char>(c.byte));
+    EXPECT_EQ(rtl::AnsiToUtf8(byte), c.utf8) << c.page << " byte " << int{c.byte};
+    EXPECT_EQ(rtl::Utf8ToAnsi(c.utf8), byte) << c.page << " byte " << int{c.byte};
+    const std::string bytes = allBytes();
+    EXPECT_EQ(rtl::Utf8ToAnsi(rtl::AnsiToUtf8(bytes)), bytes) << c.page;
+  }
+}
+
 TEST_F(CodePageTest, TheEnvironmentNamesThePage) {
   const struct {
     const char* value;
