@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "cli/CommandLine.h"
@@ -18,6 +19,7 @@
 #include "cli/RulesCommand.h"
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
+#include "platform/rtl/Memory.h"
 
 namespace {
 
@@ -256,7 +258,12 @@ void AddDictLauncher(CLI::App& app, Action& action) {
 // The program arguments of the runtime layer are never set from this command line: the
 // localisation engine reads its debug switches there, and a file or folder named like one
 // must not turn a debug log on.
+//
+// Building a subcommand's options costs more than converting a small form, so when the first
+// argument names a subcommand only that one is built; anything else (no argument, --help,
+// --version, a misspelt command) builds them all, so help and errors list every command.
 int main(int argc, char** argv) {
+  rtl::KeepFreedMemoryForReuse();
   CLI::App app{"Formwright: batch-edit form files and their dictionaries", "formwright-cli"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "formwright-cli " FORMWRIGHT_VERSION);
@@ -267,11 +274,22 @@ int main(int argc, char** argv) {
   cli::TobinaryOptions tobinary;
   cli::KindInPlaceOptions totextInPlace, tobinaryInPlace;
   cli::ConvertCommandOptions convert;
-  AddTotext(app, totext, totextInPlace, action);
-  AddTobinary(app, tobinary, tobinaryInPlace, action);
-  AddConvert(app, convert, action);
   cli::RulesOptions rules;
-  AddRules(app, rules, action);
-  AddDictLauncher(app, action);
+  const std::pair<std::string_view, std::function<void()>> commands[] = {
+      {"totext", [&] { AddTotext(app, totext, totextInPlace, action); }},
+      {"tobinary", [&] { AddTobinary(app, tobinary, tobinaryInPlace, action); }},
+      {"convert", [&] { AddConvert(app, convert, action); }},
+      {"rules", [&] { AddRules(app, rules, action); }},
+      {"dict", [&] { AddDictLauncher(app, action); }},
+  };
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  bool built = false;
+  for (const auto& [name, add] : commands)
+    if (name == first) {
+      add();
+      built = true;
+    }
+  if (!built)
+    for (const auto& [name, add] : commands) add();
   return cli::RunCommandLine(app, action, argc, argv);
 }
