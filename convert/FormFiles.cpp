@@ -16,6 +16,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/streaming/FormEncoding.h"
 #include "platform/streaming/ObjectText.h"
 
 namespace {
@@ -240,20 +241,29 @@ void Stage(TPreparedConvert& prepared, const std::string& fileName, OpenedForm& 
   prepared.lock = std::move(form.file);
 }
 
+// The text the rules see of a binary form: the form designer's layout, in the form's encoding.
+streaming::TextStyle RuleTextStyle(streaming::TextEncoding encoding) {
+  return {streaming::TextLayout::Designer, encoding, "\r\n"};
+}
+
 // The file's new bytes by the rules, a text form kept a text form; the lines before and
-// after for a preview.
-TTextFormRewrite RewriteForm(const std::string& bytes, const TCharactersList& rules) {
+// after for a preview. The rules' texts reach the form in its own encoding.
+TTextFormRewrite RewriteForm(const std::string& fileName, const std::string& bytes,
+                             const TCharactersList& allRules) {
+  const streaming::TextEncoding encoding = streaming::FormEncodingOf(fileName);
+  TCharactersList storage;
+  const TCharactersList& rules = RulesInEncoding(allRules, encoding, storage);
   switch (FormKindOf(bytes)) {
     case TFormKind::Binary: {
       TTextFormRewrite r;
-      r.before = SplitLines(streaming::ResourceToText(bytes));
+      r.before = SplitLines(streaming::ResourceToText(bytes, RuleTextStyle(encoding)));
       r.after = r.before;
       ApplyRules(r.after, rules);
-      r.bytes = streaming::TextToResource(JoinLines(r.after));
+      r.bytes = streaming::TextToResource(JoinLines(r.after), encoding);
       return r;
     }
     case TFormKind::Text:
-      return RewriteTextForm(bytes, rules);
+      return RewriteTextForm(bytes, rules, streaming::FormTextStyle(fileName, bytes));
     case TFormKind::Neither:
       break;
   }
@@ -261,10 +271,15 @@ TTextFormRewrite RewriteForm(const std::string& bytes, const TCharactersList& ru
 }
 
 // The file's new bytes by the rules, without the lines a preview shows.
-std::string NewBytes(const std::string& bytes, const TCharactersList& rules) {
-  if (FormKindOf(bytes) == TFormKind::Binary)
-    return streaming::TextToResource(ApplyRulesToText(streaming::ResourceToText(bytes), rules));
-  return RewriteForm(bytes, rules).bytes;
+std::string NewBytes(const std::string& fileName, const std::string& bytes, const TCharactersList& allRules) {
+  if (FormKindOf(bytes) == TFormKind::Binary) {
+    const streaming::TextEncoding encoding = streaming::FormEncodingOf(fileName);
+    TCharactersList storage;
+    const TCharactersList& rules = RulesInEncoding(allRules, encoding, storage);
+    return streaming::TextToResource(
+        ApplyRulesToText(streaming::ResourceToText(bytes, RuleTextStyle(encoding)), rules), encoding);
+  }
+  return RewriteForm(fileName, bytes, allRules).bytes;
 }
 
 }  // namespace
@@ -329,7 +344,7 @@ std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, co
   CheckLinks(fileName, form.st, form.file, context.lock);
   std::optional<BackupPlace> place;
   if (backup) place = CheckBackup(fileName, form.st);
-  const std::string converted = NewBytes(form.bytes, rules);
+  const std::string converted = NewBytes(fileName, form.bytes, rules);
   prepared->changed = converted != form.bytes;
   if (!prepared->changed && !rewriteUnchanged) return prepared;
   Stage(*prepared, fileName, form, place, converted);
@@ -345,12 +360,14 @@ bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, 
 
 namespace {
 
-// The file's bytes in the target kind, or nothing when they are of that kind already.
-std::optional<std::string> InKind(const std::string& bytes, TFormKind target) {
+// The file's bytes in the target kind, or nothing when they are of that kind already: a text
+// in the layout, encoding and line ends of the file's designer (FormEncoding.h).
+std::optional<std::string> InKind(const std::string& fileName, const std::string& bytes, TFormKind target) {
   const TFormKind kind = FormKindOf(bytes);
   if (kind == TFormKind::Neither) RaiseNotAFormFile();
   if (kind == target) return std::nullopt;
-  return target == TFormKind::Text ? streaming::ResourceToText(bytes) : streaming::TextToResource(bytes);
+  return target == TFormKind::Text ? streaming::ResourceToText(bytes, streaming::FormTextStyle(fileName))
+                                   : streaming::TextToResource(bytes, streaming::FormEncodingOf(fileName));
 }
 
 }  // namespace
@@ -358,7 +375,7 @@ std::optional<std::string> InKind(const std::string& bytes, TFormKind target) {
 std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target,
                                                     bool backup, const TPrepareContext& context) {
   OpenedForm form = OpenForm(fileName, context, context.lock, false);
-  std::optional<std::string> changed = InKind(form.bytes, target);
+  std::optional<std::string> changed = InKind(fileName, form.bytes, target);
   if (!changed) return nullptr;
   CheckWritable(fileName, form.st);
   CheckLinks(fileName, form.st, form.file, context.lock);
@@ -374,7 +391,7 @@ std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName,
 
 bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup) {
   OpenedForm form = OpenForm(fileName, {}, false, false);
-  if (!InKind(form.bytes, target)) return false;
+  if (!InKind(fileName, form.bytes, target)) return false;
   CheckWritable(fileName, form.st);
   CheckLinks(fileName, form.st, form.file, false);
   if (backup) CheckBackup(fileName, form.st);
@@ -388,7 +405,7 @@ FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& 
   if (kindFound) *kindFound = FormKindOf(bytes);
   CheckLinks(fileName, form.st, form.file, false);
   if (backup) CheckBackup(fileName, form.st);
-  TTextFormRewrite rewrite = RewriteForm(bytes, rules);
+  TTextFormRewrite rewrite = RewriteForm(fileName, bytes, rules);
   FormPreview preview;
   preview.before = std::move(rewrite.before);
   preview.after = std::move(rewrite.after);

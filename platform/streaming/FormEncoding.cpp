@@ -123,7 +123,6 @@ std::string AnsiToken(std::string_view s, std::size_t& p) {
       }
       std::uint32_t cp = 0;
       std::size_t len = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(s.data() + p), s.size() - p, &cp);
-      if (len == 0) throw rtl::EConvertError("The rule's text is not valid UTF-8: " + std::string(s));
       if (!ascii.empty()) run.push_back({std::move(ascii), 0, {}}), ascii.clear();
       if (!page.fromUnicode.count(cp)) {
         anyUnheld = true;
@@ -177,8 +176,9 @@ std::string RuleTextForForm(std::string_view utf8, TextEncoding encoding) {
   for (char c : utf8)
     if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
   if (ascii) return std::string(utf8);
+  // Text that is no UTF-8 is the code page's (rules the desktop program saved).
   if (FindInvalidUtf8(utf8) != std::string_view::npos)
-    throw rtl::EConvertError("The rule's text is not valid UTF-8: " + std::string(utf8));
+    return encoding == TextEncoding::Utf8 ? rtl::AnsiToUtf8(utf8) : std::string(utf8);
   if (encoding == TextEncoding::Utf8) return std::string(utf8);
   std::string out;
   for (std::size_t p = 0; p < utf8.size();) {

@@ -38,9 +38,10 @@ TextStyle FormTextStyle(std::string_view fileName, std::optional<std::string_vie
 // form of this encoding holds it, inside every quoted run: for a UTF-8 form the text as it
 // is; for an ANSI form each string's characters in the code page, and a string that holds a
 // character the page cannot hold with every character from 128 as "#n" (so the string reads
-// as a wide string, as the designer writes it). Text outside quotes is left alone. Raises
-// rtl::EConvertError for text that is no UTF-8, and for a string whose only characters the
-// page cannot hold lie between 128 and 255 (no text form can make it wide).
+// as a wide string, as the designer writes it). Text outside quotes is left alone. A text
+// that is no UTF-8 is taken as the code page's (the rules a desktop program saved): as it is
+// for an ANSI form, in UTF-8 for a UTF-8 one. Raises rtl::EConvertError for a string whose
+// only characters the page cannot hold lie between 128 and 255 (no text form can make it wide).
 std::string RuleTextForForm(std::string_view utf8, TextEncoding encoding);
 
 }  // namespace streaming

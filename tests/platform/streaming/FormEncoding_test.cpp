@@ -94,9 +94,10 @@ TEST_F(FormEncoding, RuleValuesReachEachFormInItsEncoding) {
   }
   // Outside quotes nothing changes, and ASCII is left alone whatever the form.
   EXPECT_EQ(RuleTextForForm("Font.Name = 'Tahoma'", TextEncoding::Ansi), "Font.Name = 'Tahoma'");
-  // No UTF-8, or a character between 128 and 255 the page lacks with nothing to make the string wide.
-  EXPECT_THROW(RuleTextForForm("Caption = 'Gr\xFC'", TextEncoding::Ansi), rtl::EConvertError);
-  EXPECT_THROW(RuleTextForForm("Caption = 'Gr\xFC'", TextEncoding::Utf8), rtl::EConvertError);
+  // Text that is no UTF-8 is the code page's, as the desktop program's settings hold it.
+  EXPECT_EQ(RuleTextForForm("Caption = 'Gr\xFC'", TextEncoding::Ansi), "Caption = 'Gr\xFC'");
+  EXPECT_EQ(RuleTextForForm("Caption = 'Gr\xFC'", TextEncoding::Utf8), "Caption = 'Gr\xC3\xBC'");
+  // A character between 128 and 255 the page lacks, with nothing to make the string wide.
   ASSERT_TRUE(rtl::SetAnsiCodePage(1251));
   EXPECT_EQ(RuleTextForForm("Caption = '\xD0\x96'", TextEncoding::Ansi), "Caption = '\xC6'");
   EXPECT_THROW_MSG(RuleTextForForm("Caption = '\xC3\xBC'", TextEncoding::Ansi), rtl::EConvertError,
