@@ -13,6 +13,7 @@
 #include "cli/FormFile.h"
 #include "localiser/DictionaryMerge.h"
 #include "localiser/FormTexts.h"
+#include "platform/streaming/FormEncoding.h"
 #include "localiser/MessageCatalog.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -80,7 +81,7 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
       try {
         if (!rtl::ReadFileBytes(file, bytes))
           throw rtl::EFOpenError("Cannot open file \"" + file + "\". " + std::strerror(errno));
-        texts = ExtractFormTexts(bytes, rules);
+        texts = ExtractFormTexts(bytes, rules, streaming::FormEncodingOf(file));
       } catch (const std::exception& e) {
         ReportError(err, file, e.what());
         failed = true;

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -287,7 +289,46 @@ std::string NewBytes(const std::string& fileName, const std::string& bytes, cons
 std::string BackupFileName(const std::string& fileName) {
   const std::string dir = rtl::ExtractFilePath(fileName);
   const std::string name = rtl::ExtractFileName(fileName);
+  const std::size_t dot = name.rfind('.');
+  const bool dfm = name.size() >= 4 && rtl::SameAsciiText(std::string_view(name).substr(name.size() - 4), ".dfm");
+  // Another extension: "~" and the extension without its last character, after the dot.
+  // An extension that starts with "~" (a backup's own) keeps the old rule.
+  if (!dfm && dot != std::string::npos && dot + 1 < name.size() && name[dot + 1] != '~')
+    return dir + name.substr(0, dot + 1) + "~" + name.substr(dot + 1, name.size() - dot - 2);
   return dir + name.substr(0, name.size() > 3 ? name.size() - 3 : 0) + "~df";
+}
+
+std::vector<std::string> BackupNameClashes(const std::vector<std::string>& files) {
+  // Names compared as the folder's entries: the folder's real path and the name.
+  std::map<std::string, std::string> realFolders;
+  auto entry = [&](const std::string& path) {
+    const std::string folder = rtl::ExtractFilePath(path);
+    auto it = realFolders.find(folder);
+    if (it == realFolders.end()) {
+      char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+      it = realFolders.emplace(folder, real ? std::string(real) + "/" : folder).first;
+      std::free(real);
+    }
+    return it->second + rtl::ExtractFileName(path);
+  };
+  std::vector<std::string> why(files.size());
+  std::map<std::string, std::size_t> formAt, backupOf;
+  for (std::size_t i = 0; i < files.size(); ++i) formAt.emplace(entry(files[i]), i);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string backup = BackupFileName(files[i]);
+    const std::string key = entry(backup);
+    auto [it, inserted] = backupOf.emplace(key, i);
+    if (!inserted) {
+      const std::string text = "refused: " + files[it->second] + " and " + files[i] +
+                               " would keep their backups in one file, " + backup;
+      why[it->second] = why[i] = text;
+    }
+    auto form = formAt.find(key);
+    if (form != formAt.end() && form->second != i)
+      why[i] = why[form->second] = "refused: the backup of " + files[i] + " would be " + backup +
+                                   ", a form of the same run";
+  }
+  return why;
 }
 
 TFormLock& TFormLock::operator=(TFormLock&& other) noexcept {

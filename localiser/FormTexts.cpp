@@ -13,6 +13,7 @@
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/Streams.h"
+#include "platform/streaming/Unicode.h"
 
 namespace {
 
@@ -41,10 +42,25 @@ bool IsTextValue(streaming::TValueType t) {
          t == streaming::vaUTF8String;
 }
 
-std::string ReadText(streaming::TReader& r) {
+// A text of the form in the code page of the dictionaries. A UTF-8 form's text that the
+// page cannot hold is an error rather than a text with "?" in it.
+std::string ReadText(streaming::TReader& r, streaming::TextEncoding encoding, const std::string& where) {
+  const std::int64_t at = r.Position();
   const streaming::TValueType t = r.NextValue();
-  if (t == streaming::vaString || t == streaming::vaLString) return r.ReadString();
-  return rtl::Utf16ToAnsi(r.ReadWideString());
+  if (encoding == streaming::TextEncoding::Ansi) {
+    if (t == streaming::vaString || t == streaming::vaLString) return r.ReadString();
+    return rtl::Utf16ToAnsi(r.ReadWideString());
+  }
+  const std::string utf8 = t == streaming::vaString || t == streaming::vaLString
+                               ? r.ReadString()
+                               : streaming::Utf16ToUtf8(r.ReadWideString());
+  if (streaming::FindInvalidUtf8(utf8) != std::string::npos) r.Error(at, where + " is not valid UTF-8");
+  std::string ansi = rtl::Utf8ToAnsi(utf8);
+  if (rtl::AnsiToUtf8(ansi) != utf8)
+    throw rtl::EReadError(where + ": the text '" + utf8 + "' holds characters that code page " +
+                          std::to_string(rtl::AnsiCodePage()) +
+                          " cannot hold (FORMWRIGHT_CODEPAGE names the page of the dictionaries)");
+  return ansi;
 }
 
 struct Property {
@@ -57,6 +73,7 @@ struct Walker {
   const TExtractRules& rules;
   std::vector<TFormText>& out;
   std::string root;
+  streaming::TextEncoding encoding = streaming::TextEncoding::Ansi;
 
   bool Skipped(const std::string& text) const {
     if (TrimBlanks(text).empty() || IsWholeNumber(text)) return true;
@@ -82,7 +99,7 @@ struct Walker {
       if (rtl::SameText(p.Name, "Width") || rtl::SameText(p.Name, "Height")) sized = true;
       const streaming::TValueType t = r.NextValue();
       if (IsTextValue(t)) {
-        p.Texts.push_back(ReadText(r));
+        p.Texts.push_back(ReadText(r, encoding, objectName + "." + p.Name));
         props.push_back(std::move(p));
       } else if (t == streaming::vaList) {
         // A string list: "Items.Strings" = ( ... ); anything else in it is not text.
@@ -90,7 +107,7 @@ struct Walker {
         bool allText = true;
         while (!r.EndOfList()) {
           if (IsTextValue(r.NextValue()))
-            p.Texts.push_back(ReadText(r));
+            p.Texts.push_back(ReadText(r, encoding, objectName + "." + p.Name));
           else {
             allText = false;
             r.SkipValue();
@@ -125,7 +142,7 @@ struct Walker {
 
 // The component stream inside the form file's bytes: a view into them for a binary form,
 // else the stream made from the text, kept in `made`.
-std::string_view StreamOf(std::string_view bytes, std::string& made) {
+std::string_view StreamOf(std::string_view bytes, std::string& made, streaming::TextEncoding encoding) {
   if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
     // FF, 0A 00, the class name and 00, 30 10, uint32 size, then the stream.
     if (bytes.size() < 3 || bytes[1] != '\x0A' || bytes[2] != '\0')
@@ -136,7 +153,7 @@ std::string_view StreamOf(std::string_view bytes, std::string& made) {
     return bytes.substr(end + 7);
   }
   if (bytes.substr(0, 4) == "TPF0") return bytes;
-  made = streaming::ObjectTextToBinary(bytes);
+  made = streaming::ObjectTextToBinary(bytes, encoding);
   return made;
 }
 
@@ -197,13 +214,14 @@ void ReadExtractRules(const std::string& FileName, TExtractRules& Rules) {
   }
 }
 
-std::vector<TFormText> ExtractFormTexts(std::string_view FormBytes, const TExtractRules& Rules) {
+std::vector<TFormText> ExtractFormTexts(std::string_view FormBytes, const TExtractRules& Rules,
+                                        streaming::TextEncoding Encoding) {
   std::string made;
-  streaming::TReadOnlyMemoryStream input(StreamOf(FormBytes, made));
+  streaming::TReadOnlyMemoryStream input(StreamOf(FormBytes, made, Encoding));
   streaming::TReader reader(input);
   reader.ReadSignature();
   std::vector<TFormText> texts;
-  Walker walker{Rules, texts, {}};
+  Walker walker{Rules, texts, {}, Encoding};
   walker.Object(reader, 0, true, false);
   return texts;
 }

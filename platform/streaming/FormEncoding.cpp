@@ -193,4 +193,11 @@ std::string RuleTextForForm(std::string_view utf8, TextEncoding encoding) {
   return out;
 }
 
+std::string AnsiStreamOfUtf8Form(std::string_view stream) {
+  // Through the text: its quoted runs are the form's UTF-8, which the rule texts' conversion
+  // turns into the code page's terms; names, numbers and binary data are ASCII.
+  const std::string text = ObjectBinaryToText(stream, TextStyle{TextLayout::Designer, TextEncoding::Utf8, "\r\n"});
+  return ObjectTextToBinary(RuleTextForForm(text, TextEncoding::Ansi));
+}
+
 }  // namespace streaming

@@ -44,4 +44,11 @@ TextStyle FormTextStyle(std::string_view fileName, std::optional<std::string_vie
 // only characters the page cannot hold lie between 128 and 255 (no text form can make it wide).
 std::string RuleTextForForm(std::string_view utf8, TextEncoding encoding);
 
+// A UTF-8 form's object stream ("TPF0" first) with its strings in the code page of the
+// program's 8-bit texts: each 8-bit string the page holds becomes its bytes, a string with a
+// character the page lacks a wide string; everything else stays. This is how a component
+// tree of 8-bit texts (and the dictionaries matched against it) reads such a form. Raises
+// rtl::EReadError for a string that is no UTF-8, rtl::EConvertError as RuleTextForForm does.
+std::string AnsiStreamOfUtf8Form(std::string_view stream);
+
 }  // namespace streaming
