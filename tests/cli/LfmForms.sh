@@ -3,9 +3,11 @@
 # through extraction, PO export, rules and both kinds of form; that designer's layout and
 # LF line ends after a kind conversion; folders that stand for both designers' forms;
 # backups of their own, and a run that refuses forms whose backups would meet.
-# Usage: LfmForms.sh <formwright-cli>
+# Usage: LfmForms.sh <formwright-cli> [<source folder>] (the corpus: FORMWRIGHT_CORPUS, or
+# ../shared/corpus beside the source folder)
 set -euo pipefail
 cli=$(realpath "$1")
+source_dir=$(realpath "${2:-.}")
 work=$(mktemp -d "${TMPDIR:-/tmp}/formwright-lfm-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -109,6 +111,53 @@ grep -q "= 'Grüße €'" out.txt || fail "the .lfm binary form: $(cat out.txt)"
 # A character the code page lacks: the ANSI forms get a wide string.
 run 0 "$cli" convert -q --no-backup kinds/a.dfm --replace "Caption='Ж'"
 grep -q "= #1046" kinds/a.dfm || fail "an unheld character in the ANSI form: $(cat kinds/a.dfm)"
+
+# Over the corpus's real .lfm forms, when the checkout has it: in place to binary and back
+# gives every form its bytes back, but the two whose cause is known; and the LCLVersion
+# recipe of docs/rules.md gives the same form from the text and from the binary.
+corpus=${FORMWRIGHT_CORPUS:-$source_dir/../shared/corpus}
+if [ -d "$corpus/forms-lfm" ]; then
+  mkdir real
+  cp -r "$corpus/forms-lfm/." real/
+  chmod -R u+w real
+  total=$(find real -name '*.lfm' | wc -l)
+  run 0 "$cli" tobinary -q --subdirs --no-backup real
+  # A binary keeps no line ends: the forms written with CR LF (on the designer's Windows) get
+  # them by option, the rest the designer's LF.
+  crlf=()
+  while IFS= read -r -d '' f; do
+    grep -q $'\r' "$corpus/forms-lfm/${f#real/}" && crlf+=("$f")
+  done < <(find real -name '*.lfm' -print0)
+  [ "${#crlf[@]}" -gt 0 ] && run 0 "$cli" totext -q --no-backup --line-ends crlf "${crlf[@]}"
+  run 0 "$cli" totext -q --subdirs --no-backup real
+  same=0
+  while IFS= read -r -d '' f; do
+    rel=${f#real/}
+    if cmp -s "$f" "$corpus/forms-lfm/$rel"; then
+      same=$((same + 1))
+    else
+      case $rel in
+        # The form designer's text under a .lfm name; a last line that ends in a lone CR.
+        */Examples__Obsolete__SvgPath__MainUnit.lfm | */lazpaint__dialog__ugeometricbrush.lfm) ;;
+        *) fail "the corpus form $rel did not come back byte for byte" ;;
+      esac
+    fi
+  done < <(find real -name '*.lfm' -print0)
+  echo "corpus .lfm forms back byte for byte after tobinary and totext: $same of $total (${#crlf[@]} with CR LF)"
+  mkdir recipe-text recipe-binary
+  cp -r "$corpus/forms-lfm/." recipe-text/
+  cp -r "$corpus/forms-lfm/." recipe-binary/
+  chmod -R u+w recipe-text recipe-binary
+  run 0 "$cli" tobinary -q --subdirs --no-backup recipe-binary
+  run 0 "$cli" convert -q --subdirs --no-backup recipe-text --delete 'LCLVersion ='
+  run 0 "$cli" convert -q --subdirs --no-backup recipe-binary --delete 'LCLVersion ='
+  ! grep -rq "LCLVersion" recipe-text || fail "the recipe left an LCLVersion"
+  while IFS= read -r -d '' f; do
+    rel=${f#recipe-text/}
+    "$cli" tobinary "$f" -o edited.bin
+    cmp -s edited.bin "recipe-binary/$rel" || fail "the recipe gave another form from the binary of $rel"
+  done < <(find recipe-text -name '*.lfm' -print0)
+fi
 
 [ "$failures" = 0 ] || exit 1
 echo "all cases passed"
