@@ -73,7 +73,8 @@ class BinaryToText {
         o_(out),
         lfm_(style.layout == TextLayout::Lfm),
         utf8_(style.encoding == TextEncoding::Utf8),
-        eol_(style.lineEnd) {
+        eol_(style.lineEnd),
+        crlf_(style.lineEnd == "\r\n") {
     std::uint64_t input = reader.Remaining() > 0 ? static_cast<std::uint64_t>(reader.Remaining()) : 0;
     std::uint64_t relative = std::max(input, limits.smallInput);
     relative = relative > UINT64_MAX / std::max<std::uint64_t>(limits.timesInput, 1) ? UINT64_MAX
@@ -116,14 +117,13 @@ class BinaryToText {
       Int(position);
       o_.Put(']');
     }
-    o_.Put(eol_);
+    Eol();
     while (!r_.EndOfList()) Property(indent + 2);
     r_.ReadByte();
     while (!r_.EndOfList()) Object(indent + 2);
     r_.ReadByte();
     Indent(indent);
-    o_.Put("end");
-    o_.Put(eol_);
+    o_.Put(crlf_ ? std::string_view("end\r\n") : std::string_view("end\n"));
     --depth_;
   }
 
@@ -164,6 +164,14 @@ class BinaryToText {
 
   void Indent(int n) { o_.Blanks(static_cast<std::size_t>(n)); }
 
+  // The line end, in the two sizes it comes in, each a fixed store.
+  void Eol() {
+    if (crlf_)
+      o_.Put(std::string_view("\r\n"));
+    else
+      o_.Put('\n');
+  }
+
   void Int(std::int64_t v) {
     char* p = o_.Room(24);
     auto res = std::to_chars(p, p + 24, v);
@@ -176,7 +184,7 @@ class BinaryToText {
     AppendName("a property name");
     o_.Put(" = ");
     Value(indent);
-    o_.Put(eol_);
+    Eol();
   }
 
   template <class C>
@@ -262,7 +270,7 @@ class BinaryToText {
           if constexpr (sizeof(C) == 1)
             while (end < n && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
           Budget(0);
-          o_.Put(eol_);
+          Eol();
           Indent(indent + 2);
           StyledString(s + i, end - i, at);
           if (end < n) o_.Put(" +");
@@ -279,7 +287,7 @@ class BinaryToText {
     }
     for (std::size_t i = 0; i < n; i += kCharsPerChunk) {
       Budget(0);
-      o_.Put(eol_);
+      Eol();
       Indent(indent + 2);
       Quoted(s + i, std::min(kCharsPerChunk, n - i));
       if (i + kCharsPerChunk < n) o_.Put(" +");
@@ -324,13 +332,13 @@ class BinaryToText {
         r_.ReadByte();
         Enter(at);
         o_.Put('(');
-        if (lfm_) o_.Put(eol_);
+        if (lfm_) Eol();
         while (!r_.EndOfList()) {
           Budget(0);
-          if (!lfm_) o_.Put(eol_);
+          if (!lfm_) Eol();
           Indent(indent + 2);
           Value(indent + 2);
-          if (lfm_) o_.Put(eol_);
+          if (lfm_) Eol();
         }
         r_.ReadByte();
         if (lfm_) Indent(indent);
@@ -423,7 +431,7 @@ class BinaryToText {
     std::size_t lines = (n + kBytesPerLine - 1) / kBytesPerLine;
     Budget(1 + 2 * n + lines * (eol_.size() + static_cast<std::size_t>(indent) + 2) + eol_.size() + static_cast<std::size_t>(indent) + 1);
     o_.Put('{');
-    o_.Put(eol_);
+    Eol();
     for (std::size_t i = 0; i < n; i += kBytesPerLine) {
       Indent(indent + 2);
       std::size_t m = std::min<std::size_t>(kBytesPerLine, n - i);
@@ -434,7 +442,7 @@ class BinaryToText {
         p[2 * k + 1] = kDigits[b & 15];
       }
       o_.Advance(2 * m);
-      o_.Put(eol_);
+      Eol();
     }
     Indent(indent);
     o_.Put('}');
@@ -467,7 +475,8 @@ class BinaryToText {
     *o++ = '{';
     for (std::size_t i = 0; i < n; ++i) {
       if (multiLine && i % kBytesPerLine == 0) {
-        o = std::copy(eol_.begin(), eol_.end(), o);
+        if (crlf_) *o++ = '\r';
+        *o++ = '\n';
         o = std::fill_n(o, lineStart - eol_.size(), ' ');
       }
       std::memcpy(o, &kPairs[2 * static_cast<unsigned char>(bytes[i])], 2);
@@ -483,7 +492,7 @@ class BinaryToText {
     while (!r_.EndOfList()) {
       Budget(0);
       if (lfm_) Indent(indent);
-      o_.Put(eol_);
+      Eol();
       Indent(indent + 2);
       o_.Put("item");
       TValueType t = r_.NextValue();
@@ -493,7 +502,7 @@ class BinaryToText {
         o_.Put(']');
       }
       r_.ReadListBegin();
-      o_.Put(eol_);
+      Eol();
       while (!r_.EndOfList()) Property(indent + 4);
       r_.ReadByte();
       Indent(indent + 2);
@@ -509,6 +518,7 @@ class BinaryToText {
   bool lfm_ = false;
   bool utf8_ = false;
   std::string_view eol_;
+  bool crlf_ = true;
   std::string piece_;
   int depth_ = 0;
   std::uint64_t limit_ = 0;
