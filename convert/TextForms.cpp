@@ -204,7 +204,7 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
     const std::string_view text = body.substr(replaced.begin, replaced.end - replaced.begin);
     const std::string_view indent = text.substr(0, text.find_first_not_of(" \t"));
     std::string_view lineBreak = body.substr(replaced.end, replaced.breakEnd - replaced.end);
-    if (lineBreak.empty()) lineBreak = "\r\n";
+    if (lineBreak.empty()) lineBreak = streaming::LineEndOf(body);  // the form's own
     for (auto& written : WrittenAt(replacement, indent, style)) {
       out += written;
       out += lineBreak;
