@@ -61,8 +61,7 @@ namespace {
 // One piece of a string token: a run of ASCII to copy, or one character.
 struct Piece {
   std::string ascii;
-  std::uint32_t code = 0;  // a character from 128, or a "#n" as written
-  std::string asWritten;   // the "#n" as the rule wrote it
+  std::uint32_t code = 0;  // a character from 128
 };
 
 void AppendHash(std::string& out, std::uint32_t cp) {
@@ -78,15 +77,18 @@ void AppendHash(std::string& out, std::uint32_t cp) {
 std::string AnsiToken(std::string_view s, std::size_t& p) {
   const auto& page = rtl::ActiveCodePage();
   // The quoted runs, each a list of pieces; "#n" pieces between them kept as written.
-  std::vector<std::vector<Piece>> runs;  // an empty list stands for a "#n" piece
+  std::vector<std::vector<Piece>> runs;  // one list per quoted run (empty for a "#n" piece)
   std::vector<std::string> hashes;        // the "#n" pieces, in order
   std::vector<bool> isHash;
   bool anyUnheld = false, unheldAbove255 = false, hashAbove255 = false;
   while (p < s.size() && (s[p] == '\'' || s[p] == '#')) {
     if (s[p] == '#') {
       std::size_t q = p + 1;
-      if (q < s.size() && s[q] == '$') ++q;
-      while (q < s.size() && std::isxdigit(static_cast<unsigned char>(s[q]))) ++q;
+      const bool hex = q < s.size() && s[q] == '$';
+      if (hex) ++q;
+      while (q < s.size() && (hex ? std::isxdigit(static_cast<unsigned char>(s[q]))
+                                  : std::isdigit(static_cast<unsigned char>(s[q]))))
+        ++q;
       std::string piece(s.substr(p, q - p));
       std::uint32_t v = 0;
       if (piece.size() > 1 && piece[1] == '$')
@@ -123,15 +125,15 @@ std::string AnsiToken(std::string_view s, std::size_t& p) {
       }
       std::uint32_t cp = 0;
       std::size_t len = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(s.data() + p), s.size() - p, &cp);
-      if (!ascii.empty()) run.push_back({std::move(ascii), 0, {}}), ascii.clear();
+      if (!ascii.empty()) run.push_back({std::move(ascii), 0}), ascii.clear();
       if (!page.fromUnicode.count(cp)) {
         anyUnheld = true;
         if (cp > 255) unheldAbove255 = true;
       }
-      run.push_back({{}, cp, {}});
+      run.push_back({{}, cp});
       p += len;
     }
-    if (!ascii.empty()) run.push_back({std::move(ascii), 0, {}});
+    if (!ascii.empty()) run.push_back({std::move(ascii), 0});
     runs.push_back(std::move(run));
     isHash.push_back(false);
   }
