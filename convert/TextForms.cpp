@@ -234,7 +234,15 @@ const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::
   storage.Clear();
   for (int i = 0; i < rules.Count(); ++i) {
     auto copy = std::make_unique<TCharacterItem>(*rules.Items(i));
-    for (std::string& line : copy->Lines) line = streaming::RuleTextForForm(line, encoding);
+    // The lines at once, so that a string joined across them by "+" is one string.
+    std::string joined;
+    for (std::size_t k = 0; k < copy->Lines.size(); ++k) joined += (k ? "\n" : "") + copy->Lines[k];
+    std::string converted = streaming::RuleTextForForm(joined, encoding);
+    for (std::string& line : copy->Lines) {
+      const std::size_t end = std::min(converted.find('\n'), converted.size());
+      line = converted.substr(0, end);
+      converted.erase(0, end + 1);
+    }
     storage.Add(std::move(copy));
   }
   return storage;

@@ -77,11 +77,32 @@ void AppendHash(std::string& out, std::uint32_t cp) {
 std::string AnsiToken(std::string_view s, std::size_t& p) {
   const auto& page = rtl::ActiveCodePage();
   // The quoted runs, each a list of pieces; "#n" pieces between them kept as written.
-  std::vector<std::vector<Piece>> runs;  // one list per quoted run (empty for a "#n" piece)
-  std::vector<std::string> hashes;        // the "#n" pieces, in order
+  std::vector<std::vector<Piece>> runs;  // one list per quoted run (empty for a piece as written)
+  std::vector<std::string> hashes;        // the "#n" pieces and the " + " between pieces, as written
   std::vector<bool> isHash;
   bool anyUnheld = false, unheldAbove255 = false, hashAbove255 = false;
-  while (p < s.size() && (s[p] == '\'' || s[p] == '#')) {
+  auto startsPiece = [&](std::size_t at) {
+    return at < s.size() && (s[at] == '\'' || (s[at] == '#' && at + 1 < s.size() &&
+                                                (s[at + 1] == '$' || std::isdigit(static_cast<unsigned char>(s[at + 1])))));
+  };
+  auto blank = [&](std::size_t at) {
+    return at < s.size() && (s[at] == ' ' || s[at] == '\t' || s[at] == '\r' || s[at] == '\n');
+  };
+  for (;;) {
+    if (!startsPiece(p)) {
+      // "+" and another piece, across blanks and line breaks, go on with the same string.
+      std::size_t q = p;
+      while (blank(q)) ++q;
+      if (q >= s.size() || s[q] != '+') break;
+      ++q;
+      while (blank(q)) ++q;
+      if (!startsPiece(q)) break;
+      hashes.emplace_back(s.substr(p, q - p));
+      isHash.push_back(true);
+      runs.emplace_back();
+      p = q;
+      continue;
+    }
     if (s[p] == '#') {
       std::size_t q = p + 1;
       const bool hex = q < s.size() && s[q] == '$';
@@ -107,7 +128,7 @@ std::string AnsiToken(std::string_view s, std::size_t& p) {
     ++p;
     std::string ascii;
     for (;;) {
-      if (p >= s.size()) break;  // unterminated: the parser will say so
+      if (p >= s.size() || s[p] == '\r' || s[p] == '\n') break;  // unterminated: the parser will say so
       unsigned char c = static_cast<unsigned char>(s[p]);
       if (c == '\'') {
         if (p + 1 < s.size() && s[p + 1] == '\'') {

@@ -183,6 +183,11 @@ TEST(TextForms, Utf8FormsTakeRulesInTheirOwnTerms) {
   const TCharactersList& forDfm = RulesInEncoding(rules, streaming::TextEncoding::Ansi, ansiStorage);
   EXPECT_EQ(RewriteTextForm("object Form1: TForm1\r\n  Caption = 'x'\r\nend\r\n", forDfm).bytes,
             "object Form1: TForm1\r\n  CAPTION = 'Gr'#252#223'e '#128\r\nend\r\n");
+  // A string joined across the rule's lines is one string: wide in all its lines.
+  TCharactersList joinedRules = MakeRules({{"Caption =", false, false, {"'\xC3\xA9' +", "'\xD0\x96'"}}});
+  TCharactersList joinedStorage;
+  EXPECT_EQ(RulesInEncoding(joinedRules, streaming::TextEncoding::Ansi, joinedStorage).Items(0)->Lines,
+            (std::vector<std::string>{"#233 +", "#1046"}));
   // Rules of ASCII only are used as they are, not copied.
   TCharactersList plain = MakeRules({{"Flat ="}});
   TCharactersList unused;

@@ -74,6 +74,8 @@ TEST_F(FormEncoding, RuleValuesReachEachFormInItsEncoding) {
        "Caption = 'it''s \xE9'#13#10'x'", u"it's \u00E9\r\nx", false},
       {"a code ahead of the quotes joins the string", "Caption = #8364'\xC3\xA9'", "Caption = #8364#233",
        u"\u20AC\u00E9", true},
+      {"pieces joined by + are one string", "Caption = '\xC3\xA9' +\n  '\xD0\x96'", "Caption = #233 +\n  #1046",
+       u"\u00E9\u0416", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
