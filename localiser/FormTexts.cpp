@@ -42,31 +42,37 @@ bool IsTextValue(streaming::TValueType t) {
          t == streaming::vaUTF8String;
 }
 
-// A text of the form in the code page of the dictionaries. A UTF-8 form's text that the
-// page cannot hold is an error rather than a text with "?" in it.
-std::string ReadText(streaming::TReader& r, streaming::TextEncoding encoding, const std::string& where) {
+// A text of the form in the code page of the dictionaries, and for a UTF-8 form's text the
+// page cannot hold, why it cannot be taken (an error only once it is taken: rather than a
+// text with "?" in it).
+struct Text {
+  std::string ansi;
+  std::string unheld;
+};
+
+Text ReadText(streaming::TReader& r, streaming::TextEncoding encoding, const std::string& where) {
   const std::int64_t at = r.Position();
   const streaming::TValueType t = r.NextValue();
   if (encoding == streaming::TextEncoding::Ansi) {
-    if (t == streaming::vaString || t == streaming::vaLString) return r.ReadString();
-    return rtl::Utf16ToAnsi(r.ReadWideString());
+    if (t == streaming::vaString || t == streaming::vaLString) return {r.ReadString(), {}};
+    return {rtl::Utf16ToAnsi(r.ReadWideString()), {}};
   }
   const std::string utf8 = t == streaming::vaString || t == streaming::vaLString
                                ? r.ReadString()
                                : streaming::Utf16ToUtf8(r.ReadWideString());
   if (streaming::FindInvalidUtf8(utf8) != std::string::npos) r.Error(at, where + " is not valid UTF-8");
-  std::string ansi = rtl::Utf8ToAnsi(utf8);
-  if (rtl::AnsiToUtf8(ansi) != utf8)
-    throw rtl::EReadError(where + ": the text '" + utf8 + "' holds characters that code page " +
-                          std::to_string(rtl::AnsiCodePage()) +
-                          " cannot hold (FORMWRIGHT_CODEPAGE names the page of the dictionaries)");
-  return ansi;
+  Text text{rtl::Utf8ToAnsi(utf8), {}};
+  if (rtl::AnsiToUtf8(text.ansi) != utf8)
+    text.unheld = where + ": the text '" + utf8 + "' holds characters that code page " +
+                  std::to_string(rtl::AnsiCodePage()) +
+                  " cannot hold (FORMWRIGHT_CODEPAGE names the page of the dictionaries)";
+  return text;
 }
 
 struct Property {
   std::string Name;
   bool IsList = false;
-  std::vector<std::string> Texts;
+  std::vector<Text> Texts;
 };
 
 struct Walker {
@@ -130,9 +136,10 @@ struct Walker {
     if (!reg && (sized || insideComponent)) reg = Registration(rules, "TControl");
     for (const Property& p : props) {
       if (!Lists(reg, p.Name)) continue;
-      for (const std::string& text : p.Texts) {
-        if (Skipped(text)) continue;
-        out.push_back({text, root, className, objectName, p.Name});
+      for (const Text& text : p.Texts) {
+        if (Skipped(text.ansi)) continue;
+        if (!text.unheld.empty()) throw rtl::EReadError(text.unheld);
+        out.push_back({text.ansi, root, className, objectName, p.Name});
       }
     }
     while (!r.EndOfList()) Object(r, depth + 1, false, !isRoot);

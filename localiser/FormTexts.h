@@ -55,6 +55,7 @@ struct TFormText {
 // (resource header and stream), a bare stream ("TPF0") or a text form. Encoding: the form's
 // (streaming::FormEncodingOf its name); a UTF-8 form's texts come in the code page of the
 // dictionaries. Raises rtl::EReadError for a damaged form, for a UTF-8 form's string that is
-// no UTF-8 (a text form's names its line) and for a UTF-8 text the code page cannot hold.
+// no UTF-8 (a text form's names its line) and for a UTF-8 text it would take that the code
+// page cannot hold (naming object and property).
 std::vector<TFormText> ExtractFormTexts(std::string_view FormBytes, const TExtractRules& Rules,
                                         streaming::TextEncoding Encoding = streaming::TextEncoding::Ansi);

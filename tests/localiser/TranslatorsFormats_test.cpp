@@ -16,6 +16,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
+#include "platform/streaming/FormEncoding.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
@@ -400,7 +401,8 @@ TEST(FormTexts, DamagedFormsRaiseReadErrors) {
 
 namespace {
 
-// Every real form reads, and the independent binary of a text form gives the same texts.
+// Every real form reads (a .lfm as UTF-8), and the independent binary of a text form gives the
+// same texts.
 TEST(FormTexts, CorpusFormsReadAndTheirBinariesGiveTheSameTexts) {
   const auto corpus = fwtest::corpusDir();
   if (corpus.empty()) GTEST_SKIP() << "no corpus in this checkout";
@@ -414,7 +416,8 @@ TEST(FormTexts, CorpusFormsReadAndTheirBinariesGiveTheSameTexts) {
       ++forms;
       std::vector<TFormText> found;
       try {
-        found = ExtractFormTexts(fwtest::readFile(entry.path()), rules);
+        found = ExtractFormTexts(fwtest::readFile(entry.path()), rules,
+                                 streaming::FormEncodingOf(entry.path().string()));
       } catch (const std::exception& e) {
         ADD_FAILURE() << entry.path() << ": " << e.what();
         continue;
@@ -424,7 +427,9 @@ TEST(FormTexts, CorpusFormsReadAndTheirBinariesGiveTheSameTexts) {
       const auto binary = corpus / (std::string(folder) + "-binary") / relative;
       if (!std::filesystem::exists(binary)) continue;
       ++withBinary;
-      EXPECT_EQ(Described(ExtractFormTexts(fwtest::readFile(binary), rules)), Described(found)) << binary;
+      EXPECT_EQ(Described(ExtractFormTexts(fwtest::readFile(binary), rules, streaming::FormEncodingOf(binary.string()))),
+                Described(found))
+          << binary;
     }
   }
   EXPECT_GT(forms, 0);
