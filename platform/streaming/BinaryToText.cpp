@@ -332,7 +332,8 @@ class BinaryToText {
         r_.ReadByte();
         Enter(at);
         o_.Put('(');
-        if (lfm_) Eol();
+        // The .lfm designer's empty list is "(", the indentation, ")" on one line.
+        if (lfm_ && !r_.EndOfList()) Eol();
         while (!r_.EndOfList()) {
           Budget(0);
           if (!lfm_) Eol();

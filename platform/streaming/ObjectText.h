@@ -53,7 +53,8 @@ enum class TextEncoding {
 // Whose text layout binary to text writes.
 enum class TextLayout {
   Designer,  // the form designer's, as above
-  // The .lfm designer's: ")" and "}" on lines of their own at the property's indentation;
+  // The .lfm designer's: ")" and "}" on lines of their own at the property's indentation
+  // (an empty list "(  )", the indentation between);
   // binary values always on lines of their own; "<" and every item's "end" but the last
   // followed by the property's indentation before the line end; "item[n]"; strings never
   // split, an apostrophe doubled inside quotes; floats in at most 15 significant digits
