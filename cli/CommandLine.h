@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/FormFile.h"
+#include "platform/streaming/FormEncoding.h"
 
 namespace cli {
 
@@ -24,6 +25,29 @@ inline void SetUpCommandLine(CLI::App& app) {
     return (name.empty() ? std::string("formwright-cli") : name) + ": " + OneLine(e.what()) +
            "\nRun with --help for more information.\n";
   });
+}
+
+// --dfm-encoding: the strings of the form designer's files (.dfm) are ANSI or UTF-8 (.lfm
+// files are UTF-8 always); and, with `lineEnds`, --line-ends: those of a text made from a
+// binary (a rewritten text keeps its own). Both are settings of the whole run.
+inline void AddFormEncodingOptions(CLI::App* cmd, bool lineEnds) {
+  cmd->add_option_function<std::string>(
+         "--dfm-encoding",
+         [](const std::string& v) {
+           streaming::SetDesignerFormsEncoding(v == "utf8" ? streaming::TextEncoding::Utf8
+                                                           : streaming::TextEncoding::Ansi);
+         },
+         "Strings of the .dfm forms: ansi (the code page; default) or utf8 (.lfm forms are UTF-8 always)")
+      ->check(CLI::IsMember({"ansi", "utf8"}))
+      ->type_name("ENCODING");
+  if (!lineEnds) return;
+  cmd->add_option_function<std::string>(
+         "--line-ends",
+         [](const std::string& v) { streaming::SetNewTextLineEnd(v == "lf" ? "\n" : "\r\n"); },
+         "Line ends of a text made from a binary: crlf or lf (default: the designer's, CR LF for .dfm, LF for "
+         ".lfm); a text that is rewritten keeps its own")
+      ->check(CLI::IsMember({"crlf", "lf"}))
+      ->type_name("crlf|lf");
 }
 
 inline int RunCommandLine(CLI::App& app, Action& action, int argc, char** argv) {

@@ -15,6 +15,7 @@
 #include "localiser/DictionaryMerge.h"
 #include "localiser/ExchangeTable.h"
 #include "localiser/FormTexts.h"
+#include "platform/streaming/FormEncoding.h"
 #include "localiser/MessageCatalog.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -85,7 +86,7 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
       try {
         if (!rtl::ReadFileBytes(file, bytes))
           throw rtl::EFOpenError("Cannot open file \"" + file + "\". " + std::strerror(errno));
-        texts = ExtractFormTexts(bytes, rules);
+        texts = ExtractFormTexts(bytes, rules, streaming::FormEncodingOf(file));
         // A text the dictionary cannot keep as it is refuses the form, unless --lossy.
         for (const TFormText& t : texts) {
           if (!t.Unheld.empty()) {

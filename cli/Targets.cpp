@@ -24,18 +24,33 @@ namespace {
 std::string Expand(const std::string& target, bool subdirs, std::vector<std::string>& files,
                    std::vector<TUnlistedFolder>& unlisted) {
   std::string dir, mask;
-  if (rtl::DirectoryExists(target)) {
+  // A folder, or no target: the default masks.
+  const bool byDefault = target.empty() || rtl::DirectoryExists(target);
+  if (target.empty()) {
+    dir.clear();
+  } else if (byDefault) {
     dir = target.back() == '/' ? target : target + "/";
-    mask = kDefaultMask;
   } else {
     SplitDirectoryField(target, dir, mask);
   }
   if (!dir.empty() && !rtl::DirectoryExists(dir)) return "no such folder";
   const size_t before = files.size();
   const size_t unlistedBefore = unlisted.size();
-  FindFormFiles(dir, mask, subdirs, files, unlisted);
+  if (byDefault) {
+    for (const char* m : kDefaultMasks) FindFormFiles(dir, m, subdirs, files, unlisted);
+    // A folder that could not be listed is met once per mask; it is named once.
+    std::vector<TUnlistedFolder> once(unlisted.begin(), unlisted.begin() + static_cast<std::ptrdiff_t>(unlistedBefore));
+    for (std::size_t i = unlistedBefore; i < unlisted.size(); ++i)
+      if (std::none_of(once.begin() + static_cast<std::ptrdiff_t>(unlistedBefore), once.end(),
+                       [&](const TUnlistedFolder& u) { return u.folder == unlisted[i].folder; }))
+        once.push_back(unlisted[i]);
+    unlisted = std::move(once);
+    mask = kDefaultMasksShown;
+  } else {
+    FindFormFiles(dir, mask, subdirs, files, unlisted);
+  }
   if (files.size() > before || unlisted.size() > unlistedBefore) return {};
-  if (!HasWildcard(mask)) return "no such file or folder";
+  if (!byDefault && !HasWildcard(mask)) return "no such file or folder";
   return "no file matches " + mask + (subdirs ? " (subdirectories included)" : "");
 }
 
@@ -44,10 +59,10 @@ std::string Expand(const std::string& target, bool subdirs, std::vector<std::str
 TTargetFiles CollectTargetFiles(const std::vector<std::string>& targets, bool subdirs) {
   TTargetFiles out;
   std::vector<std::string> found;
-  const std::vector<std::string> all = targets.empty() ? std::vector<std::string>{kDefaultMask} : targets;
+  const std::vector<std::string> all = targets.empty() ? std::vector<std::string>{std::string()} : targets;
   for (const auto& target : all) {
     std::string why = Expand(target, subdirs, found, out.unlisted);
-    if (!why.empty()) out.empty.emplace_back(target, std::move(why));
+    if (!why.empty()) out.empty.emplace_back(target.empty() ? kDefaultMasksShown : target, std::move(why));
   }
   // Several targets may name one file; it is handled once.
   out.files = UniqueFiles(found);

@@ -1,6 +1,6 @@
 #pragma once
 // What the batch commands (convert, the in-place kind conversion, dict extract) share: the
-// files that their targets name (folders, all "*.dfm" in them; folder/mask pairs; files),
+// files that their targets name (folders, all "*.dfm" and "*.lfm" in them; folder/mask pairs; files),
 // searched as the window's run searches them, so all take the same arguments and report the
 // same mistakes; and the meaning of -j.
 
@@ -13,7 +13,10 @@
 
 namespace cli {
 
-inline constexpr const char* kDefaultMask = "*.dfm";
+// The forms a folder (or no target at all) stands for: both designers' forms.
+inline constexpr const char* kDefaultMasks[] = {"*.dfm", "*.lfm"};
+// As messages name them.
+inline constexpr const char* kDefaultMasksShown = "*.dfm or *.lfm";
 
 // The jobs of a batch command's -j N: N, or one per core for 0.
 int JobsFor(int requested);
@@ -27,7 +30,7 @@ struct TTargetFiles {
   std::vector<TUnlistedFolder> unlisted;                    // folders that could not be listed
 };
 
-// No targets means "*.dfm" in the current folder.
+// No targets means "*.dfm" and "*.lfm" in the current folder.
 TTargetFiles CollectTargetFiles(const std::vector<std::string>& targets, bool subdirs);
 
 // Names each target that found nothing and each folder that could not be listed on `err`

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/FormFile.h"
+#include "platform/streaming/FormEncoding.h"
 #include "platform/streaming/ObjectText.h"
 
 namespace cli {
@@ -11,10 +12,22 @@ namespace cli {
 int RunTotext(const TotextOptions& options, std::ostream& out, std::ostream& err) {
   try {
     std::string bytes = ReadInput(options.input);
-    const bool isText = DetectFormKind(bytes) == FormKind::Text;
-    std::string text = FormText(std::move(bytes));
-    // A text input is laid out again the designer's way.
-    if (isText) text = streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(text));
+    // The form's designer is told by its name: the input's, or the output's for standard input.
+    const std::string& name = options.input == kStandardStream ? options.output : options.input;
+    std::string text;
+    switch (DetectFormKind(bytes)) {
+      case FormKind::Resource:
+        text = streaming::ResourceToText(bytes, streaming::FormTextStyle(name));
+        break;
+      case FormKind::RawStream:
+        text = streaming::ObjectBinaryToText(bytes, streaming::FormTextStyle(name));
+        break;
+      case FormKind::Text:
+        // A text input is laid out again its designer's way, line ends included.
+        text = streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(bytes, streaming::FormEncodingOf(name)),
+                                             streaming::FormTextStyle(name));
+        break;
+    }
     WriteOutput(options.output, text, out);
     return kExitOk;
   } catch (const EOutputError& e) {

@@ -86,7 +86,9 @@ void AddDict(CLI::App* dict, DictOptions& options, Action& action) {
 
   auto* ext = dict->add_subcommand("extract", "Add the translatable texts of form files to a dictionary");
   ext->add_option("FILE", options.extract.file, "Dictionary file (saved with a backup)")->required();
-  ext->add_option("FORMS", options.extract.forms, "Form files, folders (their *.dfm) or folder/mask")->required();
+  ext->add_option("FORMS", options.extract.forms, "Form files, folders (their *.dfm and *.lfm) or folder/mask")
+      ->required();
+  cli::AddFormEncodingOptions(ext, false);
   ext->add_flag("--subdirs", options.extract.subdirs, "Search the folders' subdirectories too");
   ext->add_flag("--create", options.extract.create,
                 "Start from a dictionary with one column, English, when FILE does not exist");

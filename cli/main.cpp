@@ -51,11 +51,12 @@ void AddInPlace(CLI::App* cmd, cli::KindInPlaceOptions& inPlace) {
                 "Convert every form of the other kind among the targets in place (implied by a folder, a "
                 "mask, several targets or the options below)");
   cmd->add_flag("--subdirs", inPlace.subdirs, "In place: search the subdirectories too");
-  cmd->add_flag("--no-backup", inPlace.noBackup, "In place: keep no backup copy (Name.~df)");
+  cmd->add_flag("--no-backup", inPlace.noBackup, "In place: keep no backup copy (Name.~df, Name.~lf)");
   cmd->add_option("-j,--jobs", inPlace.jobs, "In place: files converted at once (default, and 0: one per core)")
       ->check(JobsValidator());
   cmd->add_flag("-n,--dry-run", inPlace.dryRun, "In place: write nothing; list the files that would change");
   cmd->add_flag("-q,--quiet", inPlace.quiet, "In place: no summary");
+  cli::AddFormEncodingOptions(cmd, true);
 }
 
 // One file to an output, or the in-place form; -o and the in-place form exclude each other.
@@ -77,7 +78,7 @@ void AddTotext(CLI::App& app, cli::TotextOptions& options, cli::KindInPlaceOptio
   auto* cmd = app.add_subcommand("totext", "Convert a form file to its text form, or forms in place");
   cmd->add_option("FILE", inPlace.targets,
                   "Form file (binary, with or without the resource header; - reads standard input); in "
-                  "place: files, folders (all *.dfm in them) or folder/mask")
+                  "place: files, folders (all *.dfm and *.lfm in them) or folder/mask")
       ->required();
   cmd->add_option("-o,--output", options.output,
                   "Write the text here instead of standard output (- is standard output)");
@@ -96,7 +97,7 @@ void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, cli::KindInPlaceO
   auto* cmd = app.add_subcommand("tobinary", "Convert a form file to a binary form file, or forms in place");
   cmd->add_option("FILE", inPlace.targets,
                   "Form file (text, or binary; - reads standard input); in place: files, folders (all "
-                  "*.dfm in them) or folder/mask")
+                  "*.dfm and *.lfm in them) or folder/mask")
       ->required();
   cmd->add_option("-o,--output", options.output,
                   "Write the binary here instead of standard output (- is standard output)");
@@ -118,10 +119,11 @@ void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, cli::KindInPlaceO
 void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& action) {
   auto* cmd = app.add_subcommand("convert", "Rewrite form files by the rules of the settings file or of the command line");
   cmd->add_option("DIR_OR_MASK", options.targets,
-                  "Folders (all *.dfm in them) or folder/mask such as forms/*.dfm; default: *.dfm here");
+                  "Folders (all *.dfm and *.lfm in them) or folder/mask such as forms/*.dfm; default: *.dfm and *.lfm here");
   cmd->add_flag("--subdirs", options.subdirs,
                 "Search the subdirectories too, before each folder's own files");
-  cmd->add_flag("--no-backup", options.noBackup, "Keep no backup copy (Name.~df) of the rewritten files");
+  cmd->add_flag("--no-backup", options.noBackup, "Keep no backup copy (Name.~df, Name.~lf) of the rewritten files");
+  cli::AddFormEncodingOptions(cmd, false);
   cmd->add_option("--config", options.config,
                   "Settings file with the rules (default: the window's Convert.cfg)")
       ->type_name("FILE");

@@ -59,9 +59,13 @@ struct Pending {
 };
 
 Pending Prepare(int index, const std::string& file, const TCharactersList& rules,
-                const BatchOptions& options, const TPrepareContext& context) {
+                const BatchOptions& options, const TPrepareContext& context, const std::vector<std::string>& refused) {
   Pending p{index, {}, nullptr};
   BatchFileResult& r = p.result;
+  if (!refused.empty() && !refused[static_cast<size_t>(index)].empty()) {
+    r.error = refused[static_cast<size_t>(index)];
+    return p;
+  }
   try {
     if (options.action != BatchAction::ApplyRules) {
       const TFormKind target = options.action == BatchAction::ToText ? TFormKind::Text : TFormKind::Binary;
@@ -340,7 +344,8 @@ std::vector<std::vector<std::string>> AllTouchedNames(const std::vector<std::str
   return touched;
 }
 
-BatchCounts RunSerial(const std::vector<std::string>& files, const TCharactersList& rules,
+BatchCounts RunSerial(const std::vector<std::string>& files, const std::vector<std::string>& refused,
+                      const TCharactersList& rules,
                       const BatchOptions& options, const BatchCallbacks& cb) {
   BatchCounts counts;
   counts.found = static_cast<int>(files.size());
@@ -359,13 +364,14 @@ BatchCounts RunSerial(const std::vector<std::string>& files, const TCharactersLi
     committer.BeforePrepare(k);
     if (cb.fileStarting) cb.fileStarting(k);
     current = k;
-    committer.Add(Prepare(k, files[static_cast<size_t>(k)], rules, options, context));
+    committer.Add(Prepare(k, files[static_cast<size_t>(k)], rules, options, context, refused));
   }
   committer.Flush();
   return counts;
 }
 
-BatchCounts RunParallel(const std::vector<std::string>& files, const TCharactersList& rules,
+BatchCounts RunParallel(const std::vector<std::string>& files, const std::vector<std::string>& refused,
+                        const TCharactersList& rules,
                         const BatchOptions& options, const BatchCallbacks& cb) {
   const int total = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
@@ -396,7 +402,7 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const TCharacters
       for (int index : runs[g]) {
         committer.BeforePrepare(index);
         current = index;
-        committer.Add(Prepare(index, files[static_cast<size_t>(index)], rules, options, context));
+        committer.Add(Prepare(index, files[static_cast<size_t>(index)], rules, options, context, refused));
       }
     committer.Flush();
   };
@@ -500,8 +506,10 @@ BatchCounts RunBatch(const std::vector<std::string>& files, const TCharactersLis
     ~FlushSetting() { rtl::TStagedFile::SetFlushes(true); }
   } flushes(options.sync || options.dryRun);
   if (!options.dryRun) RemoveLeftovers(files);
-  if (options.jobs <= 1 || files.size() <= 1) return RunSerial(files, rules, options, callbacks);
-  return RunParallel(files, rules, options, callbacks);
+  // Forms whose backups would meet are refused before anything is written.
+  const std::vector<std::string> refused = options.backup ? BackupNameClashes(files) : std::vector<std::string>();
+  if (options.jobs <= 1 || files.size() <= 1) return RunSerial(files, refused, rules, options, callbacks);
+  return RunParallel(files, refused, rules, options, callbacks);
 }
 
 std::vector<std::string> UniqueFiles(const std::vector<std::string>& files) {

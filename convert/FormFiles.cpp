@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/streaming/FormEncoding.h"
 #include "platform/streaming/ObjectText.h"
 
 namespace {
@@ -240,20 +243,29 @@ void Stage(TPreparedConvert& prepared, const std::string& fileName, OpenedForm& 
   prepared.lock = std::move(form.file);
 }
 
+// The text the rules see of a binary form: the form designer's layout, in the form's encoding.
+streaming::TextStyle RuleTextStyle(streaming::TextEncoding encoding) {
+  return {streaming::TextLayout::Designer, encoding, "\r\n"};
+}
+
 // The file's new bytes by the rules, a text form kept a text form; the lines before and
-// after for a preview.
-TTextFormRewrite RewriteForm(const std::string& bytes, const TCharactersList& rules) {
+// after for a preview. The rules' texts reach the form in its own encoding.
+TTextFormRewrite RewriteForm(const std::string& fileName, const std::string& bytes,
+                             const TCharactersList& allRules) {
+  const streaming::TextEncoding encoding = streaming::FormEncodingOf(fileName);
+  TCharactersList storage;
+  const TCharactersList& rules = RulesInEncoding(allRules, encoding, storage);
   switch (FormKindOf(bytes)) {
     case TFormKind::Binary: {
       TTextFormRewrite r;
-      r.before = SplitLines(streaming::ResourceToText(bytes));
+      r.before = SplitLines(streaming::ResourceToText(bytes, RuleTextStyle(encoding)));
       r.after = r.before;
       ApplyRules(r.after, rules);
-      r.bytes = streaming::TextToResource(JoinLines(r.after));
+      r.bytes = streaming::TextToResource(JoinLines(r.after), encoding);
       return r;
     }
     case TFormKind::Text:
-      return RewriteTextForm(bytes, rules);
+      return RewriteTextForm(bytes, rules, streaming::FormTextStyle(fileName, bytes));
     case TFormKind::Neither:
       break;
   }
@@ -261,10 +273,15 @@ TTextFormRewrite RewriteForm(const std::string& bytes, const TCharactersList& ru
 }
 
 // The file's new bytes by the rules, without the lines a preview shows.
-std::string NewBytes(const std::string& bytes, const TCharactersList& rules) {
-  if (FormKindOf(bytes) == TFormKind::Binary)
-    return streaming::TextToResource(ApplyRulesToText(streaming::ResourceToText(bytes), rules));
-  return RewriteForm(bytes, rules).bytes;
+std::string NewBytes(const std::string& fileName, const std::string& bytes, const TCharactersList& allRules) {
+  if (FormKindOf(bytes) == TFormKind::Binary) {
+    const streaming::TextEncoding encoding = streaming::FormEncodingOf(fileName);
+    TCharactersList storage;
+    const TCharactersList& rules = RulesInEncoding(allRules, encoding, storage);
+    return streaming::TextToResource(
+        ApplyRulesToText(streaming::ResourceToText(bytes, RuleTextStyle(encoding)), rules), encoding);
+  }
+  return RewriteForm(fileName, bytes, allRules).bytes;
 }
 
 }  // namespace
@@ -272,7 +289,46 @@ std::string NewBytes(const std::string& bytes, const TCharactersList& rules) {
 std::string BackupFileName(const std::string& fileName) {
   const std::string dir = rtl::ExtractFilePath(fileName);
   const std::string name = rtl::ExtractFileName(fileName);
+  const std::size_t dot = name.rfind('.');
+  const bool dfm = name.size() >= 4 && rtl::SameAsciiText(std::string_view(name).substr(name.size() - 4), ".dfm");
+  // Another extension: "~" and the extension without its last character, after the dot.
+  // An extension that starts with "~" (a backup's own) keeps the old rule.
+  if (!dfm && dot != std::string::npos && dot + 1 < name.size() && name[dot + 1] != '~')
+    return dir + name.substr(0, dot + 1) + "~" + name.substr(dot + 1, name.size() - dot - 2);
   return dir + name.substr(0, name.size() > 3 ? name.size() - 3 : 0) + "~df";
+}
+
+std::vector<std::string> BackupNameClashes(const std::vector<std::string>& files) {
+  // Names compared as the folder's entries: the folder's real path and the name.
+  std::map<std::string, std::string> realFolders;
+  auto entry = [&](const std::string& path) {
+    const std::string folder = rtl::ExtractFilePath(path);
+    auto it = realFolders.find(folder);
+    if (it == realFolders.end()) {
+      char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+      it = realFolders.emplace(folder, real ? std::string(real) + "/" : folder).first;
+      std::free(real);
+    }
+    return it->second + rtl::ExtractFileName(path);
+  };
+  std::vector<std::string> why(files.size());
+  std::map<std::string, std::size_t> formAt, backupOf;
+  for (std::size_t i = 0; i < files.size(); ++i) formAt.emplace(entry(files[i]), i);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string backup = BackupFileName(files[i]);
+    const std::string key = entry(backup);
+    auto [it, inserted] = backupOf.emplace(key, i);
+    if (!inserted) {
+      const std::string text = "refused: " + files[it->second] + " and " + files[i] +
+                               " would keep their backups in one file, " + backup;
+      why[it->second] = why[i] = text;
+    }
+    auto form = formAt.find(key);
+    if (form != formAt.end() && form->second != i)
+      why[i] = why[form->second] = "refused: the backup of " + files[i] + " would be " + backup +
+                                   ", a form of the same run";
+  }
+  return why;
 }
 
 TFormLock& TFormLock::operator=(TFormLock&& other) noexcept {
@@ -329,7 +385,7 @@ std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, co
   CheckLinks(fileName, form.st, form.file, context.lock);
   std::optional<BackupPlace> place;
   if (backup) place = CheckBackup(fileName, form.st);
-  const std::string converted = NewBytes(form.bytes, rules);
+  const std::string converted = NewBytes(fileName, form.bytes, rules);
   prepared->changed = converted != form.bytes;
   if (!prepared->changed && !rewriteUnchanged) return prepared;
   Stage(*prepared, fileName, form, place, converted);
@@ -345,12 +401,14 @@ bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, 
 
 namespace {
 
-// The file's bytes in the target kind, or nothing when they are of that kind already.
-std::optional<std::string> InKind(const std::string& bytes, TFormKind target) {
+// The file's bytes in the target kind, or nothing when they are of that kind already: a text
+// in the layout, encoding and line ends of the file's designer (FormEncoding.h).
+std::optional<std::string> InKind(const std::string& fileName, const std::string& bytes, TFormKind target) {
   const TFormKind kind = FormKindOf(bytes);
   if (kind == TFormKind::Neither) RaiseNotAFormFile();
   if (kind == target) return std::nullopt;
-  return target == TFormKind::Text ? streaming::ResourceToText(bytes) : streaming::TextToResource(bytes);
+  return target == TFormKind::Text ? streaming::ResourceToText(bytes, streaming::FormTextStyle(fileName))
+                                   : streaming::TextToResource(bytes, streaming::FormEncodingOf(fileName));
 }
 
 }  // namespace
@@ -358,7 +416,7 @@ std::optional<std::string> InKind(const std::string& bytes, TFormKind target) {
 std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target,
                                                     bool backup, const TPrepareContext& context) {
   OpenedForm form = OpenForm(fileName, context, context.lock, false);
-  std::optional<std::string> changed = InKind(form.bytes, target);
+  std::optional<std::string> changed = InKind(fileName, form.bytes, target);
   if (!changed) return nullptr;
   CheckWritable(fileName, form.st);
   CheckLinks(fileName, form.st, form.file, context.lock);
@@ -374,7 +432,7 @@ std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName,
 
 bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup) {
   OpenedForm form = OpenForm(fileName, {}, false, false);
-  if (!InKind(form.bytes, target)) return false;
+  if (!InKind(fileName, form.bytes, target)) return false;
   CheckWritable(fileName, form.st);
   CheckLinks(fileName, form.st, form.file, false);
   if (backup) CheckBackup(fileName, form.st);
@@ -388,7 +446,7 @@ FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& 
   if (kindFound) *kindFound = FormKindOf(bytes);
   CheckLinks(fileName, form.st, form.file, false);
   if (backup) CheckBackup(fileName, form.st);
-  TTextFormRewrite rewrite = RewriteForm(bytes, rules);
+  TTextFormRewrite rewrite = RewriteForm(fileName, bytes, rules);
   FormPreview preview;
   preview.before = std::move(rewrite.before);
   preview.after = std::move(rewrite.after);

@@ -25,9 +25,20 @@
 #include "convert/TextForms.h"
 #include "platform/rtl/StagedFile.h"
 
-// The directory part + the file-name part without its last three characters + "~df":
-// "Main.dfm" gives "Main.~df"; a name of three characters or fewer gives "~df".
+// The backup's name beside the form. A name ending in ".dfm" (any letter case), or without
+// an extension: the directory part + the file-name part without its last three characters +
+// "~df" ("Main.dfm" gives "Main.~df"; a name of three characters or fewer gives "~df"); so
+// does an extension that starts with "~" ("Main.~df" is its own backup, which is refused).
+// Any other extension: "~" and the extension without its last character in its place
+// ("Main.lfm" gives "Main.~lf", "Main.txt" "Main.~tx"), so that the backups of Main.dfm and
+// Main.lfm never meet.
 std::string BackupFileName(const std::string& fileName);
+
+// For each form of a run, why its backup would meet another's (two forms, one backup name;
+// or a backup name that is another form of the run: Main.DFM beside Main.dfm, Main.lfm
+// beside Main.lfx), or an empty text. Names are compared as folder entries (the folder's
+// real path). A run with backups refuses those forms before it writes anything.
+std::vector<std::string> BackupNameClashes(const std::vector<std::string>& files);
 
 // The whole rewrite. True when at least one rule is ticked; raises on any failure.
 bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);

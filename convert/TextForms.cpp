@@ -6,6 +6,7 @@
 
 #include "convert/ConvertEngine.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/streaming/FormEncoding.h"
 #include "platform/streaming/ObjectText.h"
 
 namespace {
@@ -54,8 +55,9 @@ std::vector<BodyLine> LinesOf(std::string_view body) {
 // Where each property the parser read can be taken out as whole lines.
 class Extents {
  public:
-  Extents(std::string_view body, const std::vector<BodyLine>& lines) : body_(body), lines_(lines) {
-    for (const auto& e : streaming::TextPropertyExtents(body)) {
+  Extents(std::string_view body, const std::vector<BodyLine>& lines, streaming::TextEncoding encoding)
+      : body_(body), lines_(lines) {
+    for (const auto& e : streaming::TextPropertyExtents(body, encoding)) {
       const int first = LineOf(e.begin), last = LineOf(e.end - 1);
       // A later property beginning on the same line lies inside the first one (a collection
       // item's) or beside it, which makes the first one share its line.
@@ -115,11 +117,14 @@ std::string Joined(const std::vector<std::string>& lines, std::size_t from, std:
 // The lines that replace a property, as the text writer writes them one level below the
 // root, moved to the replaced property's indent. Lines that do not read as property
 // assignments are kept as they are; the check of the whole result then gives the reason.
-std::vector<std::string> WrittenAt(const std::vector<std::string>& replacement, std::string_view indent) {
+std::vector<std::string> WrittenAt(const std::vector<std::string>& replacement, std::string_view indent,
+                                   const streaming::TextStyle& style) {
   std::vector<std::string> lines;
   try {
     const std::string wrapped = "object A: TA\r\n" + Joined(replacement, 0, replacement.size()) + "end\r\n";
-    lines = SplitLines(streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(wrapped)));
+    const streaming::TextStyle written{style.layout, style.encoding, "\r\n"};
+    lines = SplitLines(
+        streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(wrapped, style.encoding), written));
   } catch (const rtl::EReadError&) {
     std::vector<std::string> raw = replacement;
     raw.front().insert(0, indent);
@@ -156,12 +161,13 @@ std::string_view TextFormBody(std::string_view bytes) {
                                                                   : bytes;
 }
 
-TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules) {
+TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
+                                 const streaming::TextStyle& style) {
   // The parser reads the text after the byte order mark; the mark goes back unchanged.
   const std::string_view body = TextFormBody(bytes);
   const std::string_view mark = bytes.substr(0, bytes.size() - body.size());
   const std::vector<BodyLine> lines = LinesOf(body);
-  const Extents extents(body, lines);
+  const Extents extents(body, lines, style.encoding);
 
   TTextFormRewrite rewrite;
   rewrite.before.reserve(lines.size());
@@ -198,8 +204,8 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
     const std::string_view text = body.substr(replaced.begin, replaced.end - replaced.begin);
     const std::string_view indent = text.substr(0, text.find_first_not_of(" \t"));
     std::string_view lineBreak = body.substr(replaced.end, replaced.breakEnd - replaced.end);
-    if (lineBreak.empty()) lineBreak = "\r\n";
-    for (auto& written : WrittenAt(replacement, indent)) {
+    if (lineBreak.empty()) lineBreak = streaming::LineEndOf(body);  // the form's own
+    for (auto& written : WrittenAt(replacement, indent, style)) {
       out += written;
       out += lineBreak;
       rewrite.after.push_back(std::move(written));
@@ -208,10 +214,36 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
   }
 
   try {
-    (void)streaming::ObjectTextToBinary(TextFormBody(out));
+    (void)streaming::ObjectTextToBinary(TextFormBody(out), style.encoding);
   } catch (const rtl::EReadError& e) {
     throw EFormRewriteError(std::string("The rewritten form does not read: ") + e.what());
   }
   rewrite.bytes = std::move(out);
   return rewrite;
+}
+
+const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::TextEncoding encoding,
+                                       TCharactersList& storage) {
+  auto plain = [](const std::string& line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  bool allPlain = true;
+  for (int i = 0; i < rules.Count() && allPlain; ++i)
+    for (const std::string& line : rules.Items(i)->Lines) allPlain = allPlain && plain(line);
+  if (allPlain) return rules;
+  storage.Clear();
+  for (int i = 0; i < rules.Count(); ++i) {
+    auto copy = std::make_unique<TCharacterItem>(*rules.Items(i));
+    // The lines at once, so that a string joined across them by "+" is one string.
+    std::string joined;
+    for (std::size_t k = 0; k < copy->Lines.size(); ++k) joined += (k ? "\n" : "") + copy->Lines[k];
+    std::string converted = streaming::RuleTextForForm(joined, encoding);
+    for (std::string& line : copy->Lines) {
+      const std::size_t end = std::min(converted.find('\n'), converted.size());
+      line = converted.substr(0, end);
+      converted.erase(0, end + 1);
+    }
+    storage.Add(std::move(copy));
+  }
+  return storage;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "convert/CharLo.h"
+#include "platform/streaming/ObjectText.h"
 
 enum class TFormKind {
   Binary,  // the resource header FF 0A 00
@@ -40,4 +41,13 @@ struct TTextFormRewrite {
 
 // The text form's bytes rewritten by the ticked rules. Raises EFormRewriteError or the
 // parser's rtl::EReadError when the form cannot be rewritten into a form that reads.
-TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules);
+// `style` is the form's (streaming/FormEncoding.h): its encoding reads the strings, its
+// layout writes a replaced property; its line end is not used (every line keeps its own).
+TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
+                                 const streaming::TextStyle& style = {});
+
+// The rules with the texts of their lines as a form of this encoding holds them
+// (streaming::RuleTextForForm): `rules` itself when no line holds a byte from 128, else a
+// copy made in `storage`.
+const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::TextEncoding encoding,
+                                       TCharactersList& storage);

@@ -2,19 +2,29 @@
 // back, the text of the stream made from it must be the same text: nothing can change
 // silently on a pass through the converter. (A text that does not convert back is
 // refused with an error, and the converter then leaves the file alone: names that are no
-// identifiers read from a binary but not from a text.)
+// identifiers read from a binary but not from a text.) The same holds in the .lfm
+// designer's terms (UTF-8, its layout, LF).
 
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/streaming/ObjectText.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void roundTrip(std::string_view input, const streaming::TextStyle& style) {
   std::string text;
-  if (!fuzz::expectOwnErrors([&] { text = streaming::ObjectBinaryToText(fuzz::bytes(data, size)); }))
-    return 0;
+  if (!fuzz::expectOwnErrors([&] { text = streaming::ObjectBinaryToText(input, style); })) return;
   std::string binary;
-  if (!fuzz::expectOwnErrors([&] { binary = streaming::ObjectTextToBinary(text); })) return 0;
-  if (streaming::ObjectBinaryToText(binary) != text) fuzz::fail("the text changed on a round trip:\n" + text);
+  if (!fuzz::expectOwnErrors([&] { binary = streaming::ObjectTextToBinary(text, style.encoding); })) return;
+  if (streaming::ObjectBinaryToText(binary, style) != text) fuzz::fail("the text changed on a round trip:\n" + text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input = fuzz::bytes(data, size);
+  roundTrip(input, {});
+  roundTrip(input, {streaming::TextLayout::Lfm, streaming::TextEncoding::Utf8, "\n"});
   return 0;
 }

@@ -1,19 +1,29 @@
 // The text form parser on any text. A text that parses gives a stream whose text parses
-// back to the very same stream bytes.
+// back to the very same stream bytes: in the form designer's terms (ANSI, its layout) and in
+// the .lfm designer's (UTF-8, its layout, LF).
 
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/streaming/ObjectText.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void roundTrip(std::string_view input, const streaming::TextStyle& style) {
   std::string binary;
-  if (!fuzz::expectOwnErrors([&] { binary = streaming::ObjectTextToBinary(fuzz::bytes(data, size)); }))
-    return 0;
+  if (!fuzz::expectOwnErrors([&] { binary = streaming::ObjectTextToBinary(input, style.encoding); })) return;
   std::string text;
-  if (!fuzz::expectOwnErrors([&] { text = streaming::ObjectBinaryToText(binary); }))
+  if (!fuzz::expectOwnErrors([&] { text = streaming::ObjectBinaryToText(binary, style); }))
     fuzz::fail("a stream the parser wrote does not read");
-  if (streaming::ObjectTextToBinary(text) != binary)
+  if (streaming::ObjectTextToBinary(text, style.encoding) != binary)
     fuzz::fail("the stream changed on a round trip:\n" + text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input = fuzz::bytes(data, size);
+  roundTrip(input, {});
+  roundTrip(input, {streaming::TextLayout::Lfm, streaming::TextEncoding::Utf8, "\n"});
   return 0;
 }

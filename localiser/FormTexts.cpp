@@ -75,15 +75,29 @@ struct Property {
   bool Collected = false;           // an item's text of a collection ("Columns.Caption")
 };
 
-void ReadText(streaming::TReader& r, Property& p) {
+// A text of the form in the code page of the dictionaries; the property's `Unheld` keeps its
+// UTF-8 where the page cannot hold it (the command refuses it, or takes it with "?" under
+// --lossy). A UTF-8 form's 8-bit strings are UTF-8; one that is not valid fails the form.
+void ReadText(streaming::TReader& r, Property& p, streaming::TextEncoding encoding, const std::string& objectName) {
+  const std::int64_t at = r.Position();
   const streaming::TValueType t = r.NextValue();
+  const bool narrow = t == streaming::vaString || t == streaming::vaLString;
   std::string unheld;
-  if (t == streaming::vaString || t == streaming::vaLString) {
-    p.Texts.push_back(r.ReadString());
+  if (encoding == streaming::TextEncoding::Ansi) {
+    if (narrow) {
+      p.Texts.push_back(r.ReadString());
+    } else {
+      const std::u16string wide = r.ReadWideString();
+      std::string ansi = rtl::Utf16ToAnsi(wide);
+      if (rtl::AnsiToUtf16(ansi) != wide) unheld = streaming::Utf16ToUtf8(wide);
+      p.Texts.push_back(std::move(ansi));
+    }
   } else {
-    const std::u16string wide = r.ReadWideString();
-    std::string ansi = rtl::Utf16ToAnsi(wide);
-    if (rtl::AnsiToUtf16(ansi) != wide) unheld = streaming::Utf16ToUtf8(wide);
+    const std::string utf8 = narrow ? r.ReadString() : streaming::Utf16ToUtf8(r.ReadWideString());
+    if (streaming::FindInvalidUtf8(utf8) != std::string::npos)
+      r.Error(at, objectName + "." + p.Name + " is not valid UTF-8");
+    std::string ansi = rtl::Utf8ToAnsi(utf8);
+    if (rtl::AnsiToUtf8(ansi) != utf8) unheld = utf8;
     p.Texts.push_back(std::move(ansi));
   }
   p.Unheld.push_back(std::move(unheld));
@@ -93,6 +107,7 @@ struct Walker {
   const TExtractRules& rules;
   std::vector<TFormText>& out;
   std::string root;
+  streaming::TextEncoding encoding = streaming::TextEncoding::Ansi;
 
   bool Skipped(const std::string& text) const {
     if (TrimBlanks(text).empty() || IsWholeNumber(text)) return true;
@@ -120,7 +135,7 @@ struct Walker {
       if (rtl::SameText(p.Name, "Width") || rtl::SameText(p.Name, "Height")) sized = true;
       const streaming::TValueType t = r.NextValue();
       if (IsTextValue(t)) {
-        ReadText(r, p);
+        ReadText(r, p, encoding, objectName);
         props.push_back(std::move(p));
       } else if (t == streaming::vaList) {
         // A string list: "Items.Strings" = ( ... ); anything else in it is not text.
@@ -128,7 +143,7 @@ struct Walker {
         bool allText = true;
         while (!r.EndOfList()) {
           if (IsTextValue(r.NextValue()))
-            ReadText(r, p);
+            ReadText(r, p, encoding, objectName);
           else {
             allText = false;
             r.SkipValue();
@@ -193,7 +208,7 @@ struct Walker {
 
 // The component stream inside the form file's bytes: a view into them for a binary form,
 // else the stream made from the text, kept in `made`.
-std::string_view StreamOf(std::string_view bytes, std::string& made) {
+std::string_view StreamOf(std::string_view bytes, std::string& made, streaming::TextEncoding encoding) {
   if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
     // FF, 0A 00, the class name and 00, 30 10, uint32 size, then the stream.
     if (bytes.size() < 3 || bytes[1] != '\x0A' || bytes[2] != '\0')
@@ -204,7 +219,7 @@ std::string_view StreamOf(std::string_view bytes, std::string& made) {
     return bytes.substr(end + 7);
   }
   if (bytes.substr(0, 4) == "TPF0") return bytes;
-  made = streaming::ObjectTextToBinary(bytes);
+  made = streaming::ObjectTextToBinary(bytes, encoding);
   return made;
 }
 
@@ -348,14 +363,14 @@ void FindLines(std::string_view text, std::vector<TFormText>& texts) {
 
 }  // namespace
 
-std::vector<TFormText> ExtractFormTexts(std::string_view FormBytes, const TExtractRules& Rules) {
+std::vector<TFormText> ExtractFormTexts(std::string_view FormBytes, const TExtractRules& Rules,
+                                        streaming::TextEncoding Encoding) {
   std::string made;
-  const std::string_view stream = StreamOf(FormBytes, made);
-  streaming::TReadOnlyMemoryStream input(stream);
+  streaming::TReadOnlyMemoryStream input(StreamOf(FormBytes, made, Encoding));
   streaming::TReader reader(input);
   reader.ReadSignature();
   std::vector<TFormText> texts;
-  Walker walker{Rules, texts, {}};
+  Walker walker{Rules, texts, {}, Encoding};
   walker.Object(reader, 0, true, false);
   if (!made.empty()) FindLines(FormBytes, texts);  // a text form: its lines are what people open
   return texts;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/rtl/Classes.h"
+#include "platform/streaming/ObjectText.h"
 
 // The default registrations of the localiser, by class name, in registration order
 // (RegisterDefaultClasses makes the same calls with the classes themselves).
@@ -76,6 +77,10 @@ struct TFormText {
 
 // Every translatable text of the form in stream order (empty texts, numbers and the
 // NotTranslate texts left out; a text may come more than once). Bytes: a form file
-// (resource header and stream), a bare stream ("TPF0") or a text form. Raises
-// rtl::EReadError for a damaged form.
-std::vector<TFormText> ExtractFormTexts(std::string_view FormBytes, const TExtractRules& Rules);
+// (resource header and stream), a bare stream ("TPF0") or a text form. Encoding: the form's
+// (streaming::FormEncodingOf its name); a UTF-8 form's texts come in the code page of the
+// dictionaries (`Unheld` keeps the UTF-8 of a text the page cannot hold). Raises
+// rtl::EReadError for a damaged form and for a UTF-8 form's string that is no UTF-8 (a text
+// form's names its line).
+std::vector<TFormText> ExtractFormTexts(std::string_view FormBytes, const TExtractRules& Rules,
+                                        streaming::TextEncoding Encoding = streaming::TextEncoding::Ansi);

@@ -6,6 +6,7 @@
 
 #include "platform/components/FormReader.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/streaming/FormEncoding.h"
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Streams.h"
 
@@ -39,24 +40,33 @@ const TFormResource* FindFormResource(std::string_view className) {
   return nullptr;
 }
 
-void ReadFormFile(std::string_view bytes, TComponent& root) {
+void ReadFormFile(std::string_view bytes, TComponent& root, streaming::TextEncoding encoding) {
+  // A UTF-8 form's strings reach the components in the code page of their texts.
+  const bool utf8 = encoding == streaming::TextEncoding::Utf8;
+  auto read = [&](std::string_view stream) {
+    if (utf8)
+      ReadComponentFromBytes(streaming::AnsiStreamOfUtf8Form(stream), root);
+    else
+      ReadComponentFromBytes(stream, root);
+  };
   if (bytes.substr(0, 4) == "TPF0") {
-    ReadComponentFromBytes(bytes, root);
+    read(bytes);
   } else if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
     // FF, 0A 00, the class name and 00, 30 10, the stream's size, then the stream.
     size_t at = bytes.find('\0', 3);
     if (at == std::string_view::npos || at + 7 > bytes.size())
       throw rtl::EReadError("Invalid form file header");
-    ReadComponentFromBytes(bytes.substr(at + 7), root);
+    read(bytes.substr(at + 7));
   } else {
-    ReadComponentFromBytes(streaming::ObjectTextToBinary(bytes), root);
+    read(streaming::ObjectTextToBinary(bytes, encoding));
   }
 }
 
 void ReadForm(TComponent& instance) {
   const TFormResource* r = FindFormResource(instance.ClassName());
   if (!r) throw rtl::EReadError("Resource " + instance.ClassName() + " not found");
-  ReadFormFile(std::string_view(reinterpret_cast<const char*>(r->Data), r->Size), instance);
+  ReadFormFile(std::string_view(reinterpret_cast<const char*>(r->Data), r->Size), instance,
+               streaming::FormEncodingOf(r->FileName ? r->FileName : ""));
 }
 
 }  // namespace components

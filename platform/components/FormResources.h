@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/components/Component.h"
+#include "platform/streaming/ObjectText.h"
 
 namespace components {
 
@@ -33,8 +34,10 @@ void RegisterFormResources(std::span<const TFormResource> forms);
 const TFormResource* FindFormResource(std::string_view className);
 
 // Reads a form file into root: a text form, a bare binary stream ("TPF0") or a binary form
-// file with its resource header.
-void ReadFormFile(std::string_view bytes, TComponent& root);
+// file with its resource header. A UTF-8 form (a .lfm: ReadForm tells it by the file's name)
+// gives its strings to the components in the code page of their texts.
+void ReadFormFile(std::string_view bytes, TComponent& root,
+                  streaming::TextEncoding encoding = streaming::TextEncoding::Ansi);
 // Reads the registered definition of the instance's class into it; rtl::EReadError
 // "Resource %s not found" when there is none.
 void ReadForm(TComponent& instance);

@@ -9,6 +9,7 @@
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/TextLexer.h"
+#include "platform/streaming/Unicode.h"
 
 namespace streaming {
 
@@ -67,7 +68,13 @@ class TextSink {
 
 class BinaryToText {
  public:
-  BinaryToText(TReader& reader, std::string& out, const TextLimits& limits) : r_(reader), o_(out) {
+  BinaryToText(TReader& reader, std::string& out, const TextLimits& limits, const TextStyle& style)
+      : r_(reader),
+        o_(out),
+        lfm_(style.layout == TextLayout::Lfm),
+        utf8_(style.encoding == TextEncoding::Utf8),
+        eol_(style.lineEnd),
+        crlf_(style.lineEnd == "\r\n") {
     std::uint64_t input = reader.Remaining() > 0 ? static_cast<std::uint64_t>(reader.Remaining()) : 0;
     std::uint64_t relative = std::max(input, limits.smallInput);
     relative = relative > UINT64_MAX / std::max<std::uint64_t>(limits.timesInput, 1) ? UINT64_MAX
@@ -110,13 +117,13 @@ class BinaryToText {
       Int(position);
       o_.Put(']');
     }
-    o_.Put("\r\n");
+    Eol();
     while (!r_.EndOfList()) Property(indent + 2);
     r_.ReadByte();
     while (!r_.EndOfList()) Object(indent + 2);
     r_.ReadByte();
     Indent(indent);
-    o_.Put("end\r\n");
+    o_.Put(crlf_ ? std::string_view("end\r\n") : std::string_view("end\n"));
     --depth_;
   }
 
@@ -157,6 +164,14 @@ class BinaryToText {
 
   void Indent(int n) { o_.Blanks(static_cast<std::size_t>(n)); }
 
+  // The line end, in the two sizes it comes in, each a fixed store.
+  void Eol() {
+    if (crlf_)
+      o_.Put(std::string_view("\r\n"));
+    else
+      o_.Put('\n');
+  }
+
   void Int(std::int64_t v) {
     char* p = o_.Room(24);
     auto res = std::to_chars(p, p + 24, v);
@@ -169,7 +184,7 @@ class BinaryToText {
     AppendName("a property name");
     o_.Put(" = ");
     Value(indent);
-    o_.Put("\r\n");
+    Eol();
   }
 
   template <class C>
@@ -201,15 +216,78 @@ class BinaryToText {
     }
   }
 
+  // A string of a UTF-8 form or in the .lfm designer's layout: one piece, in the form's
+  // encoding (see ObjectText.h). `at` is where the value starts, for the error of an 8-bit
+  // string that is no UTF-8.
   template <class C>
-  void String(const C* s, std::size_t n, int indent) {
+  void StyledString(const C* s, std::size_t n, std::int64_t at) {
+    std::string& t = piece_;
+    t.clear();
+    if (n == 0) t = "''";
+    bool quoted = false;
+    auto open = [&](bool q) {
+      if (q != quoted) t.push_back('\''), quoted = q;
+    };
+    for (std::size_t i = 0; i < n;) {
+      unsigned c = static_cast<std::make_unsigned_t<C>>(s[i]);
+      if (c >= 32 && c <= 126 && (c != '\'' || lfm_)) {
+        open(true);
+        t.push_back(static_cast<char>(c));
+        if (c == '\'') t.push_back('\'');
+        ++i;
+        continue;
+      }
+      if constexpr (sizeof(C) == 1) {
+        if (c >= 128 && utf8_) {
+          std::size_t len = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(s + i), n - i);
+          if (len == 0)
+            r_.Error(at, "a string that is not valid UTF-8 (byte " + std::to_string(c) + " at character " +
+                             std::to_string(i + 1) + ")");
+          open(true);
+          t.append(reinterpret_cast<const char*>(s + i), len);
+          i += len;
+          continue;
+        }
+      }
+      open(false);
+      t.push_back('#');
+      t += std::to_string(c);
+      ++i;
+    }
+    open(false);
+    Budget(t.size());
+    o_.Put(std::string_view(t));
+  }
+
+  template <class C>
+  void String(const C* s, std::size_t n, int indent, std::int64_t at) {
+    if (lfm_ || utf8_) [[unlikely]] {
+      if (!lfm_ && n > kCharsPerChunk) {
+        // The designer's chunks, each in the form's encoding; a UTF-8 sequence is not cut.
+        std::size_t i = 0;
+        while (i < n) {
+          std::size_t end = std::min(n, i + kCharsPerChunk);
+          if constexpr (sizeof(C) == 1)
+            while (end < n && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
+          Budget(0);
+          Eol();
+          Indent(indent + 2);
+          StyledString(s + i, end - i, at);
+          if (end < n) o_.Put(" +");
+          i = end;
+        }
+        return;
+      }
+      StyledString(s, n, at);
+      return;
+    }
     if (n <= kCharsPerChunk) {
       Quoted(s, n);
       return;
     }
     for (std::size_t i = 0; i < n; i += kCharsPerChunk) {
       Budget(0);
-      o_.Put("\r\n");
+      Eol();
       Indent(indent + 2);
       Quoted(s + i, std::min(kCharsPerChunk, n - i));
       if (i + kCharsPerChunk < n) o_.Put(" +");
@@ -254,13 +332,17 @@ class BinaryToText {
         r_.ReadByte();
         Enter(at);
         o_.Put('(');
+        // The .lfm designer's empty list is "(", the indentation, ")" on one line.
+        if (lfm_ && !r_.EndOfList()) Eol();
         while (!r_.EndOfList()) {
           Budget(0);
-          o_.Put("\r\n");
+          if (!lfm_) Eol();
           Indent(indent + 2);
           Value(indent + 2);
+          if (lfm_) Eol();
         }
         r_.ReadByte();
+        if (lfm_) Indent(indent);
         o_.Put(')');
         --depth_;
         return;
@@ -275,22 +357,22 @@ class BinaryToText {
         r_.ReadByte();
         unsigned char b[10];
         r_.Read(b, 10);
-        CachedFloat(t, b, 10, at, [&] { return FormatExtended(b); });
+        CachedFloat(t, b, 10, at, [&] { return lfm_ ? FormatExtendedGeneral(b) : FormatExtended(b); });
         return;
       }
       case vaDouble: {
         double v = r_.ReadDouble();
-        CachedFloat(t, &v, sizeof v, at, [&] { return FormatDouble(v); });
+        CachedFloat(t, &v, sizeof v, at, [&] { return lfm_ ? FormatDoubleGeneral(v) : FormatDouble(v); });
         return;
       }
       case vaSingle: {
         float v = r_.ReadSingle();
-        CachedFloat(t, &v, sizeof v, at, [&] { return FormatSingle(v); });
+        CachedFloat(t, &v, sizeof v, at, [&] { return lfm_ ? FormatSingleGeneral(v) : FormatSingle(v); });
         return;
       }
       case vaDate: {
         double v = r_.ReadDate();
-        CachedFloat(t, &v, sizeof v, at, [&] { return FormatDate(v); });
+        CachedFloat(t, &v, sizeof v, at, [&] { return lfm_ ? FormatDateGeneral(v) : FormatDate(v); });
         return;
       }
       case vaCurrency:
@@ -301,13 +383,13 @@ class BinaryToText {
         r_.ReadByte();
         std::uint64_t n = t == vaString ? r_.ReadByte() : r_.ReadUInt32();
         std::string_view s = r_.ReadView(n, at, scratch_, t == vaLString);
-        String(s.data(), s.size(), indent);
+        String(s.data(), s.size(), indent, at);
         return;
       }
       case vaWString:
       case vaUTF8String: {
         std::u16string s = r_.ReadWideString();
-        String(s.data(), s.size(), indent);
+        String(s.data(), s.size(), indent, at);
         return;
       }
       case vaIdent:
@@ -343,7 +425,35 @@ class BinaryToText {
     }
   }
 
+  // The .lfm designer's binary value: "{", the lines, "}" on a line of its own.
+  void LfmBinary(std::string_view bytes, int indent) {
+    static constexpr const char* kDigits = "0123456789ABCDEF";
+    std::size_t n = bytes.size();
+    std::size_t lines = (n + kBytesPerLine - 1) / kBytesPerLine;
+    Budget(1 + 2 * n + lines * (eol_.size() + static_cast<std::size_t>(indent) + 2) + eol_.size() + static_cast<std::size_t>(indent) + 1);
+    o_.Put('{');
+    Eol();
+    for (std::size_t i = 0; i < n; i += kBytesPerLine) {
+      Indent(indent + 2);
+      std::size_t m = std::min<std::size_t>(kBytesPerLine, n - i);
+      char* p = o_.Room(2 * m);
+      for (std::size_t k = 0; k < m; ++k) {
+        auto b = static_cast<unsigned char>(bytes[i + k]);
+        p[2 * k] = kDigits[b >> 4];
+        p[2 * k + 1] = kDigits[b & 15];
+      }
+      o_.Advance(2 * m);
+      Eol();
+    }
+    Indent(indent);
+    o_.Put('}');
+  }
+
   void Binary(std::string_view bytes, int indent) {
+    if (lfm_) {
+      LfmBinary(bytes, indent);
+      return;
+    }
     // Two hex digits per byte, looked up as a pair.
     static constexpr auto kPairs = [] {
       std::array<char, 512> t{};
@@ -357,7 +467,7 @@ class BinaryToText {
     std::size_t n = bytes.size();
     bool multiLine = n >= kBytesPerLine;
     std::size_t lines = multiLine ? (n + kBytesPerLine - 1) / kBytesPerLine : 0;
-    std::size_t lineStart = 2 + static_cast<std::size_t>(indent) + 2;  // CR LF and the indentation
+    std::size_t lineStart = eol_.size() + static_cast<std::size_t>(indent) + 2;  // the line end and the indentation
     Budget(2 + 2 * n + lines * lineStart);
     std::string& out = o_.Direct();
     std::size_t old = out.size();
@@ -366,9 +476,9 @@ class BinaryToText {
     *o++ = '{';
     for (std::size_t i = 0; i < n; ++i) {
       if (multiLine && i % kBytesPerLine == 0) {
-        *o++ = '\r';
+        if (crlf_) *o++ = '\r';
         *o++ = '\n';
-        o = std::fill_n(o, lineStart - 2, ' ');
+        o = std::fill_n(o, lineStart - eol_.size(), ' ');
       }
       std::memcpy(o, &kPairs[std::size_t{2} * static_cast<unsigned char>(bytes[i])], 2);
       o += 2;
@@ -382,17 +492,18 @@ class BinaryToText {
     o_.Put('<');
     while (!r_.EndOfList()) {
       Budget(0);
-      o_.Put("\r\n");
+      if (lfm_) Indent(indent);
+      Eol();
       Indent(indent + 2);
       o_.Put("item");
       TValueType t = r_.NextValue();
       if (t == vaInt8 || t == vaInt16 || t == vaInt32) {
-        o_.Put(" [");
+        o_.Put(lfm_ ? "[" : " [");
         Int(r_.ReadInteger());
         o_.Put(']');
       }
       r_.ReadListBegin();
-      o_.Put("\r\n");
+      Eol();
       while (!r_.EndOfList()) Property(indent + 4);
       r_.ReadByte();
       Indent(indent + 2);
@@ -405,6 +516,11 @@ class BinaryToText {
 
   TReader& r_;
   TextSink o_;
+  bool lfm_ = false;
+  bool utf8_ = false;
+  std::string_view eol_;
+  bool crlf_ = true;
+  std::string piece_;
   int depth_ = 0;
   std::uint64_t limit_ = 0;
   std::string limitText_;
@@ -425,11 +541,11 @@ void skipResourceHeader(TReader& r) {
   r.Read(rest, 6);
 }
 
-void convertObject(TReader& reader, std::string& text, const TextLimits& limits) {
+void convertObject(TReader& reader, std::string& text, const TextLimits& limits, const TextStyle& style = {}) {
   // The text is two to three times the binary (hex digits, indentation, property names).
   if (reader.Remaining() > 0)
     text.reserve(std::min<std::size_t>(static_cast<std::size_t>(reader.Remaining()) * 3 + 64, limits.maxBytes));
-  BinaryToText converter(reader, text, limits);
+  BinaryToText converter(reader, text, limits, style);
   reader.ReadSignature();
   converter.Object(0);
   converter.Finish();
@@ -474,11 +590,24 @@ std::string ObjectBinaryToText(std::string_view binary, const TextLimits& limits
 }
 
 std::string ResourceToText(std::string_view resource, const TextLimits& limits) {
+  return ResourceToText(resource, TextStyle{}, limits);
+}
+
+std::string ObjectBinaryToText(std::string_view binary, const TextStyle& style, const TextLimits& limits) {
+  TReadOnlyMemoryStream in(binary);
+  std::string text;
+  TReader reader(in);
+  convertObject(reader, text, limits, style);
+  checkNothingFollows(reader);
+  return text;
+}
+
+std::string ResourceToText(std::string_view resource, const TextStyle& style, const TextLimits& limits) {
   TReadOnlyMemoryStream in(resource);
   std::string text;
   TReader reader(in);
   skipResourceHeader(reader);
-  convertObject(reader, text, limits);
+  convertObject(reader, text, limits, style);
   checkNothingFollows(reader);
   return text;
 }

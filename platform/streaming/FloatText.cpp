@@ -244,7 +244,85 @@ std::string shortestLayout(const Decimal& d, const char* suffix) {
   return out;
 }
 
+// The .lfm designer's general form: fixed point without trailing zeros, an exponent from 15
+// integer digits on and below 1E-4; ".0" after a whole number, so that it reads back as a float.
+std::string generalLayout(const Decimal& d, const char* suffix) {
+  std::string out;
+  if (d.negative) out.push_back('-');
+  if (d.digits.empty()) {
+    out += "0.0";
+  } else if (d.exp10 >= 15 || d.exp10 < -4) {
+    appendExponentForm(out, d);
+  } else if (d.exp10 < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-d.exp10 - 1), '0');
+    out += d.digits;
+  } else {
+    std::size_t intDigits = static_cast<std::size_t>(d.exp10) + 1;
+    if (d.digits.size() <= intDigits) {
+      out += d.digits;
+      out.append(intDigits - d.digits.size(), '0');
+      out += ".0";
+    } else {
+      out.append(d.digits, 0, intDigits);
+      out.push_back('.');
+      out.append(d.digits, intDigits);
+    }
+  }
+  out += suffix;
+  return out;
+}
+
+// 15 significant digits where they read back to the same bits, else as many as it takes.
+// `readsBack` tells whether a text gives v again.
+template <class F, class ReadsBack>
+std::string generalLossless(F v, const char* suffix, ReadsBack readsBack) {
+  for (int significant = 15; significant <= 21; ++significant) {
+    std::string s = generalLayout(toDecimal(v, significant), "");
+    if (readsBack(s)) return s + suffix;
+  }
+  return {};
+}
+
+template <class F>
+auto sameValue(F v, std::optional<F> (*parse)(std::string_view)) {
+  return [v, parse](std::string_view s) {
+    auto back = parse(s);
+    return back && std::memcmp(&*back, &v, sizeof(F)) == 0;
+  };
+}
+
 }  // namespace
+
+std::string FormatExtendedGeneral(const unsigned char* tenBytes) {
+  if (!IsCanonicalExtended(tenBytes)) return {};
+  long double v = LoadExtended(tenBytes);
+  if (!std::isfinite(v)) return {};
+  std::string s = generalLossless(v, "", [v](std::string_view text) {
+    auto back = ParseExtended(text);
+    return back && sameBits(*back, v);  // the 10 bytes, not the padding
+  });
+  // The values that need the nudged digits of the designer's form.
+  return s.empty() ? FormatExtended(tenBytes) : s;
+}
+
+std::string FormatDoubleGeneral(double value) {
+  unsigned char b[10];
+  StoreExtended(static_cast<long double>(value), b);
+  return FormatExtendedGeneral(b);
+}
+
+std::string FormatSingleGeneral(float value) {
+  if (!std::isfinite(value)) return {};
+  std::string s = generalLossless(value, "s", sameValue<float>(value, &ParseSingle));
+  return s.empty() ? FormatSingle(value) : s;
+}
+
+std::string FormatDateGeneral(double value) {
+  if (!std::isfinite(value)) return {};
+  std::string s = generalLossless(value, "d", sameValue<double>(value, &ParseDate));
+  return s.empty() ? FormatDate(value) : s;
+}
 
 std::optional<long double> ParseExtended(std::string_view text) {
   Decimal d;

@@ -31,6 +31,15 @@ std::string FormatSingle(float value);   // with the trailing "s"
 std::string FormatDate(double value);
 std::string FormatCurrency(std::int64_t timesTenThousand);  // exact, with the trailing "c"
 
+// The .lfm designer's form of the same: at most 15 significant digits, fixed point without
+// trailing zeros ("0.1", "89.9999847412109"; ".0" after a whole number: "1.0"), an exponent
+// from 15 integer digits on and below 1E-4 ("1E-5"); more digits only where 15 would not
+// read back to the same bits. Empty where the bits hold no number.
+std::string FormatExtendedGeneral(const unsigned char* tenBytes);
+std::string FormatDoubleGeneral(double value);
+std::string FormatSingleGeneral(float value);  // with the trailing "s"
+std::string FormatDateGeneral(double value);   // with the trailing "d"
+
 // Parse the number text (no suffix; sign, digits, optional "." digits, optional E exponent).
 // std::nullopt for a malformed or out-of-range number.
 std::optional<long double> ParseExtended(std::string_view text);

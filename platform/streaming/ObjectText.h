@@ -37,6 +37,38 @@
 
 namespace streaming {
 
+// How a form's strings are encoded, in its text and in its binary's 8-bit strings.
+enum class TextEncoding {
+  // The ANSI code page: each byte one character, in the text and in 8-bit strings. (A text that
+  // begins with the UTF-8 byte order mark is read as UTF-8 characters all the same.)
+  Ansi,
+  // UTF-8, as the .lfm designer keeps strings: a quoted run holds UTF-8 and goes into an 8-bit
+  // string as those bytes; "#n" below 128 is that byte, from 128 the character U+n, which makes
+  // the string wide. Text of an 8-bit string writes its UTF-8 as it is inside the quotes, and
+  // an 8-bit string that is no UTF-8 is an error; a wide string's characters from 128 are "#n",
+  // so that they read back wide. Quoted runs that are no UTF-8 are an error naming the line.
+  Utf8,
+};
+
+// Whose text layout binary to text writes.
+enum class TextLayout {
+  Designer,  // the form designer's, as above
+  // The .lfm designer's: ")" and "}" on lines of their own at the property's indentation
+  // (an empty list "(  )", the indentation between);
+  // binary values always on lines of their own; "<" and every item's "end" but the last
+  // followed by the property's indentation before the line end; "item[n]"; strings never
+  // split, an apostrophe doubled inside quotes; floats in at most 15 significant digits
+  // ("0.1", "89.9999847412109", "1E-5"), more only where 15 would not read back to the same
+  // bits, and ".0" after an integral value so that it stays a float.
+  Lfm,
+};
+
+struct TextStyle {
+  TextLayout layout = TextLayout::Designer;
+  TextEncoding encoding = TextEncoding::Ansi;
+  std::string_view lineEnd = "\r\n";  // "\r\n" or "\n"
+};
+
 // The bound on nested objects, lists and collections, in both directions.
 constexpr int kMaxNesting = 500;
 
@@ -58,6 +90,15 @@ std::string ObjectTextToBinary(std::string_view text);
 std::string ResourceToText(std::string_view resource, const TextLimits& limits = {});
 std::string TextToResource(std::string_view text);
 
+// The same with a form's own layout, line ends and string encoding.
+std::string ObjectBinaryToText(std::string_view binary, const TextStyle& style, const TextLimits& limits = {});
+std::string ResourceToText(std::string_view resource, const TextStyle& style, const TextLimits& limits = {});
+std::string ObjectTextToBinary(std::string_view text, TextEncoding encoding);
+std::string TextToResource(std::string_view text, TextEncoding encoding);
+
+// The line end a text form uses: that of its first line, "\r\n" when it has none.
+std::string_view LineEndOf(std::string_view text);
+
 // Where one property assignment lies in a text form: the byte offsets of the first character
 // of its name and of the end of its value's last token.
 struct TextPropertyExtent {
@@ -66,7 +107,8 @@ struct TextPropertyExtent {
 };
 // Parses the text as ObjectTextToBinary does (same errors) and gives every property
 // assignment it read, those inside collection items included, in the order they begin.
-std::vector<TextPropertyExtent> TextPropertyExtents(std::string_view text);
+std::vector<TextPropertyExtent> TextPropertyExtents(std::string_view text,
+                                                   TextEncoding encoding = TextEncoding::Ansi);
 
 // The header that goes before a stream whose root class is className.
 std::string ResourceHeader(std::string_view className, std::uint32_t streamSize);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/streaming/Unicode.h"
 
 namespace streaming {
 
@@ -53,9 +54,10 @@ bool IsTextIdentifier(std::string_view name) {
   return true;
 }
 
-TextLexer::TextLexer(std::string_view text) : text_(text) {
+TextLexer::TextLexer(std::string_view text, TextEncoding encoding) : text_(text) {
+  utf8Bytes_ = encoding == TextEncoding::Utf8;
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
-    utf8_ = true;
+    utf8_ = !utf8Bytes_;
     pos_ = 3;
   }
   Next();
@@ -303,6 +305,28 @@ void TextLexer::PutUtf8(std::size_t& p, std::size_t run) {
   }
 }
 
+// A UTF-8 form's quoted run [p, run): checked, then kept as its bytes (or its characters
+// once the string is wide).
+void TextLexer::PutUtf8Bytes(std::size_t p, std::size_t run) {
+  std::string_view piece = text_.substr(p, run - p);
+  std::size_t bad = FindInvalidUtf8(piece);
+  if (bad != std::string_view::npos) {
+    start_ = p + bad;
+    end_ = start_ + 1;
+    Error("a string that is not valid UTF-8 (byte " + std::to_string(static_cast<unsigned char>(piece[bad])) + ")");
+  }
+  if (wide_)
+    chars_ += Utf8ToUtf16(piece);
+  else
+    bytes_.append(piece);
+}
+
+// A UTF-8 form's string from here on is wide: what was kept as bytes becomes characters.
+void TextLexer::Widen() {
+  chars_ = Utf8ToUtf16(bytes_);
+  wide_ = true;
+}
+
 void TextLexer::LexString() {
   bytes_.clear();
   chars_.clear();
@@ -321,7 +345,10 @@ void TextLexer::LexString() {
         std::size_t run = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - b) : n;
         if (const void* cr = std::memchr(b + p, '\r', run - p)) run = static_cast<std::size_t>(static_cast<const char*>(cr) - b);
         if (const void* lf = std::memchr(b + p, '\n', run - p)) run = static_cast<std::size_t>(static_cast<const char*>(lf) - b);
-        if (run > p && utf8_) {
+        if (run > p && utf8Bytes_) {
+          PutUtf8Bytes(p, run);
+          p = run;
+        } else if (run > p && utf8_) {
           PutUtf8(p, run);
         } else if (run > p) {
           if (wide_) {
@@ -357,6 +384,7 @@ void TextLexer::LexString() {
       end_ = p;
       if (p == d) Error("expected a character code after #");
       if (v > 0xFFFF) Error("character code out of range in " + Describe());
+      if (utf8Bytes_ && v >= 128 && !wide_) Widen();
       Put(v);
     } else {
       break;

@@ -2,11 +2,15 @@
 // The tokens of the text form. Line breaks count as blanks; every token knows its line
 // for error messages. A text that begins with the UTF-8 byte order mark is UTF-8 after it:
 // a quoted run's bytes above 127 are read as the characters they encode (a malformed
-// sequence is an error); without the mark every byte is one character.
+// sequence is an error); without the mark every byte is one character. A lexer made for a
+// UTF-8 form (TextEncoding::Utf8) keeps a quoted run's UTF-8 as bytes instead (see
+// ObjectText.h), the mark or none.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/streaming/ObjectText.h"
 
 namespace streaming {
 
@@ -20,7 +24,7 @@ class TextLexer {
   // The words the grammar gives a meaning, told apart without regard to letter case.
   enum class Keyword { None, Object, Inherited, Inline, End, Item };
 
-  explicit TextLexer(std::string_view text);
+  explicit TextLexer(std::string_view text, TextEncoding encoding = TextEncoding::Ansi);
 
   // Moves to the next token.
   void Next();
@@ -41,8 +45,8 @@ class TextLexer {
   // For floats: the number without its suffix, and the suffix ('\0', 's', 'c' or 'd').
   std::string_view number() const { return text_.substr(start_, numberEnd_ - start_); }
   char suffix() const { return suffix_; }
-  // For strings: whether any character lies above 255; the characters as bytes when none
-  // does, else as UTF-16 units.
+  // For strings: whether any character lies above 255 (in a UTF-8 form: whether a "#n" from
+  // 128 made it wide); the characters as bytes when not, else as UTF-16 units.
   bool wide() const { return wide_; }
   const std::string& bytes() const { return bytes_; }
   const std::u16string& chars() const { return chars_; }
@@ -69,6 +73,8 @@ class TextLexer {
   void LexString();
   void Put(std::uint32_t c);
   void PutUtf8(std::size_t& p, std::size_t run);
+  void PutUtf8Bytes(std::size_t p, std::size_t run);
+  void Widen();
 
   std::string_view text_;
   std::size_t pos_ = 0;  // where the next token's search starts
@@ -82,7 +88,8 @@ class TextLexer {
   std::string bytes_;
   std::u16string chars_;
   bool wide_ = false;
-  bool utf8_ = false;
+  bool utf8_ = false;       // characters decoded from UTF-8 (the byte order mark)
+  bool utf8Bytes_ = false;  // a UTF-8 form: UTF-8 kept as bytes
 };
 
 }  // namespace streaming

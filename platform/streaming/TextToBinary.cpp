@@ -5,6 +5,7 @@
 #include "platform/streaming/FloatText.h"
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/TextLexer.h"
+#include "platform/streaming/Unicode.h"
 #include "platform/streaming/Writer.h"
 
 namespace streaming {
@@ -16,8 +17,8 @@ using Kind = TextLexer::Kind;
 class TextToBinary {
  public:
   TextToBinary(TextLexer& lex, TWriter& w, std::string_view text = {},
-               std::vector<TextPropertyExtent>* extents = nullptr)
-      : lex_(lex), w_(w), text_(text), extents_(extents) {}
+               std::vector<TextPropertyExtent>* extents = nullptr, TextEncoding encoding = TextEncoding::Ansi)
+      : lex_(lex), w_(w), text_(text), extents_(extents), utf8_(encoding == TextEncoding::Utf8) {}
 
   // Parses the root object and returns its class name.
   std::string Root() {
@@ -256,6 +257,15 @@ class TextToBinary {
     }
   }
 
+  // The characters of an 8-bit string: its bytes, or in a UTF-8 form the UTF-8 they hold.
+  void AppendChars(std::u16string& chars, const std::string& bytes) const {
+    if (utf8_)
+      chars += Utf8ToUtf16(bytes);
+    else
+      chars.append(reinterpret_cast<const unsigned char*>(bytes.data()),
+                   reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size());
+  }
+
   void String() {
     bool wide = lex_.wide();
     std::string& bytes = bytes_;
@@ -267,15 +277,14 @@ class TextToBinary {
       if (lex_.kind() != Kind::String) lex_.Expected("a string after '+'");
       if (lex_.wide() && !wide) {
         wide = true;
-        chars.assign(reinterpret_cast<const unsigned char*>(bytes.data()),
-                     reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size());
+        chars.clear();
+        AppendChars(chars, bytes);
       }
       if (wide) {
         if (lex_.wide())
           chars += lex_.chars();
         else
-          chars.append(reinterpret_cast<const unsigned char*>(lex_.bytes().data()),
-                       reinterpret_cast<const unsigned char*>(lex_.bytes().data()) + lex_.bytes().size());
+          AppendChars(chars, lex_.bytes());
       } else {
         bytes += lex_.bytes();
       }
@@ -309,6 +318,7 @@ class TextToBinary {
   TWriter& w_;
   std::string_view text_;                     // only needed for the extents
   std::vector<TextPropertyExtent>* extents_;  // null unless asked for
+  bool utf8_ = false;
   int depth_ = 0;
   // The string being joined; swapped with the lexer's buffers so that no copy is made.
   std::string bytes_;
@@ -328,7 +338,8 @@ std::string readAll(TStream& input) {
 }
 
 // The binary stream of a text; sets className to the root's class.
-std::string convert(std::string_view text, std::string& className, std::string_view prefix = {}) {
+std::string convert(std::string_view text, std::string& className, std::string_view prefix = {},
+                    TextEncoding encoding = TextEncoding::Ansi) {
   TMemoryStream out;
   // A stream is about half its text (names and values lose their blanks, hex digits halve).
   out.Reserve(static_cast<std::int64_t>(prefix.size() + text.size() / 2 + 64));
@@ -336,8 +347,8 @@ std::string convert(std::string_view text, std::string& className, std::string_v
   {
     TWriter w(out);
     w.WriteSignature();
-    TextLexer lex(text);
-    className = TextToBinary(lex, w).Root();
+    TextLexer lex(text, encoding);
+    className = TextToBinary(lex, w, {}, nullptr, encoding).Root();
     w.FlushBuffer();
   }
   return out.TakeBytes();
@@ -382,27 +393,41 @@ std::string ResourceHeader(std::string_view className, std::uint32_t streamSize)
   return h;
 }
 
-std::vector<TextPropertyExtent> TextPropertyExtents(std::string_view text) {
+std::vector<TextPropertyExtent> TextPropertyExtents(std::string_view text, TextEncoding encoding) {
   std::vector<TextPropertyExtent> extents;
   TMemoryStream out;
   TWriter w(out);
   w.WriteSignature();
-  TextLexer lex(text);
-  TextToBinary(lex, w, text, &extents).Root();
+  TextLexer lex(text, encoding);
+  TextToBinary(lex, w, text, &extents, encoding).Root();
   return extents;
 }
 
 std::string ObjectTextToBinary(std::string_view text) {
+  return ObjectTextToBinary(text, TextEncoding::Ansi);
+}
+
+std::string ObjectTextToBinary(std::string_view text, TextEncoding encoding) {
   std::string className;
-  return convert(text, className);
+  return convert(text, className, {}, encoding);
 }
 
 std::string TextToResource(std::string_view text) {
+  return TextToResource(text, TextEncoding::Ansi);
+}
+
+std::string_view LineEndOf(std::string_view text) {
+  std::size_t lf = text.find('\n');
+  if (lf == std::string_view::npos) return "\r\n";
+  return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+}
+
+std::string TextToResource(std::string_view text, TextEncoding encoding) {
   // The header goes first into the same buffer, with the stream's size filled in at the end,
   // so that the stream is not copied behind it; the root's class is read ahead for it.
   std::string className;
   std::string header = ResourceHeader(rootClassName(text), 0);
-  std::string file = convert(text, className, header);
+  std::string file = convert(text, className, header, encoding);
   std::size_t size = file.size() - header.size();
   if (size > 0xFFFFFFFFu) throw rtl::EWriteError("Stream write error");
   std::string actual = ResourceHeader(className, static_cast<std::uint32_t>(size));

@@ -428,7 +428,7 @@ TEST_F(ConvertCommand, ATargetThatNamesNothingIsAnErrorUnlessAnotherNamesFiles) 
       {{root + "/none"}, kExitUsage, root + "/none: no such file or folder\n"},
       {{root + "/none/*.dfm"}, kExitUsage, root + "/none/*.dfm: no such folder\n"},
       {{root + "/*.xfm"}, kExitUsage, root + "/*.xfm: no file matches *.xfm\n"},
-      {{t.file("exe")}, kExitUsage, t.file("exe") + ": no file matches *.dfm\n"},
+      {{t.file("exe")}, kExitUsage, t.file("exe") + ": no file matches *.dfm or *.lfm\n"},
       {{root + "/none", root + "/sub"}, kExitOk, root + "/none: no such file or folder\n"},
   };
   for (const auto& c : cases) {

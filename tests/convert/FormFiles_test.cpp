@@ -57,8 +57,37 @@ TEST(FormFiles, BackupNames) {
       {"/f/abc", "/f/~df"},
       {"ab", "~df"},
       {"/f/dir.x/Unit", "/f/dir.x/U~df"},
+      // Another extension has a backup name of its own.
+      {"/f/Main.lfm", "/f/Main.~lf"},
+      {"Main.LFM", "Main.~LF"},
+      {"Form1.txt", "Form1.~tx"},
+      {"a.b.form", "a.b.~for"},
+      {"Main.x", "Main.~"},
+      {"Main.~lf", "Main.~df"},
+      {"Main.", "Ma~df"},
   };
   for (const auto& c : cases) EXPECT_EQ(BackupFileName(c.file), c.backup) << c.file;
+}
+
+TEST(FormFiles, FormsWhoseBackupsWouldMeetAreNamed) {
+  fwtest::TempDir t;
+  const std::string dir = t.path().string() + "/";
+  const std::vector<std::string> apart = {dir + "Main.dfm", dir + "Main.lfm", dir + "Other.dfm"};
+  EXPECT_EQ(BackupNameClashes(apart), std::vector<std::string>(3));
+  // One backup name for two forms: both are named; a third stays.
+  const std::vector<std::string> files = {dir + "Main.dfm", dir + "Main.lfm", dir + "Main.DFM", dir + "./Main.lfx"};
+  const std::vector<std::string> why = BackupNameClashes(files);
+  ASSERT_EQ(why.size(), 4u);
+  EXPECT_EQ(why[0], "refused: " + dir + "Main.dfm and " + dir + "Main.DFM would keep their backups in one file, " +
+                        dir + "Main.~df");
+  EXPECT_EQ(why[2], why[0]);
+  EXPECT_EQ(why[1], "refused: " + dir + "Main.lfm and " + dir + "./Main.lfx would keep their backups in one file, " +
+                        dir + "./Main.~lf");
+  EXPECT_EQ(why[3], why[1]);
+  // A backup that is another form of the run.
+  const std::vector<std::string> onForm = BackupNameClashes({dir + "Main.lfm", dir + "Main.~lf"});
+  EXPECT_EQ(onForm[0], "refused: the backup of " + dir + "Main.lfm would be " + dir + "Main.~lf, a form of the same run");
+  EXPECT_EQ(onForm[1], onForm[0]);
 }
 
 TEST(FormFiles, ConvertRewritesTheFileAndKeepsABackupOfTheOldOne) {

@@ -163,3 +163,36 @@ TEST(TextForms, FailuresNameTheLineAndTheReason) {
 }
 
 }  // namespace
+
+// A .lfm text form: its UTF-8 strings read as UTF-8, a replaced property written in its
+// designer's layout with the form's own line ends; the rules' UTF-8 values go in as they are
+// there and in the code page's terms into an ANSI form.
+TEST(TextForms, Utf8FormsTakeRulesInTheirOwnTerms) {
+  const streaming::TextStyle lfm{streaming::TextLayout::Lfm, streaming::TextEncoding::Utf8, "\n"};
+  const std::string form =
+      "object Form1: TForm1\n  Caption = '\xD0\x9F\xD1\x80\xD0\xB8'\n  Items.Strings = (\n    'a'\n  )\nend\n";
+  TCharactersList rules = MakeRules({{"Caption =", false, false, {"'Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC'"}},
+                                     {"Items.Strings =", false, false, {"('x' 'y')"}}});
+  TCharactersList storage;
+  const TCharactersList& forLfm = RulesInEncoding(rules, streaming::TextEncoding::Utf8, storage);
+  EXPECT_EQ(RewriteTextForm(form, forLfm, lfm).bytes,
+            "object Form1: TForm1\n  CAPTION = 'Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC'\n  ITEMS.STRINGS = (\n    'x'\n"
+            "    'y'\n  )\nend\n");
+  // The same rules for an ANSI form: the code page's characters, written the designer's way.
+  TCharactersList ansiStorage;
+  const TCharactersList& forDfm = RulesInEncoding(rules, streaming::TextEncoding::Ansi, ansiStorage);
+  EXPECT_EQ(RewriteTextForm("object Form1: TForm1\r\n  Caption = 'x'\r\nend\r\n", forDfm).bytes,
+            "object Form1: TForm1\r\n  CAPTION = 'Gr'#252#223'e '#128\r\nend\r\n");
+  // A string joined across the rule's lines is one string: wide in all its lines.
+  TCharactersList joinedRules = MakeRules({{"Caption =", false, false, {"'\xC3\xA9' +", "'\xD0\x96'"}}});
+  TCharactersList joinedStorage;
+  EXPECT_EQ(RulesInEncoding(joinedRules, streaming::TextEncoding::Ansi, joinedStorage).Items(0)->Lines,
+            (std::vector<std::string>{"#233 +", "#1046"}));
+  // Rules of ASCII only are used as they are, not copied.
+  TCharactersList plain = MakeRules({{"Flat ="}});
+  TCharactersList unused;
+  EXPECT_EQ(&RulesInEncoding(plain, streaming::TextEncoding::Ansi, unused), &plain);
+  // A string that is no UTF-8 in the .lfm names its line.
+  EXPECT_THROW_MSG(RewriteTextForm("object Form1: TForm1\n  Tag = 1\n  Caption = 'Gr\xFC'\nend\n", rules, lfm),
+                   rtl::EReadError, "Line 3: a string that is not valid UTF-8 (byte 252)");
+}

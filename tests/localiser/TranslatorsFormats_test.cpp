@@ -17,6 +17,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
+#include "platform/streaming/FormEncoding.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
@@ -449,6 +450,32 @@ TEST(FormTexts, RegisteredPropertiesOfEveryObjectListsItemByItem) {
   rtl::ResetAnsiCodePage();
 }
 
+// A UTF-8 form (the .lfm designer's): its texts come in the code page unchanged, from the
+// text and from its binary alike; a text the page cannot hold fails the form by name.
+TEST(FormTexts, Utf8FormsGiveTheirTextsInTheCodePage) {
+  ASSERT_TRUE(rtl::SetAnsiCodePage(1251));
+  const std::string form =
+      "object frmMain: TForm\n  Caption = '\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82'\n"
+      "  object lblWide: TLabel\n    Width = 40\n    Caption = #1046'\xD0\xB0'\n  end\nend\n";
+  const Strings expected = {"TForm frmMain.Caption (frmMain): \xCF\xF0\xE8\xE2\xE5\xF2",
+                            "TLabel lblWide.Caption (frmMain): \xC6\xE0"};
+  TExtractRules rules;
+  const std::string resource = streaming::TextToResource(form, streaming::TextEncoding::Utf8);
+  for (const std::string& bytes : {form, resource})
+    EXPECT_EQ(Described(ExtractFormTexts(bytes, rules, streaming::TextEncoding::Utf8)), expected);
+  ASSERT_TRUE(rtl::SetAnsiCodePage(1252));
+  for (const std::string& bytes : {form, resource})
+    EXPECT_THROW_MSG(ExtractFormTexts(bytes, rules, streaming::TextEncoding::Utf8), rtl::EReadError,
+                     "frmMain.Caption: the text '\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82' holds "
+                     "characters that code page 1252 cannot hold (FORMWRIGHT_CODEPAGE names the page of the "
+                     "dictionaries)");
+  // A string that is no UTF-8 names the text form's line.
+  EXPECT_THROW_MSG(ExtractFormTexts("object f: TForm\n  Caption = 'Gr\xFC'\nend\n", rules,
+                                    streaming::TextEncoding::Utf8),
+                   rtl::EReadError, "Line 2: a string that is not valid UTF-8 (byte 252)");
+  rtl::ResetAnsiCodePage();
+}
+
 TEST(FormTexts, ConfigurationAddsClassesAndTextsNotToTranslate) {
   fwtest::TempDir dir;
   const std::string ini = dir.write("lredit.ini",
@@ -566,7 +593,8 @@ TEST(FormTexts, DamagedFormsRaiseReadErrors) {
 
 namespace {
 
-// Every real form reads, and the independent binary of a text form gives the same texts.
+// Every real form reads (a .lfm as UTF-8), and the independent binary of a text form gives the
+// same texts.
 TEST(FormTexts, CorpusFormsReadAndTheirBinariesGiveTheSameTexts) {
   const auto corpus = fwtest::corpusDir();
   if (corpus.empty()) GTEST_SKIP() << "no corpus in this checkout";
@@ -580,7 +608,8 @@ TEST(FormTexts, CorpusFormsReadAndTheirBinariesGiveTheSameTexts) {
       ++forms;
       std::vector<TFormText> found;
       try {
-        found = ExtractFormTexts(fwtest::readFile(entry.path()), rules);
+        found = ExtractFormTexts(fwtest::readFile(entry.path()), rules,
+                                 streaming::FormEncodingOf(entry.path().string()));
       } catch (const std::exception& e) {
         ADD_FAILURE() << entry.path() << ": " << e.what();
         continue;
@@ -590,7 +619,9 @@ TEST(FormTexts, CorpusFormsReadAndTheirBinariesGiveTheSameTexts) {
       const auto binary = corpus / (std::string(folder) + "-binary") / relative;
       if (!std::filesystem::exists(binary)) continue;
       ++withBinary;
-      EXPECT_EQ(Described(ExtractFormTexts(fwtest::readFile(binary), rules)), Described(found)) << binary;
+      EXPECT_EQ(Described(ExtractFormTexts(fwtest::readFile(binary), rules, streaming::FormEncodingOf(binary.string()))),
+                Described(found))
+          << binary;
     }
   }
   EXPECT_GT(forms, 0);

@@ -8,6 +8,7 @@
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Menus.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/platform/controls/ControlsTestSupport.h"
@@ -276,4 +277,26 @@ TEST_F(FormsTest, AFormFileMayBeTextABareStreamOrABinaryFormFile) {
     ASSERT_NE(form.FindComponent("Edit1"), nullptr);
     EXPECT_EQ(static_cast<TEdit*>(form.FindComponent("Edit1"))->Text(), "x");
   }
+}
+
+// A .lfm form's UTF-8 strings reach the controls in the code page of their texts, the
+// binary as the text; a string the page cannot hold comes as the page's "?", as any wide one.
+TEST_F(FormsTest, AUtf8FormGivesItsStringsInTheCodePage) {
+  ASSERT_TRUE(rtl::SetAnsiCodePage(1252));
+  const std::string text =
+      "object F: TForm\n  Caption = 'Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC'\n  object L: TLabel\n"
+      "    Caption = '\xD0\x9F'\n  end\nend\n";
+  const std::string binary = streaming::TextToResource(text, streaming::TextEncoding::Utf8);
+  for (const std::string& form : {text, binary}) {
+    TForm f(nullptr);
+    components::ReadFormFile(form, f, streaming::TextEncoding::Utf8);
+    EXPECT_EQ(f.Caption(), "Gr\xFC\xDF" "e \x80");
+    auto* label = dynamic_cast<TLabel*>(f.FindComponent("L"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption(), "?");
+  }
+  // Read as an ANSI form, the same text would give every UTF-8 byte as a character.
+  TForm ansi(nullptr);
+  components::ReadFormFile(text, ansi);
+  EXPECT_EQ(ansi.Caption(), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
 }

@@ -296,3 +296,42 @@ TEST(Corpus, OtherDesignerTextsAreRead) {
             << " with the independent implementation's binary\n";
   EXPECT_GT(files, 0);
 }
+
+// The .lfm designer's texts through their binaries in that designer's layout, UTF-8 and
+// their own line ends: byte for byte, but for the forms whose cause is known and named here.
+TEST(Corpus, LfmTextsRoundTripInTheirOwnLayout) {
+  auto corpus = fwtest::corpusDir();
+  if (corpus.empty() || !std::filesystem::is_directory(corpus / "forms-lfm")) GTEST_SKIP() << "no corpus";
+  const std::map<std::string, std::string> known = {
+      // The form designer's text under a .lfm name: its 18-decimal float "1.000000000000000000".
+      {"Examples__Obsolete__SvgPath__MainUnit.lfm", "the form designer's layout"},
+      // Its last line ends in a lone CR (the LF cut off): no writer ends a text so.
+      {"lazpaint__dialog__ugeometricbrush.lfm", "a lone CR at the end"},
+  };
+  int files = 0, same = 0;
+  std::vector<std::string> differ;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus / "forms-lfm")) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    std::string text = fwtest::readFile(entry.path());
+    std::string back;
+    try {
+      TextStyle style{TextLayout::Lfm, TextEncoding::Utf8, LineEndOf(text)};
+      back = ResourceToText(TextToResource(text, TextEncoding::Utf8), style);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << entry.path() << ": " << e.what();
+      continue;
+    }
+    if (back == text) {
+      ++same;
+      continue;
+    }
+    std::string name = entry.path().filename().string();
+    differ.push_back(name + ": " + firstDifference(text, back));
+    if (!known.count(name)) ADD_FAILURE() << entry.path() << " differs: " << firstDifference(text, back);
+  }
+  std::cout << ".lfm texts: " << files << ", back byte for byte: " << same << "\n";
+  for (const auto& d : differ) std::cout << "  " << d << "\n";
+  EXPECT_GT(files, 0);
+  EXPECT_LE(differ.size(), known.size());
+}

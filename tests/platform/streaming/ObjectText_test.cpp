@@ -407,3 +407,113 @@ TEST(Resource, ObjectStreamIsReadFromThePositionAndLeftAfterTheObject) {
   EXPECT_EQ(out.Bytes(), "object A: T\r\nend\r\n");
   EXPECT_EQ(in.Position(), static_cast<std::int64_t>(2 + stream.size()));
 }
+
+// A UTF-8 form (the .lfm designer's): quoted runs are UTF-8 kept as bytes in 8-bit strings;
+// "#n" from 128 is a character and makes the string wide; text of such strings gives the
+// same text back.
+TEST(ObjectText, Utf8FormsKeepTheirStringsAsTheLfmDesignerDoes) {
+  struct Case {
+    const char* what;
+    std::string value;
+    std::function<void(TWriter&)> write;
+  };
+  const Case cases[] = {
+      {"Cyrillic stays UTF-8 bytes", "'\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82'",
+       [](TWriter& w) { w.WriteString("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"); }},
+      {"CJK and an emoji, with a line break", "'\xE4\xB8\xAD\xE6\x96\x87'#13#10'\xF0\x9F\x98\x80'",
+       [](TWriter& w) { w.WriteString("\xE4\xB8\xAD\xE6\x96\x87\r\n\xF0\x9F\x98\x80"); }},
+      {"a character code from 128 makes the string wide", "'Gr'#252'\xC3\x9F" "e'",
+       [](TWriter& w) { w.WriteWideString(u"Gr\u00FC\u00DFe"); }},
+      {"a wide piece joined to UTF-8 pieces", "'\xC3\xA4' + #8364",
+       [](TWriter& w) { w.WriteWideString(u"\u00E4\u20AC"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "object A: T\n  P = " + c.value + "\nend\n";
+    std::string binary = ObjectTextToBinary(text, TextEncoding::Utf8);
+    EXPECT_EQ(binary, streamWithValue(c.write));
+    // Its text in the .lfm layout reads back to the same binary.
+    std::string back = ObjectBinaryToText(binary, TextStyle{TextLayout::Lfm, TextEncoding::Utf8, "\n"});
+    EXPECT_EQ(ObjectTextToBinary(back, TextEncoding::Utf8), binary) << back;
+  }
+  // The UTF-8 strings come back as they were written; the ANSI form would give "#208#159...".
+  const std::string ru = "object A: T\n  P = '\xD0\x9F\xD1\x80\xD0\xB8'\nend\n";
+  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(ru, TextEncoding::Utf8), TextStyle{TextLayout::Lfm, TextEncoding::Utf8, "\n"}),
+            ru);
+  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(ru)), "object A: T\r\n  P = #208#159#209#128#208#184\r\nend\r\n");
+  // The designer's layout with UTF-8 strings: raw UTF-8 inside quotes, chunks not cut inside a character.
+  std::string longRu;
+  for (int i = 0; i < 40; ++i) longRu += "\xD0\xAF";
+  std::string t = ObjectBinaryToText(streamWithValue([&](TWriter& w) { w.WriteString(longRu); }),
+                                     TextStyle{TextLayout::Designer, TextEncoding::Utf8, "\r\n"});
+  EXPECT_EQ(ObjectTextToBinary(t, TextEncoding::Utf8), streamWithValue([&](TWriter& w) { w.WriteString(longRu); }));
+  EXPECT_NE(t.find("' +\r\n"), std::string::npos) << t;
+}
+
+TEST(ObjectText, StringsThatAreNoUtf8InAUtf8FormAreErrors) {
+  // In the text: the line and the byte.
+  EXPECT_THROW_MSG(ObjectTextToBinary("object A: T\n  P = 'ok'\n  Q = 'Gr\xFC\xDF" "e'\nend\n", TextEncoding::Utf8),
+                   rtl::EReadError, "Line 3: a string that is not valid UTF-8 (byte 252)");
+  // An overlong form and a lone surrogate are no UTF-8 either.
+  EXPECT_THROW(ObjectTextToBinary("object A: T\n  P = '\xC0\xAF'\nend\n", TextEncoding::Utf8), rtl::EReadError);
+  EXPECT_THROW(ObjectTextToBinary("object A: T\n  P = '\xED\xA0\x80'\nend\n", TextEncoding::Utf8), rtl::EReadError);
+  // In the binary: the byte where the value starts.
+  std::string binary = streamWithValue([](TWriter& w) { w.WriteString("Gr\xFC\xDF" "e"); });
+  try {
+    ObjectBinaryToText(binary, TextStyle{TextLayout::Lfm, TextEncoding::Utf8, "\n"});
+    ADD_FAILURE() << "no error";
+  } catch (const rtl::EReadError& e) {
+    EXPECT_STREQ(e.what(), "Stream read error at byte 10: a string that is not valid UTF-8 (byte 252 at character 3)");
+  }
+  // The same bytes in an ANSI form are characters of the code page.
+  EXPECT_NO_THROW(ObjectBinaryToText(binary));
+}
+
+// The .lfm designer's layout, as the corpus shows it, construct by construct.
+TEST(ObjectText, LfmLayout) {
+  const std::string text =
+      "object Form1: TForm1\n"
+      "  Caption = 'It''s'#9'ok'\n"
+      "  Scale = 0.1\n"
+      "  Ratio = 89.9999847412109\n"
+      "  Whole = 1.0\n"
+      "  Small = 1E-5\n"
+      "  Tabs.Strings = (\n"
+      "    'Red'\n"
+      "    'Green'\n"
+      "  )\n"
+      "  Empty = (  )\n"
+      "  Glyph.Data = {\n"
+      "    0102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F20\n"
+      "    2122\n"
+      "  }\n"
+      "  Tiny = {\n"
+      "    0A\n"
+      "  }\n"
+      "  None = <>\n"
+      "  Columns = <  \n"
+      "    item\n"
+      "      Title.Caption = '-'\n"
+      "    end  \n"
+      "    item[3]\n"
+      "      Width = 4\n"
+      "    end>\n"
+      "  Long = '" + std::string(100, 'x') + "'\n"
+      "  object B: TButton\n"
+      "    Options = [a, b]\n"
+      "  end\n"
+      "end\n";
+  const std::string binary = ObjectTextToBinary(text, TextEncoding::Utf8);
+  EXPECT_EQ(ObjectBinaryToText(binary, TextStyle{TextLayout::Lfm, TextEncoding::Utf8, "\n"}), text);
+  // CR LF where the form has them.
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ObjectBinaryToText(binary, TextStyle{TextLayout::Lfm, TextEncoding::Utf8, "\r\n"}), crlf);
+  EXPECT_EQ(LineEndOf(crlf), "\r\n");
+  EXPECT_EQ(LineEndOf(text), "\n");
+  EXPECT_EQ(LineEndOf("object A: T"), "\r\n");
+  // The designer's layout of the same binary with LF line ends.
+  std::string designer = ObjectBinaryToText(binary, TextStyle{TextLayout::Designer, TextEncoding::Ansi, "\n"});
+  EXPECT_EQ(designer.find('\r'), std::string::npos);
+  EXPECT_NE(designer.find("  Tabs.Strings = (\n    'Red'\n    'Green')\n"), std::string::npos) << designer;
+}
