@@ -168,7 +168,7 @@ struct Walker {
             Property item;
             item.Name = r.ReadStr();
             if (IsTextValue(r.NextValue()) && Lists(collection, item.Name)) {
-              ReadText(r, item);
+              ReadText(r, item, encoding, objectName);
               item.Name = p.Name + "." + item.Name;
               item.Collected = true;
               collected.push_back(std::move(item));

@@ -66,7 +66,7 @@ FORMWRIGHT_CODEPAGE=1251 run 0 "$cli" dict export ru.lgf ru.pot
 grep -qx 'msgid "Привет"' ru.pot || fail "PO export in code page 1251: $(grep msgid ru.pot)"
 # A text the code page cannot hold is named, not turned into question marks.
 run 1 "$cli" dict extract cjk.lgf original.lfm --create
-grep -q "^original.lfm: Form1.Caption: the text 'Привет' holds characters that code page 1252 cannot hold" err.txt ||
+grep -q '^original.lfm: The text "Привет" of column English holds "П", which code page 1252 cannot hold' err.txt ||
   fail "an unheld text: $(cat err.txt)"
 
 # A folder stands for both designers' forms; each keeps its own backup.

@@ -451,7 +451,7 @@ TEST(FormTexts, RegisteredPropertiesOfEveryObjectListsItemByItem) {
 }
 
 // A UTF-8 form (the .lfm designer's): its texts come in the code page unchanged, from the
-// text and from its binary alike; a text the page cannot hold fails the form by name.
+// text and from its binary alike; a text the page cannot hold keeps its UTF-8 as unheld.
 TEST(FormTexts, Utf8FormsGiveTheirTextsInTheCodePage) {
   ASSERT_TRUE(rtl::SetAnsiCodePage(1251));
   const std::string form =
@@ -463,12 +463,15 @@ TEST(FormTexts, Utf8FormsGiveTheirTextsInTheCodePage) {
   const std::string resource = streaming::TextToResource(form, streaming::TextEncoding::Utf8);
   for (const std::string& bytes : {form, resource})
     EXPECT_EQ(Described(ExtractFormTexts(bytes, rules, streaming::TextEncoding::Utf8)), expected);
+  // Under a page that cannot hold it, the text comes as "?" with its UTF-8 kept beside it,
+  // for the command to refuse (or take under --lossy).
   ASSERT_TRUE(rtl::SetAnsiCodePage(1252));
-  for (const std::string& bytes : {form, resource})
-    EXPECT_THROW_MSG(ExtractFormTexts(bytes, rules, streaming::TextEncoding::Utf8), rtl::EReadError,
-                     "frmMain.Caption: the text '\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82' holds "
-                     "characters that code page 1252 cannot hold (FORMWRIGHT_CODEPAGE names the page of the "
-                     "dictionaries)");
+  for (const std::string& bytes : {form, resource}) {
+    const std::vector<TFormText> texts = ExtractFormTexts(bytes, rules, streaming::TextEncoding::Utf8);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].Unheld, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+    EXPECT_EQ(texts[0].Text, "??????");
+  }
   // A string that is no UTF-8 names the text form's line.
   EXPECT_THROW_MSG(ExtractFormTexts("object f: TForm\n  Caption = 'Gr\xFC'\nend\n", rules,
                                     streaming::TextEncoding::Utf8),
