@@ -139,6 +139,7 @@ int StatAt(const TFolder& folder, const std::string& name, TFileInfo& info, bool
 int Info(const THandle& handle, TFileInfo& info);
 // The target of the link `name` in `folder` as written in the link.
 int ReadLinkAt(const TFolder& folder, const std::string& name, std::string& target);
+int ReadLink(const std::string& path, std::string& target);
 
 // --- opening and reading ---
 
@@ -164,6 +165,8 @@ int Lock(const TFile& file, std::int64_t waitMs);
 // Creates `name` in `folder` exclusively (EEXIST when it exists) for writing, with
 // permission bits `mode` less the process's mask.
 int CreateExclusiveAt(const TFolder& folder, const std::string& name, std::uint32_t mode, TFile& file);
+// Opens `name` in `folder` for writing without emptying it or following a link.
+int OpenForWritingAt(const TFolder& folder, const std::string& name, TFile& file);
 // Opens a path for writing where it is (a device or a pipe named as an output), created when
 // missing, emptied when not.
 int OpenForWritingInPlace(const std::string& path, TFile& file);

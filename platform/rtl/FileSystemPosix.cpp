@@ -205,6 +205,11 @@ int ReadLinkAt(const TFolder& folder, const std::string& name, std::string& targ
   return 0;
 }
 
+int ReadLink(const std::string& path, std::string& target) {
+  TFolder here;
+  return ReadLinkAt(here, path, target);
+}
+
 int OpenForReadingAt(const TFolder& folder, const std::string& name, TFile& file) {
   const int fd =
       ::openat(FolderFd(folder), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
@@ -282,6 +287,13 @@ int Lock(const TFile& file, std::int64_t waitMs) {
 int CreateExclusiveAt(const TFolder& folder, const std::string& name, std::uint32_t mode, TFile& file) {
   const int fd = ::openat(FolderFd(folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           static_cast<mode_t>(mode));
+  if (fd < 0) return errno;
+  file = TFile(fd);
+  return 0;
+}
+
+int OpenForWritingAt(const TFolder& folder, const std::string& name, TFile& file) {
+  const int fd = ::openat(FolderFd(folder), name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
   if (fd < 0) return errno;
   file = TFile(fd);
   return 0;
