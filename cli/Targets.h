@@ -25,6 +25,7 @@ struct TTargetFiles {
   std::vector<std::string> files;                           // each once, in first-mention order
   std::vector<std::pair<std::string, std::string>> empty;   // a target that named nothing, and why
   std::vector<TUnlistedFolder> unlisted;                    // folders that could not be listed
+  TFormList list;                                           // the files as the search found them
 };
 
 // No targets means "*.dfm" in the current folder.

@@ -152,6 +152,12 @@ int OpenForReading(const std::string& path, TFile& file);
 int ReadAll(const TFile& file, std::string& bytes, std::uint64_t sizeHint = 0);
 // The whole of a file named by a path (links followed).
 int ReadWholeFile(const std::string& path, std::string& bytes);
+// Up to `count` bytes from where the file stands; `done` gets how many (0 at its end).
+int ReadSome(const TFile& file, void* buffer, std::uint64_t count, std::int64_t& done);
+// Moves the file's position: `from` 0 its start, 1 where it stands, 2 its end.
+int Seek(const TFile& file, std::int64_t offset, int from, std::int64_t& position);
+// Standard input to its end.
+int ReadStandardInput(std::string& bytes);
 
 // --- locks ---
 
@@ -231,6 +237,11 @@ bool MayWriteInFolder(const std::string& path);
 std::string ExecutablePath();
 // The user's home folder (HOME, else the user database; "" when neither says).
 std::string HomeFolder();
+// Whether standard input (0), output (1) or error (2) is a terminal.
+bool IsTerminal(int stream);
+// Runs `program` in place of this process with `arguments` (the first is its name); returns
+// only when it could not be started, with the reason.
+int RunInstead(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace fs
 

@@ -259,6 +259,31 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
   return ReadAll(file, bytes, info.IsRegular() ? info.size : 0);
 }
 
+int ReadSome(const TFile& file, void* buffer, std::uint64_t count, std::int64_t& done) {
+  for (;;) {
+    const ssize_t n = ::read(Fd(file), buffer, static_cast<size_t>(count));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    done = n;
+    return 0;
+  }
+}
+
+int Seek(const TFile& file, std::int64_t offset, int from, std::int64_t& position) {
+  const int whence = from == 0 ? SEEK_SET : from == 1 ? SEEK_CUR : SEEK_END;
+  const off_t r = ::lseek(Fd(file), static_cast<off_t>(offset), whence);
+  if (r < 0) return errno;
+  position = static_cast<std::int64_t>(r);
+  return 0;
+}
+
+int ReadStandardInput(std::string& bytes) {
+  TFile input(STDIN_FILENO);
+  const int error = ReadAll(input, bytes, 0);
+  input.Release();  // standard input stays open
+  return error;
+}
+
 int Lock(const TFile& file, std::int64_t waitMs) {
   const int fd = Fd(file);
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
@@ -447,6 +472,18 @@ std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) return pw->pw_dir;
   return {};
+}
+
+bool IsTerminal(int stream) {
+  return ::isatty(stream) == 1;
+}
+
+int RunInstead(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  return errno;
 }
 
 }  // namespace fs

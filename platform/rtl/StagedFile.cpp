@@ -223,6 +223,11 @@ void TStagedFile::Discard() {
   temp_.clear();
 }
 
+int TStagedFile::Append(std::string_view bytes) {
+  if (!file_.IsOpen()) return EBADF;
+  return fs::WriteAll(file_, bytes);
+}
+
 void TStagedFile::Flush() {
   if (!file_.IsOpen()) return;
   int error = options_.flush ? fs::FlushData(file_) : 0;

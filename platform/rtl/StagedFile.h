@@ -100,6 +100,8 @@ class TStagedFile {
   TStagedFile& operator=(const TStagedFile&) = delete;
   ~TStagedFile();  // removes the staging file unless it was committed
 
+  // Adds bytes to the staged content (before Flush or Close); 0 or the system's error.
+  int Append(std::string_view bytes);
   void Flush();   // waits until the staged content is on disk
   // Closes the staged file without waiting for the disk, for a caller that makes a whole
   // group durable at once (TFolderSync::SyncFileSystems); raises on a write the close reports.

@@ -282,9 +282,8 @@ TEST(BatchRun, ThreadsTheSystemRefusesLeaveTheRunToThoseItMade) {
     FindFormFiles(root.generic_string() + "/", "*.*", true, files, unlisted);
     BatchOptions options;
     options.jobs = 8;
-    FailWorkerThreadsFromForTests(failFrom);
+    options.failThreadsFrom = failFrom;
     const BatchCounts counts = RunBatch(files, rules, options);
-    FailWorkerThreadsFromForTests(-1);
     EXPECT_EQ(FormatSummary(kSummaryTemplate, counts), FormatSummary(kSummaryTemplate, expected));
     EXPECT_EQ(Snapshot(root), Snapshot(reference));
   }

@@ -40,6 +40,17 @@ std::string TextOf(const std::string& path) {
   return streaming::ResourceToText(fwtest::readFile(path));
 }
 
+// What a dry run of the pipeline makes of a file.
+FormPreview PreviewFormFile(const std::string& file, const TCharactersList& rules, bool backup) {
+  TFormJob job;
+  job.rules = &rules;
+  job.backup = backup;
+  job.write = false;
+  job.keepLines = true;
+  const auto prepared = PrepareForm(EntriesOf({file}).front(), job);
+  return {prepared->before, prepared->after, prepared->changed};
+}
+
 TCharactersList Defaults() {
   TCharactersList rules;
   AppendDefaultRules(rules);
