@@ -410,3 +410,84 @@ TEST(BatchRun, AFormReplacedWhileWaitingIsReadAnew) {
 }
 
 }  // namespace
+
+namespace {
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+}  // namespace
+
+// A user's tree with Main.dfm -> (their own form); when the form is read (after its lock and
+// the check of its name), the link is pointed at a file of another owner in a folder only
+// that owner may enter. The run converts the file it read, in the folder it read it from,
+// and nothing else: the other file keeps its bytes, owner and mode, no backup of it appears
+// in the tree, and the swapped link stays a link. As root the tree belongs to another user,
+// so the owner the new form gets is tested too.
+TEST(BatchRun, ALinkSwappedAsTheFormIsReadCannotRedirectTheWrite) {
+  const bool root = ::geteuid() == 0;
+  const uid_t user = 65534;  // the tree's owner when the test runs as root
+  struct Case {
+    const char* linkTarget;  // relative to the tree, or absolute when it starts with "/"
+    bool backup;
+  } cases[] = {{"big.real", false}, {"big.real", true}, {"real/big.real", true}, {"/", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.linkTarget) + (c.backup ? " with a backup" : ""));
+    fwtest::TempDir t;
+    const std::string tree = t.file("tree"), secret = t.file("secret");
+    fs::create_directories(tree + "/real");
+    fs::create_directories(secret);
+    const std::string form = Form("Main");
+    const std::string target = std::string(c.linkTarget) == "/" ? tree + "/real/big.real" : c.linkTarget;
+    const std::string real = target.front() == '/' ? target : tree + "/" + target;
+    fwtest::writeFile(real, form);
+    const std::string victim = secret + "/victim";
+    const std::string victimBytes = Form("Victim");
+    fwtest::writeFile(victim, victimBytes);
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(secret.c_str(), 0700), 0);
+    fs::create_symlink(target, tree + "/Main.dfm");
+    if (root) {
+      for (const auto& e : fs::recursive_directory_iterator(tree)) {
+        ASSERT_EQ(::lchown(e.path().c_str(), user, user), 0);
+      }
+      ASSERT_EQ(::lchown(tree.c_str(), user, user), 0);
+    }
+    const struct stat victimBefore = StatOf(victim);
+
+    BatchOptions options;
+    options.backup = c.backup;
+    int swaps = 0;
+    options.beforeRead = [&](const std::string&) {
+      // Atomically, as a user would: a new link renamed over the old one.
+      fs::create_symlink(victim, tree + "/swap");
+      fs::rename(tree + "/swap", tree + "/Main.dfm");
+      ++swaps;
+    };
+    const TCharactersList rules = Defaults();
+    const BatchCounts counts = RunBatch(std::vector<std::string>{tree + "/Main.dfm"}, rules, options);
+    EXPECT_EQ(swaps, 1);
+    EXPECT_EQ(counts.errors(), 0);
+    EXPECT_EQ(fwtest::readFile(victim), victimBytes);
+    const struct stat victimAfter = StatOf(victim);
+    EXPECT_EQ(victimAfter.st_ino, victimBefore.st_ino);
+    EXPECT_EQ(victimAfter.st_uid, victimBefore.st_uid);
+    EXPECT_EQ(victimAfter.st_mode, victimBefore.st_mode);
+    EXPECT_EQ(victimAfter.st_nlink, 1u);
+    // The file that was read is the one converted, and keeps its owner.
+    EXPECT_NE(fwtest::readFile(real), form);
+    EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(real)).find("Flat"), std::string::npos);
+    if (root) {
+      EXPECT_EQ(StatOf(real).st_uid, user);
+    }
+    EXPECT_TRUE(S_ISLNK(StatOf(tree + "/Main.dfm").st_mode));
+    if (c.backup) {
+      // The backup holds the bytes that were read, not the other file's.
+      EXPECT_EQ(fwtest::readFile(tree + "/Main.~df"), form);
+      EXPECT_NE(StatOf(tree + "/Main.~df").st_ino, victimBefore.st_ino);
+    }
+  }
+}
