@@ -22,10 +22,18 @@ TFormClass ClassifyForm(std::string_view bytes) {
   TFormClass c;
   if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF && bytes[1] == 0x0A && bytes[2] == 0) {
     c.kind = TFormFileKind::Resource;
+    const std::size_t end = bytes.find('\0', 3);
+    if (end == std::string_view::npos || end + 7 > bytes.size()) {
+      c.status = "the resource header is cut short";
+      return c;
+    }
+    c.offset = end + 7;
+    c.stream = bytes.substr(c.offset);
     return c;
   }
   if (bytes.substr(0, 4) == "TPF0") {
     c.kind = TFormFileKind::RawStream;
+    c.stream = bytes;
     return c;
   }
   if (bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) c.offset = kUtf8ByteOrderMark.size();

@@ -18,14 +18,18 @@ enum class TFormFileKind {
 
 struct TFormClass {
   TFormFileKind kind = TFormFileKind::Neither;
-  // Where the form starts in the bytes: 0 for a binary form (its reader takes the header), the
-  // end of the byte order mark for a text form.
+  // Where the form's stream or text starts in the bytes: after the resource header, or the
+  // byte order mark; 0 for a bare stream.
   std::size_t offset = 0;
   // The text form's body (the bytes after its byte order mark); empty for the other kinds.
   std::string_view body;
+  // The component stream of a binary form: after the resource header (FF, 0A 00, the class
+  // name and 00, 30 10, the uint32 size), or the whole of a bare stream; empty otherwise.
+  std::string_view stream;
   bool IsForm() const { return kind != TFormFileKind::Neither; }
   bool IsBinary() const { return kind == TFormFileKind::Resource || kind == TFormFileKind::RawStream; }
-  // Why the bytes are no form (empty for a form).
+  // Why the bytes are no form (empty for a form); for a binary form whose resource header is
+  // cut short, the kind stays Resource with this said here and no stream.
   std::string status;
 };
 
