@@ -8,6 +8,7 @@
 #include "convert/BatchRun.h"
 #include "convert/CharLo.h"
 #include "convert/FindFiles.h"
+#include "platform/rtl/StagedFile.h"
 #include "convert/Settings.h"
 #include "localiser/TranslatedMessage.h"
 #include "localiser/Dictionary.h"
@@ -257,6 +258,8 @@ void TfrmConverter::WriteSettings() {
   std::optional<int> language;
   if (FLanguageItem) language = FLanguageItem->MenuIndex();
   PrepareConfigWrite(ConfigFileName, ConfigWriteFileName);
+  // Under the lock that the rules commands take, so a command run meanwhile is not torn.
+  const rtl::TUpdateLock lock(ConfigFileName);
   WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
   WriteWindowPlacement(ConfigFileName, {Left(), Top(), ClientWidth(), ClientHeight()});
 }

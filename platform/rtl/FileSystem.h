@@ -161,10 +161,10 @@ int ReadStandardInput(std::string& bytes);
 
 // --- locks ---
 
-// An exclusive advisory lock on the open file, released when it is closed. `waitMs`: 0 does
+// An exclusive advisory lock on the open file (or folder), released when it is closed. `waitMs`: 0 does
 // not wait, a negative value waits for ever. 0 when held; EWOULDBLOCK when another holds it
 // (after waiting that long); ENOLCK when the file system has no locks.
-int Lock(const TFile& file, std::int64_t waitMs);
+int Lock(const THandle& file, std::int64_t waitMs);
 
 // --- writing ---
 

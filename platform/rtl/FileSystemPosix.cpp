@@ -284,7 +284,7 @@ int ReadStandardInput(std::string& bytes) {
   return error;
 }
 
-int Lock(const TFile& file, std::int64_t waitMs) {
+int Lock(const THandle& file, std::int64_t waitMs) {
   const int fd = Fd(file);
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
   if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) return ENOLCK;

@@ -343,6 +343,10 @@ void ReplaceFileKeepingBackup(const std::string& target, const std::string& back
   sync.Sync(target);
 }
 
+TUpdateLock::TUpdateLock(const std::string& path) {
+  if (fs::OpenFolder(ExtractFilePath(ResolveLinks(path)), folder_) == 0) fs::Lock(folder_, -1);
+}
+
 bool IsStagingFileName(std::string_view name, std::int64_t* pid) {
   if (name.size() < 1 + kStagingMark.size() + 3 + kStagingEnd.size() || name.front() != '.' ||
       name.substr(name.size() - kStagingEnd.size()) != kStagingEnd)

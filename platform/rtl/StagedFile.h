@@ -164,6 +164,19 @@ void ReplaceFile(const std::string& target, std::string_view bytes, std::optiona
 // (name and content) before the target changes. With `backup` empty it is ReplaceFile.
 void ReplaceFileKeepingBackup(const std::string& target, const std::string& backup, std::string_view bytes);
 
+// Held by a writer that reads a file, changes it and replaces it (a settings file, a
+// dictionary), so that two such writers queue instead of one losing the other's change: a
+// lock on the file's folder (the file itself is replaced, so a lock on it would not last),
+// waited for as long as it takes. Nothing is locked where the file system has no locks or
+// the folder cannot be opened (the write then reports what is wrong).
+class TUpdateLock {
+ public:
+  explicit TUpdateLock(const std::string& path);
+
+ private:
+  TFolder folder_;
+};
+
 // True for a name this program gives its staging files; `pid` gets the process in the name.
 bool IsStagingFileName(std::string_view name, std::int64_t* pid = nullptr);
 template <typename Pid>
