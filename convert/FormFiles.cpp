@@ -95,6 +95,17 @@ rtl::TSharedFolder FolderOf(const TFormEntry& entry) {
   return folder;
 }
 
+// Milliseconds as seconds: "2", "0.25".
+std::string SecondsText(std::int64_t ms) {
+  std::string text = std::to_string(ms / 1000);
+  if (const std::int64_t part = ms % 1000) {
+    std::string digits = std::to_string(1000 + part).substr(1);
+    while (digits.back() == '0') digits.pop_back();
+    text += "." + digits;
+  }
+  return text;
+}
+
 // Takes the lock of the open form; false when, meanwhile, another file has been put at its
 // name (the lock then holds the old one, which no longer is the form).
 bool Lock(const std::string& fileName, OpenedForm& form, const TPrepareContext& context) {
@@ -104,8 +115,7 @@ bool Lock(const std::string& fileName, OpenedForm& form, const TPrepareContext& 
     if (context.waiting) context.waiting(fileName);
     error = rtl::fs::Lock(form.file, context.lockWaitMs);
     if (error == EWOULDBLOCK)
-      RaiseOpen(fileName, "Another run held its lock for longer than " +
-                              std::to_string(context.lockWaitMs / 1000) + " seconds");
+      RaiseOpen(fileName, "Another run held its lock for longer than " + SecondsText(context.lockWaitMs) + " seconds");
     if (error) RaiseOpen(fileName, error);
     // The run that held it may have changed the file's names meanwhile (a backup linked
     // to it before that run stopped): what is known of it is taken again.

@@ -359,6 +359,40 @@ TEST(BatchRun, AFormAnotherRunHoldsIsWaitedFor) {
   }
 }
 
+// A form whose lock another run keeps past the run's time limit fails, naming the reason, and
+// is left as it was; the others are converted, with or without a limit of zero.
+TEST(BatchRun, AFormHeldLongerThanTheLockTimeoutFails) {
+  for (const auto& [timeout, shown] : {std::pair<double, const char*>{0.0, "0"}, {0.2, "0.2"}}) {
+    SCOPED_TRACE(shown);
+    fwtest::TempDir t;
+    const std::vector<std::string> files = {t.write("A.dfm", Form("A")), t.write("B.dfm", Form("B"))};
+    const int held = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::vector<BatchFileResult> results;
+    int waited = 0;
+    BatchCallbacks cb;
+    cb.fileDone = [&](int, const BatchFileResult& r) { results.push_back(r); };
+    cb.waitingForOtherRun = [&](int) { ++waited; };
+    BatchOptions options;
+    options.lockTimeout = timeout;
+    const auto start = std::chrono::steady_clock::now();
+    const BatchCounts counts = RunBatch(files, Defaults(), options, cb);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(held);
+    EXPECT_GE(took, timeout);
+    EXPECT_EQ(waited, 1);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results[0].ok);
+    EXPECT_EQ(results[0].error, "Cannot open file \"" + files[0] + "\". Another run held its lock for longer than " + shown +
+                                    " seconds");
+    EXPECT_TRUE(results[1].ok);
+    EXPECT_EQ(counts.errors(), 1);
+    EXPECT_EQ(fwtest::readFile(files[0]), Form("A"));
+    EXPECT_FALSE(fs::exists(t.file("A.~df")));
+  }
+}
+
 // A run over `file` while another holder has it locked: `meanwhile` is what that holder does,
 // once the run waits for it, before it lets the file go.
 struct RunPastAHolder {
