@@ -36,7 +36,8 @@ constexpr size_t kFilesPerForm = 3;
 size_t CommitBatchSize(int threads) {
   const std::uint64_t limit = rtl::fs::OpenFileLimit();
   if (limit == 0) return kCommitBatch;
-  const std::uint64_t spare = limit > 64 ? limit - 64 : 1;
+  // A quarter of the limit is the file search's for the folders it keeps open.
+  const std::uint64_t spare = limit - limit / 4 > 64 ? limit - limit / 4 - 64 : 1;
   const std::uint64_t perThread = spare / (kFilesPerForm * static_cast<std::uint64_t>(std::max(threads, 1)));
   return static_cast<size_t>(std::clamp<std::uint64_t>(perThread, 1, kCommitBatch));
 }
@@ -175,13 +176,21 @@ void CommitAll(std::vector<Pending>& batch, bool flushFileSystems, bool sync) {
 // listing found, or, for folders no listing saw, those a listing finds now.
 void RemoveLeftovers(const TFormList& list) {
   std::set<const rtl::TFolder*> listed;
+  std::set<std::string> listedPaths;
   for (const auto& f : list.folders) {
-    listed.insert(f.folder.get());
-    rtl::RemoveStaleStagingFiles(*f.folder, f.stagingNames);
+    listedPaths.insert(f.path);
+    if (f.folder) {
+      listed.insert(f.folder.get());
+      rtl::RemoveStaleStagingFiles(*f.folder, f.stagingNames);
+    } else if (!f.stagingNames.empty()) {
+      rtl::TFolder folder;
+      if (rtl::fs::OpenFolder(f.path, folder) == 0) rtl::RemoveStaleStagingFiles(folder, f.stagingNames);
+    }
   }
   std::set<std::string> others;
   for (const auto& form : list.forms)
-    if (!form.folder || !listed.count(form.folder.get())) others.insert(rtl::ExtractFilePath(form.path));
+    if (form.folder ? !listed.count(form.folder.get()) : !listedPaths.count(rtl::ExtractFilePath(form.path)))
+      others.insert(rtl::ExtractFilePath(form.path));
   for (const auto& folder : others) rtl::RemoveStaleStagingFiles(folder);
 }
 

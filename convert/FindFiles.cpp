@@ -18,15 +18,17 @@ bool Hidden(const std::string& name) {
   return name.size() > 1 && name[0] == '.';
 }
 
+
 void Search(const rtl::TSharedFolder& folder, const std::string& mask, bool subdirectories, TFormList& list) {
   std::vector<rtl::TFolderEntry> entries;
   if (const int error = rtl::fs::List(*folder, entries)) {
     list.unlisted.push_back({FolderName(folder->Path()), rtl::ErrorText(error)});
     return;
   }
-  TListedFolder listed{folder, {}};
+  TListedFolder listed{folder, folder->Path(), {}};
   for (const auto& e : entries)
     if (rtl::IsStagingFileName(e.name)) listed.stagingNames.push_back(e.name);
+  const size_t at = list.folders.size();
   list.folders.push_back(std::move(listed));
   if (subdirectories) {
     for (const auto& e : entries) {
@@ -39,12 +41,18 @@ void Search(const rtl::TSharedFolder& folder, const std::string& mask, bool subd
       Search(sub, mask, true, list);
     }
   }
+  // The handle is kept while the list's share of open files lasts.
+  const bool keep = list.openFolders < FolderHandleBudget();
+  if (keep)
+    ++list.openFolders;
+  else
+    list.folders[at].folder = nullptr;
   // Hidden names count (the mask decides); folders and special files never do.
   for (const auto& e : entries) {
     if (!e.Followed().IsRegular() || !rtl::MatchesMask(e.name, mask)) continue;
     TFormEntry form;
     form.path = folder->Path() + e.name;
-    form.folder = folder;
+    if (keep) form.folder = folder;
     form.name = e.name;
     form.info = e.info;
     form.target = e.target;

@@ -16,9 +16,11 @@ struct TUnlistedFolder {
   std::string reason;
 };
 
-// A folder the search listed: its open handle and the staging files a listing found in it.
+// A folder the search listed: its open handle (null past the search's share of open files:
+// then its path) and the staging files a listing found in it.
 struct TListedFolder {
   rtl::TSharedFolder folder;
+  std::string path;
   std::vector<std::string> stagingNames;
 };
 
@@ -28,6 +30,10 @@ struct TFormList {
   std::vector<TUnlistedFolder> unlisted;
   std::vector<TListedFolder> folders;
   std::vector<std::string> Paths() const;
+  // Folders whose handles the list keeps open. A tree of more folders than a quarter of the
+  // process's limit of open files keeps the rest by path: each of their forms then opens its
+  // folder once, when it is converted.
+  std::size_t openFolders = 0;
 };
 
 // One folder and mask to search: `dir` is empty or ends with "/".

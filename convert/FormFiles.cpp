@@ -1,5 +1,6 @@
 #include "convert/FormFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <map>
@@ -277,8 +278,15 @@ std::string BackupFileName(const std::string& fileName) {
   return dir + name.substr(0, name.size() > 3 ? name.size() - 3 : 0) + "~df";
 }
 
+std::size_t FolderHandleBudget() {
+  const std::uint64_t limit = rtl::fs::OpenFileLimit();
+  return limit ? static_cast<std::size_t>(std::max<std::uint64_t>(16, limit / 4)) : 4096;
+}
+
 std::vector<TFormEntry> EntriesOf(const std::vector<std::string>& paths) {
   std::map<std::string, std::pair<rtl::TSharedFolder, int>> folders;
+  const std::size_t budget = FolderHandleBudget();
+  std::size_t open = 0;
   std::vector<TFormEntry> entries;
   entries.reserve(paths.size());
   for (const std::string& path : paths) {
@@ -289,14 +297,19 @@ std::vector<TFormEntry> EntriesOf(const std::vector<std::string>& paths) {
     auto it = folders.find(dir);
     if (it == folders.end()) {
       auto folder = std::make_shared<rtl::TFolder>();
-      const int error = rtl::fs::OpenFolder(dir, *folder);
-      it = folders.emplace(dir, std::make_pair(error ? nullptr : rtl::TSharedFolder(folder), error)).first;
+      const int error = open < budget ? rtl::fs::OpenFolder(dir, *folder) : 0;
+      if (!error && folder->IsOpen()) ++open;
+      it = folders.emplace(dir, std::make_pair(folder->IsOpen() ? rtl::TSharedFolder(folder) : nullptr, error)).first;
     }
     e.folder = it->second.first;
     e.error = it->second.second;
     if (e.folder) {
       e.error = rtl::fs::StatAt(*e.folder, e.name, e.info, false);
       if (e.info.type == TFileType::Link) rtl::fs::StatAt(*e.folder, e.name, e.target, true);
+    } else if (!e.error) {
+      // Past the share of open folders: the form's folder is opened when it is converted.
+      rtl::fs::Stat(path, e.info, false);
+      if (e.info.type == TFileType::Link) rtl::fs::Stat(path, e.target, true);
     }
     entries.push_back(std::move(e));
   }
@@ -375,8 +388,12 @@ void TPreparedForm::Commit() {
   if (form) folders.Sync(form->Target());
 }
 
-std::unique_ptr<TPreparedForm> PrepareForm(const TFormEntry& entry, const TFormJob& job,
+std::unique_ptr<TPreparedForm> PrepareForm(const TFormEntry& listed, const TFormJob& job,
                                            const TPrepareContext& context, TFormKind* kindFound) {
+  // The folder opened once for every step of the form (a list past its share of open files
+  // names it by its path).
+  TFormEntry entry = listed;
+  if (!entry.folder) entry.folder = FolderOf(listed);
   auto prepared = std::make_unique<TPreparedForm>();
   const bool rules = job.action == TFormAction::ApplyRules;
   prepared->result = rules && job.rules && AnyRuleChecked(*job.rules);

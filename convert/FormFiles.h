@@ -42,6 +42,10 @@ struct TFormEntry {
   const rtl::TFileInfo& Followed() const { return info.type == rtl::TFileType::Link ? target : info; }
 };
 
+// How many folders a list of forms keeps open: a quarter of the process's limit of open
+// files (the rest is the batch's); further folders are kept by their paths.
+std::size_t FolderHandleBudget();
+
 // Entries for forms named by paths: each folder opened once, each name stat'ed once.
 std::vector<TFormEntry> EntriesOf(const std::vector<std::string>& paths);
 

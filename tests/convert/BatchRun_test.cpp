@@ -525,3 +525,36 @@ TEST(BatchRun, ALinkSwappedAsTheFormIsReadCannotRedirectTheWrite) {
     }
   }
 }
+
+// A tree of more folders than the process may keep open beside its forms: the search keeps
+// a share of them open and the rest by path, and every form is converted, with backups, by
+// one job and by several.
+TEST(BatchRun, MoreFoldersThanOpenFilesAreAllConverted) {
+  fwtest::TempDir t;
+  for (int i = 0; i < 60; ++i) t.write("tree/d" + std::to_string(i) + "/F.dfm", Form("F"));
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const struct rlimit low{64, 64};
+      if (::setrlimit(RLIMIT_NOFILE, &low) != 0) ::_exit(100);
+      const TFormList list = FindFormList({{t.file("tree/"), "*.dfm"}}, true);
+      if (list.forms.size() != 60 || !list.unlisted.empty()) ::_exit(101);
+      BatchOptions options;
+      options.jobs = jobs;
+      const BatchCounts counts = RunBatch(list, Defaults(), options);
+      ::_exit(counts.errors() == 0 && counts.changed == 60 ? 0 : 102);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int i = 0; i < 60; ++i) {
+      const std::string dir = t.file("tree/d" + std::to_string(i));
+      EXPECT_EQ(fwtest::readFile(dir + "/F.~df"), Form("F")) << dir;
+      fwtest::writeFile(dir + "/F.dfm", Form("F"));
+      fs::remove(dir + "/F.~df");
+    }
+  }
+}
