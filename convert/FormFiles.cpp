@@ -22,14 +22,14 @@ using rtl::TFileInfo;
 using rtl::TFileType;
 
 [[noreturn]] void RaiseOpen(const std::string& fileName, const std::string& reason) {
-  throw rtl::EFOpenError(rtl::Format("Cannot open file \"%s\". %s", {fileName, reason}));
+  throw rtl::EFOpenError::Of(fileName, reason);
 }
 [[noreturn]] void RaiseOpen(const std::string& fileName, int error) {
   RaiseOpen(fileName, ErrorText(error));
 }
 
 [[noreturn]] void RaiseCreate(const std::string& fileName, const std::string& reason) {
-  throw rtl::EFCreateError(rtl::Format("Cannot create file \"%s\". %s", {fileName, reason}));
+  throw rtl::EFCreateError::Of(fileName, reason);
 }
 
 // Where the form's bytes are: the folder and the name the file was opened by, after a link

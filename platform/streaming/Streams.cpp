@@ -130,7 +130,7 @@ TFileStream::TFileStream(const std::string& fileName, Mode mode) : fileName_(fil
   // A folder opens fine on Linux but reads fail later; refuse it here as the file system of forms would.
   rtl::TFileInfo info;
   if (!error && rtl::fs::Info(file_, info) == 0 && info.IsFolder()) error = EISDIR;
-  if (error) throw rtl::EFOpenError("Cannot open file \"" + fileName + "\". " + rtl::ErrorText(error));
+  if (error) throw rtl::EFOpenError::Of(fileName, rtl::ErrorText(error));
 }
 
 TFileStream::~TFileStream() {
