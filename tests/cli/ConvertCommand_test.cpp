@@ -1,5 +1,7 @@
 #include "cli/ConvertCommand.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -548,6 +550,32 @@ TEST_F(ConvertCommand, AReadOnlyFormThatStaysAsItIsIsNoFailure) {
     EXPECT_EQ(r.err, form + ": Cannot create file \"" + form + "\". Permission denied\n");
     EXPECT_EQ(fwtest::readFile(form), Form("A"));
   }
+}
+
+// A form another run keeps locked past --lock-timeout fails, named as every message names a
+// file (a control character in its name quoted), after the run said it waits for it.
+TEST_F(ConvertCommand, AFormLockedPastTheLockTimeoutFails) {
+  const std::string form = t.write("held/A\tB.dfm", Form("A"));
+  t.write("held/C.dfm", Form("C"));
+  const int held = ::open(form.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ConvertCommandOptions o;
+  o.targets = {t.file("held")};
+  o.quiet = true;
+  o.lockTimeout = 0.05;
+  const Outcome r = Convert(o);
+  ::close(held);
+  EXPECT_EQ(r.code, kExitFailure);
+  const std::string shown = ShownName(form);
+  EXPECT_NE(shown, form);
+  EXPECT_EQ(r.err, shown + ": another run is converting it; waiting for it\n" + shown + ": " +
+                       OneLine("Cannot open file \"" + form + "\". Another run held its lock for longer than 0.05 seconds") +
+                       "\n");
+  EXPECT_EQ(fwtest::readFile(form), Form("A"));
+  EXPECT_NE(fwtest::readFile(t.file("held/C.dfm")), Form("C"));
+  o.lockTimeout = -2;
+  EXPECT_EQ(Convert(o).code, kExitUsage);
 }
 
 // Names holding line breaks or other control characters cannot forge lines: the failed
