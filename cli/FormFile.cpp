@@ -15,17 +15,8 @@
 namespace cli {
 
 FormKind DetectFormKind(std::string_view bytes) {
-  switch (streaming::ClassifyForm(bytes).kind) {
-    case streaming::TFormFileKind::Resource:
-      return FormKind::Resource;
-    case streaming::TFormFileKind::RawStream:
-      return FormKind::RawStream;
-    case streaming::TFormFileKind::Text:
-    case streaming::TFormFileKind::Neither:
-      break;
-  }
-  // What is no binary form is read as text, whose reader says what is wrong with it.
-  return FormKind::Text;
+  const FormKind kind = streaming::ClassifyForm(bytes).kind;
+  return kind == FormKind::Neither ? FormKind::Text : kind;
 }
 
 std::string FormText(std::string bytes) {
@@ -35,6 +26,7 @@ std::string FormText(std::string bytes) {
     case FormKind::RawStream:
       return streaming::ObjectBinaryToText(bytes);
     case FormKind::Text:
+    case FormKind::Neither:
       break;
   }
   return bytes;
