@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/FormFile.h"
+#include "convert/TextForms.h"
 #include "platform/streaming/ObjectText.h"
 
 namespace cli {
@@ -11,6 +12,8 @@ namespace cli {
 int RunTotext(const TotextOptions& options, std::ostream& out, std::ostream& err) {
   try {
     std::string bytes = ReadInput(options.input);
+    // Bytes that are no form of any kind fail as the in-place form and convert fail them.
+    if (streaming::ClassifyForm(bytes).kind == FormKind::Neither) RaiseNotAFormFile();
     const bool isText = DetectFormKind(bytes) == FormKind::Text;
     std::string text = FormText(std::move(bytes));
     // A text input is laid out again the designer's way.
