@@ -15,8 +15,6 @@ constexpr std::string_view kStagingEnd = ".tmp";
 // Room for the mark, the process and counter numbers and the end in a 255-byte name.
 constexpr size_t kStagingNameRoom = 255 - 1 - kStagingMark.size() - 10 - 1 - 10 - kStagingEnd.size();
 
-std::atomic<bool> defaultFlushes{true};
-
 // The process is asked each time: a forked child names its files with its own number.
 std::string StagingName(const std::string& name, unsigned n) {
   return "." + name.substr(0, kStagingNameRoom) + std::string(kStagingMark) + std::to_string(fs::ProcessId()) + "-" +
@@ -28,11 +26,9 @@ unsigned NextNumber() {
   return counter.fetch_add(1);
 }
 
+// The writers that pass no options (settings, dictionaries, outputs) always flush.
 TStageOptions DefaultOptions() {
-  TStageOptions options;
-  options.flush = defaultFlushes;
-  options.startWriteOut = options.flush;
-  return options;
+  return TStageOptions{};
 }
 
 [[noreturn]] void RaiseFor(const std::string& target, int error) {
@@ -55,10 +51,6 @@ void CheckReplaceable(const std::string& target, const TFileInfo& info) {
 }
 
 }  // namespace
-
-void TStagedFile::SetFlushes(bool on) {
-  defaultFlushes = on;
-}
 
 void TStagedFile::Raise(int error) const {
   RaiseFor(target_, error);
@@ -256,7 +248,7 @@ void TFolderSync::Add(const TSharedFolder& folder) {
 }
 
 bool TFolderSync::Flushes() const {
-  return flush_ && defaultFlushes;
+  return flush_;
 }
 
 namespace {

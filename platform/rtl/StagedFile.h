@@ -108,10 +108,6 @@ class TStagedFile {
   void Close();
   void Commit();  // renames it over the target; TFolderSync makes that durable
 
-  // The default of the staged writes that take no options (settings, dictionaries, outputs):
-  // off for the whole process, for test trees that may be thrown away.
-  static void SetFlushes(bool on);
-
   const std::string& Target() const { return target_; }  // as the caller named it
   // The folder whose entries Commit changes ("" for the current folder).
   const std::string& Folder() const;
