@@ -21,7 +21,9 @@ bool Hidden(const std::string& name) {
 
 void Search(const rtl::TSharedFolder& folder, const std::string& mask, bool subdirectories, TFormList& list) {
   std::vector<rtl::TFolderEntry> entries;
-  if (const int error = rtl::fs::List(*folder, entries)) {
+  // Only the names the mask takes are stat'ed: the folders come by the listing's own types.
+  if (const int error =
+          rtl::fs::List(*folder, entries, [&](const std::string& name) { return rtl::MatchesMask(name, mask); })) {
     list.unlisted.push_back({FolderName(folder->Path()), rtl::ErrorText(error)});
     return;
   }

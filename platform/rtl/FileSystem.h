@@ -16,6 +16,7 @@
 // One implementation per operating system, each in one file: FileSystemPosix.cpp here.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -130,7 +131,11 @@ int OpenFolder(const std::string& path, TFolder& folder);
 // `followLink`.
 int OpenFolderAt(const TFolder& parent, const std::string& name, TFolder& folder, bool followLink = false);
 // Every entry but "." and "..", in the order the system gives them, each with one stat.
+// With `stat`, only the names it takes are stat'ed; the others carry the type the folder's
+// listing tells (Missing where it tells none) and nothing else.
 int List(const TFolder& folder, std::vector<TFolderEntry>& entries);
+int List(const TFolder& folder, std::vector<TFolderEntry>& entries,
+         const std::function<bool(const std::string& name)>& stat);
 
 // --- stat ---
 

@@ -139,6 +139,11 @@ int OpenFolderAt(const TFolder& parent, const std::string& name, TFolder& folder
 }
 
 int List(const TFolder& folder, std::vector<TFolderEntry>& entries) {
+  return List(folder, entries, nullptr);
+}
+
+int List(const TFolder& folder, std::vector<TFolderEntry>& entries,
+         const std::function<bool(const std::string& name)>& stat) {
   entries.clear();
   // A listing of its own: the folder's handle keeps its own position untouched.
   const int fd = ::openat(FolderFd(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -162,6 +167,17 @@ int List(const TFolder& folder, std::vector<TFolderEntry>& entries) {
     if (name == "." || name == "..") continue;
     TFolderEntry entry;
     entry.name = name;
+    if (stat && e->d_type != DT_UNKNOWN && !stat(entry.name)) {
+      entry.info.type = e->d_type == DT_DIR    ? TFileType::Directory
+                        : e->d_type == DT_REG  ? TFileType::Regular
+                        : e->d_type == DT_LNK  ? TFileType::Link
+                        : e->d_type == DT_FIFO ? TFileType::Pipe
+                        : e->d_type == DT_SOCK ? TFileType::Socket
+                        : e->d_type == DT_CHR || e->d_type == DT_BLK ? TFileType::Device
+                                                                     : TFileType::Other;
+      entries.push_back(std::move(entry));
+      continue;
+    }
     struct stat st {};
     if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
     Fill(st, entry.info);
