@@ -8,6 +8,7 @@
 #include "convert/BatchRun.h"
 #include "convert/CharLo.h"
 #include "convert/FindFiles.h"
+#include "platform/rtl/StagedFile.h"
 #include "convert/Settings.h"
 #include "localiser/TranslatedMessage.h"
 #include "localiser/Dictionary.h"
@@ -165,9 +166,7 @@ void TfrmConverter::bbnStartClick(TObject*) {
   try {
     FFoundFiles->Clear();
     FindFiles(FDirectory);
-    std::vector<std::string> files;
-    files.reserve(static_cast<size_t>(FFoundFiles->Count()));
-    for (int i = 0; i < FFoundFiles->Count(); ++i) files.push_back(FFoundFiles->Strings(i));
+    const std::vector<std::string> files = FFoundForms.Paths();
     BatchOptions options;
     options.backup = FBackup;
     options.jobs = 1;
@@ -181,7 +180,8 @@ void TfrmConverter::bbnStartClick(TObject*) {
     callbacks.fileDone = [&](int k, const BatchFileResult& result) {
       if (!result.ok) failures.push_back(rtl::ShownName(files[static_cast<size_t>(k)]) + ": " + rtl::OneLine(result.error));
     };
-    BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
+    BatchCounts counts = RunBatch(FFoundForms, *CharactersList, options, callbacks);
+    FFoundForms = TFormList{};  // its folders stay open no longer than the run
     counts.unlistedFolders = static_cast<int>(FUnlistedFolders.size());
     const std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
     ShowRunSummary(LR, summary, failures);
@@ -234,10 +234,10 @@ void TfrmConverter::AddDefaultRules() {
 }
 
 void TfrmConverter::FindFiles(const std::string& dir) {
-  std::vector<std::string> found;
-  FUnlistedFolders.clear();
-  FindFormFiles(dir, FMask, FSubdirectories, found, FUnlistedFolders);
-  for (const auto& f : found) FFoundFiles->Add(f);
+  // The command line's search: the same files, each once.
+  FFoundForms = FindFormList({{dir, FMask}}, FSubdirectories);
+  FUnlistedFolders = FFoundForms.unlisted;
+  for (const auto& f : FFoundForms.forms) FFoundFiles->Add(f.path);
 }
 
 void TfrmConverter::ReadSettings() {
@@ -258,6 +258,8 @@ void TfrmConverter::WriteSettings() {
   std::optional<int> language;
   if (FLanguageItem) language = FLanguageItem->MenuIndex();
   PrepareConfigWrite(ConfigFileName, ConfigWriteFileName);
+  // Under the lock that the rules commands take, so a command run meanwhile is not torn.
+  const rtl::TUpdateLock lock(ConfigFileName);
   WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
   WriteWindowPlacement(ConfigFileName, {Left(), Top(), ClientWidth(), ClientHeight()});
 }

@@ -99,6 +99,7 @@ class TfrmConverter : public controls::TForm {
   std::string FMask;
   std::unique_ptr<rtl::TStringList> FFoundFiles;
   std::vector<TUnlistedFolder> FUnlistedFolders;  // of the last FindFiles, with their reasons
+  TFormList FFoundForms;                          // the last FindFiles' forms, as the run takes them
   // The Language menu item chosen last (not owned); none until a language is chosen.
   controls::TMenuItem* FLanguageItem = nullptr;
   // The dictionary of LR loaded without error (dialogs share it only then).

@@ -91,6 +91,8 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   if (options.diff && !options.dryRun) return usage("--diff needs --dry-run");
   if (options.check && options.diff) return usage("--check lists file names only; use --dry-run --diff");
   if (options.jobs < 0) return usage("-j needs a number of jobs of 0 (one per core) or more");
+  if (options.lockTimeout < 0 && options.lockTimeout != -1)
+    return usage("--lock-timeout needs a number of seconds of 0 or more");
   if (!options.config.empty() && !options.rules.empty())
     return usage("--config and rules given on the command line exclude each other");
 
@@ -116,6 +118,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   batch.rewriteUnchanged = options.rewriteUnchanged;
   batch.sync = !options.noSync;
   batch.jobs = JobsFor(options.jobs);
+  batch.lockTimeout = options.lockTimeout;
 
   const char separator = options.nulSeparated ? '\0' : '\n';
   const bool listChanged = options.dryRun || options.check || options.verbose;
@@ -126,7 +129,8 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   std::mutex messages;
   callbacks.waitingForOtherRun = [&](int index) {
     std::lock_guard<std::mutex> lock(messages);
-    err << files[static_cast<size_t>(index)] << ": another run is converting it; waiting for it\n" << std::flush;
+    err << ShownName(files[static_cast<size_t>(index)]) << ": another run is converting it; waiting for it\n"
+        << std::flush;
   };
   callbacks.fileDone = [&](int index, const BatchFileResult& r) {
     const std::string& file = files[static_cast<size_t>(index)];
@@ -145,7 +149,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       out << std::flush;
     }
   };
-  BatchCounts counts = RunBatch(files, rules, batch, callbacks);
+  BatchCounts counts = RunBatch(found.list, rules, batch, callbacks);
   counts.unlistedFolders = static_cast<int>(unlisted.size());
   progress.clear();
   // The check's standard output is the bare list; its summary goes with the messages.

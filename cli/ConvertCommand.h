@@ -37,6 +37,7 @@ struct ConvertCommandOptions {
   bool verbose = false;           // a real run lists the files it rewrote
   bool rewriteUnchanged = false;  // rewrite forms whose bytes stay the same, as the window does
   bool noSync = false;            // no disk flushes: unsafe on a power loss
+  double lockTimeout = -1;        // seconds to wait for another run's lock; negative: for ever
 };
 
 // `progressToTerminal`: standard error is a terminal, so a progress line may be drawn there.

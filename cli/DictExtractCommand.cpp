@@ -19,6 +19,7 @@
 #include "localiser/MessageCatalog.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 
 namespace cli {
 
@@ -58,6 +59,8 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
   try {
     QuietErrorBox quiet;
     const bool missing = !rtl::FileExists(path);
+    // Read, changed and saved under one lock: imports at once all stay.
+    const rtl::TUpdateLock lock(path);
     auto d = OpenDictionary(path, options.create);
     if (missing) {
       auto lang = std::make_unique<TLanguage>();

@@ -10,6 +10,7 @@
 #include "localiser/ExchangeTable.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 
 namespace cli {
 
@@ -69,6 +70,8 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
   std::string failedFile = path;
   try {
     QuietErrorBox quiet;
+    // Read, changed and saved under one lock: imports at once all stay.
+    const rtl::TUpdateLock lock(path);
     auto d = OpenDictionary(path, options.create);
     const int before = d->EntryCount();
     TMergeCounts total;

@@ -1,27 +1,22 @@
 #include "cli/FormFile.h"
 
 #include <algorithm>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <system_error>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StagedFile.h"
 
+#include "platform/streaming/FormKind.h"
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Streams.h"
 
 namespace cli {
 
 FormKind DetectFormKind(std::string_view bytes) {
-  if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) return FormKind::Resource;
-  if (bytes.substr(0, 4) == "TPF0") return FormKind::RawStream;
-  return FormKind::Text;
+  const FormKind kind = streaming::ClassifyForm(bytes).kind;
+  return kind == FormKind::Neither ? FormKind::Text : kind;
 }
 
 std::string FormText(std::string bytes) {
@@ -31,6 +26,7 @@ std::string FormText(std::string bytes) {
     case FormKind::RawStream:
       return streaming::ObjectBinaryToText(bytes);
     case FormKind::Text:
+    case FormKind::Neither:
       break;
   }
   return bytes;
@@ -47,33 +43,24 @@ std::string OutputName(const std::string& fileName) {
 std::string ReadInput(const std::string& fileName) {
   if (fileName != kStandardStream) return streaming::ReadFileBytes(fileName);
   std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw rtl::EReadError("Stream read error: " + std::generic_category().message(errno));
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-  }
+  if (const int error = rtl::fs::ReadStandardInput(bytes)) throw rtl::EReadError("Stream read error: " + rtl::ErrorText(error));
   return bytes;
 }
 
 namespace {
 
 std::string SystemReason(int error) {
-  return error ? std::generic_category().message(error) : std::string("write error");
+  return error ? rtl::ErrorText(error) : std::string("write error");
 }
 
 // A device or a pipe named as the output, written where it is; its own errors keep the
 // system's reason.
 void WriteFile(const std::string& fileName, std::string_view bytes) {
-  const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw EOutputError(fileName, "cannot write: " + SystemReason(errno));
-  if (const int error = rtl::WriteAll(fd, bytes)) {
-    ::close(fd);
+  rtl::TFile file;
+  if (const int error = rtl::fs::OpenForWritingInPlace(fileName, file))
     throw EOutputError(fileName, "cannot write: " + SystemReason(error));
-  }
-  if (::close(fd) != 0) throw EOutputError(fileName, "cannot write: " + SystemReason(errno));
+  if (const int error = rtl::fs::WriteAll(file, bytes)) throw EOutputError(fileName, "cannot write: " + SystemReason(error));
+  if (const int error = file.Close()) throw EOutputError(fileName, "cannot write: " + SystemReason(error));
 }
 
 }  // namespace
@@ -94,8 +81,8 @@ void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostre
   }
   // A regular file (or a new one) is replaced by a staged write, so a failed write (a full
   // disk) leaves the old output as it was; a device or a pipe is written where it is.
-  struct stat st {};
-  if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+  rtl::TFileInfo info;
+  if (rtl::fs::Stat(fileName, info) == 0 && !info.IsRegular() && !info.IsFolder()) {
     WriteFile(fileName, bytes);
     return;
   }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/streaming/FormKind.h"
 
 namespace cli {
 
@@ -17,9 +18,11 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-enum class FormKind { Resource, RawStream, Text };
+// The codec's kinds (the one classifier's, platform/streaming/FormKind.h).
+using FormKind = streaming::TFormFileKind;
 
-// FF first: a form file with its resource header; "TPF0" first: a bare stream; else text.
+// A form file with its resource header, a bare stream, else text (never Neither: what is no
+// binary form is read as text, whose reader says what is wrong with it).
 FormKind DetectFormKind(std::string_view bytes);
 // The text form of a form file's bytes of any kind: a binary form converted, a text form as
 // it stands (not yet checked).

@@ -40,7 +40,7 @@ int RunKindInPlace(const KindInPlaceOptions& options, TFormKind target, const st
     else if (options.dryRun && r.changed)
       out << ShownName(file) << "\n" << std::flush;
   };
-  BatchCounts counts = RunBatch(files, TCharactersList(), batch, callbacks);
+  BatchCounts counts = RunBatch(found.list, TCharactersList(), batch, callbacks);
   counts.unlistedFolders = static_cast<int>(found.unlisted.size());
   if (!options.quiet) {
     const char* kind = target == TFormKind::Text ? "text" : "binary";

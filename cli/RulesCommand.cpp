@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "cli/FormFile.h"
 #include "cli/RuleSource.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 
 namespace cli {
 
@@ -57,6 +59,9 @@ int RunRules(const RulesOptions& options, std::ostream& out, std::ostream& err) 
   const std::string file = named ? options.config : DefaultConfigFileName();
   TCharactersList rules;
   StoredSettings stored;
+  // Read, changed and written under one lock: rules added at once all stay.
+  std::optional<rtl::TUpdateLock> lock;
+  if (options.action != RulesOptions::Action::List) lock.emplace(file);
   try {
     if (named && options.create && options.action == RulesOptions::Action::Add && !rtl::FileExists(file)) {
       // A new rule file of its own: no default rules in it.

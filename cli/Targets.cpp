@@ -5,6 +5,7 @@
 
 #include "cli/FormFile.h"
 #include "convert/BatchRun.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
 
 namespace cli {
@@ -19,53 +20,61 @@ bool HasWildcard(const std::string& name) {
 
 namespace {
 
-// Returns why the target found nothing, or an empty text when it found files (or a folder
-// under it could not be listed, which has its own error line).
-std::string Expand(const std::string& target, bool subdirs, std::vector<std::string>& files,
-                   std::vector<TUnlistedFolder>& unlisted) {
-  std::string dir, mask;
-  // A folder, or no target: the default masks.
-  const bool byDefault = target.empty() || rtl::DirectoryExists(target);
+// The folder and mask a target names: a folder, or no target, is searched for both
+// designers' forms in one listing.
+TFormSearch SearchOf(const std::string& target) {
+  TFormSearch search;
   if (target.empty()) {
-    dir.clear();
-  } else if (byDefault) {
-    dir = target.back() == '/' ? target : target + "/";
+    search.mask = kDefaultMaskList;
+  } else if (rtl::DirectoryExists(target)) {
+    search.dir = target.back() == '/' ? target : target + "/";
+    search.mask = kDefaultMaskList;
   } else {
-    SplitDirectoryField(target, dir, mask);
+    SplitDirectoryField(target, search.dir, search.mask);
   }
-  if (!dir.empty() && !rtl::DirectoryExists(dir)) return "no such folder";
-  const size_t before = files.size();
-  const size_t unlistedBefore = unlisted.size();
-  if (byDefault) {
-    for (const char* m : kDefaultMasks) FindFormFiles(dir, m, subdirs, files, unlisted);
-    // A folder that could not be listed is met once per mask; it is named once.
-    std::vector<TUnlistedFolder> once(unlisted.begin(), unlisted.begin() + static_cast<std::ptrdiff_t>(unlistedBefore));
-    for (std::size_t i = unlistedBefore; i < unlisted.size(); ++i)
-      if (std::none_of(once.begin() + static_cast<std::ptrdiff_t>(unlistedBefore), once.end(),
-                       [&](const TUnlistedFolder& u) { return u.folder == unlisted[i].folder; }))
-        once.push_back(unlisted[i]);
-    unlisted = std::move(once);
-    mask = kDefaultMasksShown;
-  } else {
-    FindFormFiles(dir, mask, subdirs, files, unlisted);
+  return search;
+}
+
+// Why a target found nothing.
+std::string WhyNothing(const std::string& target, const TFormSearch& search, bool subdirs) {
+  if (!search.dir.empty() && !rtl::DirectoryExists(search.dir)) return "no such folder";
+  if (!HasWildcard(search.mask)) {
+    // A name that is there but no file says what it is.
+    rtl::TFileInfo info;
+    if (rtl::fs::Stat(target, info) == 0 && !info.IsRegular() && !info.IsFolder())
+      return std::string(rtl::FileTypeText(info.type)) + ", not a form file";
+    return "no such file or folder";
   }
-  if (files.size() > before || unlisted.size() > unlistedBefore) return {};
-  if (!byDefault && !HasWildcard(mask)) return "no such file or folder";
-  return "no file matches " + mask + (subdirs ? " (subdirectories included)" : "");
+  const std::string shown = search.mask == kDefaultMaskList ? std::string(kDefaultMasksShown) : search.mask;
+  return "no file matches " + shown + (subdirs ? " (subdirectories included)" : "");
 }
 
 }  // namespace
 
 TTargetFiles CollectTargetFiles(const std::vector<std::string>& targets, bool subdirs) {
   TTargetFiles out;
-  std::vector<std::string> found;
   const std::vector<std::string> all = targets.empty() ? std::vector<std::string>{std::string()} : targets;
-  for (const auto& target : all) {
-    std::string why = Expand(target, subdirs, found, out.unlisted);
-    if (!why.empty()) out.empty.emplace_back(target.empty() ? kDefaultMasksShown : target, std::move(why));
+  std::vector<TFormSearch> searches;
+  std::vector<size_t> searched;  // the targets whose folder exists, by their place in `all`
+  std::vector<std::string> why(all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    TFormSearch search = SearchOf(all[i]);
+    if (!search.dir.empty() && !rtl::DirectoryExists(search.dir)) {
+      why[i] = WhyNothing(all[i], search, subdirs);
+      continue;
+    }
+    searches.push_back(std::move(search));
+    searched.push_back(i);
   }
-  // Several targets may name one file; it is handled once.
-  out.files = UniqueFiles(found);
+  // The same search as the window's; several targets may name one file, handled once.
+  std::vector<size_t> foundBy;
+  out.list = FindFormList(searches, subdirs, &foundBy);
+  for (size_t k = 0; k < searches.size(); ++k)
+    if (foundBy[k] == 0) why[searched[k]] = WhyNothing(all[searched[k]], searches[k], subdirs);
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!why[i].empty()) out.empty.emplace_back(all[i].empty() ? kDefaultMasksShown : all[i], std::move(why[i]));
+  out.unlisted = out.list.unlisted;
+  out.files = out.list.Paths();
   return out;
 }
 

@@ -14,7 +14,8 @@
 namespace cli {
 
 // The forms a folder (or no target at all) stands for: both designers' forms.
-inline constexpr const char* kDefaultMasks[] = {"*.dfm", "*.lfm"};
+// One mask of the file search (masks parted by ";").
+inline constexpr const char* kDefaultMaskList = "*.dfm;*.lfm";
 // As messages name them.
 inline constexpr const char* kDefaultMasksShown = "*.dfm or *.lfm";
 
@@ -28,6 +29,7 @@ struct TTargetFiles {
   std::vector<std::string> files;                           // each once, in first-mention order
   std::vector<std::pair<std::string, std::string>> empty;   // a target that named nothing, and why
   std::vector<TUnlistedFolder> unlisted;                    // folders that could not be listed
+  TFormList list;                                           // the files as the search found them
 };
 
 // No targets means "*.dfm" and "*.lfm" in the current folder.

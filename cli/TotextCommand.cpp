@@ -5,6 +5,7 @@
 
 #include "cli/FormFile.h"
 #include "platform/streaming/FormEncoding.h"
+#include "convert/TextForms.h"
 #include "platform/streaming/ObjectText.h"
 
 namespace cli {
@@ -12,6 +13,8 @@ namespace cli {
 int RunTotext(const TotextOptions& options, std::ostream& out, std::ostream& err) {
   try {
     std::string bytes = ReadInput(options.input);
+    // Bytes that are no form of any kind fail as the in-place form and convert fail them.
+    if (streaming::ClassifyForm(bytes).kind == FormKind::Neither) RaiseNotAFormFile();
     // The form's designer is told by its name: the input's, or the output's for standard input.
     const std::string& name = options.input == kStandardStream ? options.output : options.input;
     std::string text;
@@ -26,6 +29,8 @@ int RunTotext(const TotextOptions& options, std::ostream& out, std::ostream& err
         // A text input is laid out again its designer's way, line ends included.
         text = streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(bytes, streaming::FormEncodingOf(name)),
                                              streaming::FormTextStyle(name));
+        break;
+      case FormKind::Neither:
         break;
     }
     WriteOutput(options.output, text, out);

@@ -1,7 +1,6 @@
 // formwright-cli: builds the command line and hands each subcommand to its command function.
 // A new command adds its options struct to this file in an Add... function like those below.
 
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <functional>
@@ -20,6 +19,7 @@
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
 #include "platform/rtl/Memory.h"
+#include "platform/rtl/FileSystem.h"
 
 namespace {
 
@@ -159,6 +159,11 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
   cmd->add_flag("-v,--verbose", options.verbose, "List the files the run rewrote");
   cmd->add_flag("--rewrite-unchanged", options.rewriteUnchanged,
                 "Rewrite (and back up) forms whose bytes would stay the same, as the window does");
+  cmd->add_option("--lock-timeout", options.lockTimeout,
+                  "Wait at most this long for a form that another run is converting; it fails then (default: "
+                  "wait for as long as it takes)")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber);
   cmd->add_flag("--no-sync", options.noSync,
                 "Do not wait for the disk: faster, but UNSAFE on a power loss or a system crash (forms and "
                 "backups may be left empty or torn); only for trees that can be thrown away");
@@ -183,7 +188,7 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
     while (!options.rules.empty() && (options.rules.back().kind == cli::RuleArgument::Kind::Substring ||
                                       options.rules.back().kind == cli::RuleArgument::Kind::NoSubstring))
       options.rules.pop_back();
-    action = [&] { return cli::RunConvert(options, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1); };
+    action = [&] { return cli::RunConvert(options, std::cout, std::cerr, rtl::fs::IsTerminal(2)); };
   });
 }
 

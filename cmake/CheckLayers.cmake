@@ -1,11 +1,37 @@
 # Script behind fw_layer_check: cmake -DTABLE=<fw_layers.cmake> -DSTAMP=<file> -P CheckLayers.cmake
 # Fails with "<file>:<line>: <target> may not include <header> (owned by <other>, not linked)"
-# for each include of a project header whose library the including library does not link.
+# for each include of a project header whose library the including library does not link,
+# and with "<file>:<line>: <target> may not include <header> (only <system library> calls the
+# operating system)" for an operating system's header outside the system library.
 cmake_minimum_required(VERSION 3.25)
 include(${TABLE})
 set(errors 0)
+# The operating systems' own headers (the C and C++ standard libraries' are not among them).
+set(system_headers "^(unistd|fcntl|dirent|pwd|grp|signal|spawn|dlfcn|poll|termios|syslog|utime|windows|winbase|io|direct|shlobj|aclapi)\\.h$|^(sys|linux|asm)/")
+
+function(line_of file text out)
+  file(READ ${file} content)
+  string(FIND "${content}" "${text}" at)
+  string(SUBSTRING "${content}" 0 ${at} before)
+  string(REGEX MATCHALL "\n" breaks "${before}")
+  list(LENGTH breaks n)
+  math(EXPR n "${n} + 1")
+  set(${out} ${n} PARENT_SCOPE)
+endfunction()
+
 foreach(t IN LISTS FW_TARGETS)
   foreach(f IN LISTS FW_FILES_${t})
+    if(NOT t STREQUAL FW_SYSTEM_LIBRARY)
+      file(STRINGS ${FW_ROOT}/${f} system REGEX "^[ \t]*#[ \t]*include[ \t]*<[^>]+>")
+      foreach(line IN LISTS system)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*$" "\\1" header "${line}")
+        if(header MATCHES "${system_headers}")
+          line_of(${FW_ROOT}/${f} "${line}" n)
+          message(NOTICE "${f}:${n}: ${t} may not include <${header}> (only ${FW_SYSTEM_LIBRARY} calls the operating system)")
+          math(EXPR errors "${errors} + 1")
+        endif()
+      endforeach()
+    endif()
     file(STRINGS ${FW_ROOT}/${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" header "${line}")

@@ -1,9 +1,5 @@
 #include "convert/BatchRun.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -18,6 +14,7 @@
 #include <utility>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StagedFile.h"
 #include "platform/rtl/SysUtils.h"
@@ -34,22 +31,20 @@ constexpr size_t kCommitBatch = 64;
 // staging file and a copied backup's.
 constexpr size_t kFilesPerForm = 3;
 
-std::atomic<int> failThreadsFrom{-1};
-
 // Files per commit batch for this many threads: kCommitBatch, or fewer where the limit of
 // open files would be reached.
 size_t CommitBatchSize(int threads) {
-  struct rlimit limit {};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kCommitBatch;
-  const rlim_t spare = limit.rlim_cur > 64 ? limit.rlim_cur - 64 : 1;
-  const rlim_t perThread = spare / (kFilesPerForm * static_cast<rlim_t>(std::max(threads, 1)));
-  return static_cast<size_t>(std::clamp<rlim_t>(perThread, 1, kCommitBatch));
+  const std::uint64_t limit = rtl::fs::OpenFileLimit();
+  if (limit == 0) return kCommitBatch;
+  // A quarter of the limit is the file search's for the folders it keeps open.
+  const std::uint64_t spare = limit - limit / 4 > 64 ? limit - limit / 4 - 64 : 1;
+  const std::uint64_t perThread = spare / (kFilesPerForm * static_cast<std::uint64_t>(std::max(threads, 1)));
+  return static_cast<size_t>(std::clamp<std::uint64_t>(perThread, 1, kCommitBatch));
 }
 
 std::uint64_t DefaultMemoryBudget() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page <= 0) return std::uint64_t{1} << 30;
-  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) / 2;
+  const std::uint64_t memory = rtl::fs::PhysicalMemory();
+  return memory ? memory / 2 : std::uint64_t{1} << 30;
 }
 
 struct Pending {
@@ -58,8 +53,24 @@ struct Pending {
   std::unique_ptr<TPreparedConvert> prepared;  // null when the file failed or in a dry run
 };
 
-Pending Prepare(int index, const std::string& file, const TCharactersList& rules,
-                const BatchOptions& options, const TPrepareContext& context, const std::vector<std::string>& refused) {
+// The one job every form of the run gets.
+TFormJob JobFor(const BatchOptions& options, const TCharactersList& rules) {
+  TFormJob job;
+  job.action = options.action;
+  job.rules = &rules;
+  job.backup = options.backup;
+  job.write = !options.dryRun;
+  job.rewriteUnchanged = options.rewriteUnchanged;
+  job.keepLines = options.dryRun && options.keepPreview;
+  job.stage.flush = options.sync;
+  // A batch that flushes whole file systems needs no write started per file.
+  job.stage.startWriteOut = options.sync && !options.flushFileSystems;
+  return job;
+}
+
+// `refused`: for each form, why the run refuses it before anything is written (or empty).
+Pending Prepare(int index, const TFormEntry& entry, const TFormJob& job, const TPrepareContext& context,
+                const std::vector<std::string>& refused) {
   Pending p{index, {}, nullptr};
   BatchFileResult& r = p.result;
   if (!refused.empty() && !refused[static_cast<size_t>(index)].empty()) {
@@ -67,28 +78,15 @@ Pending Prepare(int index, const std::string& file, const TCharactersList& rules
     return p;
   }
   try {
-    if (options.action != BatchAction::ApplyRules) {
-      const TFormKind target = options.action == BatchAction::ToText ? TFormKind::Text : TFormKind::Binary;
-      if (options.dryRun) {
-        r.changed = PreviewKindChange(file, target, options.backup);
-      } else {
-        p.prepared = PrepareKindChange(file, target, options.backup, context);
-        r.changed = p.prepared != nullptr;
-      }
-      r.leftAlone = !r.changed;
-      r.converted = r.changed;
-    } else if (options.dryRun) {
-      FormPreview preview = PreviewFormFile(file, rules, options.backup, &r.kind);
-      r.converted = AnyRuleChecked(rules);
-      r.changed = preview.changed;
-      if (options.keepPreview) r.preview = std::move(preview);
-    } else {
-      p.prepared = PrepareConvert(file, rules, options.backup, options.rewriteUnchanged, &r.kind, context);
-      r.converted = p.prepared->result;
-      r.changed = p.prepared->changed;
-    }
+    p.prepared = PrepareForm(entry, job, context, &r.kind);
+    r.converted = p.prepared->result;
+    r.changed = p.prepared->changed;
+    r.leftAlone = p.prepared->leftAlone;
+    if (job.keepLines) r.preview = FormPreview{std::move(p.prepared->before), std::move(p.prepared->after), r.changed};
+    if (!job.write) p.prepared.reset();
     r.ok = true;
   } catch (const std::exception& e) {
+    p.prepared.reset();
     const TFormKind kind = r.kind;
     r = BatchFileResult{};
     r.kind = kind;
@@ -121,8 +119,8 @@ void FailInFolders(std::vector<Pending>& batch, std::vector<std::pair<std::strin
 // the flush of their folders that follows, which makes every backup durable before its form
 // is replaced, finds little left to do. Then the forms, and their folders. A form whose
 // content cannot be flushed stays as it was, its backup then holding those same bytes.
-void CommitAll(std::vector<Pending>& batch, bool flushFileSystems) {
-  rtl::TFolderSync backups;
+void CommitAll(std::vector<Pending>& batch, bool flushFileSystems, bool sync) {
+  rtl::TFolderSync backups(sync);
   for (auto& p : batch) {
     if (!p.prepared) continue;
     try {
@@ -136,13 +134,13 @@ void CommitAll(std::vector<Pending>& batch, bool flushFileSystems) {
   if (flushFileSystems) {
     // One flush of each file system for the whole batch: the new forms' content and the
     // backups' names together.
-    rtl::TFolderSync staged;
+    rtl::TFolderSync staged(sync);
     for (auto& p : batch) {
       if (!p.prepared) continue;
       try {
         p.prepared->Close();
-        if (p.prepared->backup) staged.Add(p.prepared->backup->Folder());
-        if (p.prepared->form) staged.Add(p.prepared->form->Folder());
+        if (p.prepared->backup) staged.Add(p.prepared->backup->FolderHandle());
+        if (p.prepared->form) staged.Add(p.prepared->form->FolderHandle());
       } catch (const std::exception& e) {
         Fail(p, e);
       }
@@ -162,7 +160,7 @@ void CommitAll(std::vector<Pending>& batch, bool flushFileSystems) {
     backups.Sync(collect);
     FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
   }
-  rtl::TFolderSync forms;
+  rtl::TFolderSync forms(sync);
   for (auto& p : batch) {
     if (!p.prepared) continue;
     try {
@@ -180,11 +178,26 @@ void CommitAll(std::vector<Pending>& batch, bool flushFileSystems) {
   for (auto& p : batch) p.prepared.reset();
 }
 
-// Staging files that a killed run left in the folders of the run's files.
-void RemoveLeftovers(const std::vector<std::string>& files) {
-  std::set<std::string> folders;
-  for (const auto& f : files) folders.insert(rtl::ExtractFilePath(f));
-  for (const auto& folder : folders) rtl::RemoveStaleStagingFiles(folder);
+// Staging files that a killed run left in the folders of the run's files: those the search's
+// listing found, or, for folders no listing saw, those a listing finds now.
+void RemoveLeftovers(const TFormList& list) {
+  std::set<const rtl::TFolder*> listed;
+  std::set<std::string> listedPaths;
+  for (const auto& f : list.folders) {
+    listedPaths.insert(f.path);
+    if (f.folder) {
+      listed.insert(f.folder.get());
+      rtl::RemoveStaleStagingFiles(*f.folder, f.stagingNames);
+    } else if (!f.stagingNames.empty()) {
+      rtl::TFolder folder;
+      if (rtl::fs::OpenFolder(f.path, folder) == 0) rtl::RemoveStaleStagingFiles(folder, f.stagingNames);
+    }
+  }
+  std::set<std::string> others;
+  for (const auto& form : list.forms)
+    if (form.folder ? !listed.count(form.folder.get()) : !listedPaths.count(rtl::ExtractFilePath(form.path)))
+      others.insert(rtl::ExtractFilePath(form.path));
+  for (const auto& folder : others) rtl::RemoveStaleStagingFiles(folder);
 }
 
 void Count(BatchCounts& counts, const BatchFileResult& r) {
@@ -197,42 +210,56 @@ void Count(BatchCounts& counts, const BatchFileResult& r) {
   if (r.leftAlone) ++counts.leftAlone;
 }
 
-// Says which file a path really is: the links of its last part followed, its folder
-// resolved (once per folder: most files of a run share a few folders), its own name kept,
-// since the file itself may not exist yet, like a backup.
+// Says which name a form touches, as the same name however it is reached: its folder by
+// identity (device and inode, one stat per open folder), its own name as it stands, since
+// the file itself may not exist yet, like a backup.
 class RealNames {
  public:
-  std::string Of(const std::string& path) { return InFolder(rtl::ResolveLinks(path)); }
-  // The path with its folder resolved, its own name as it stands.
-  std::string InFolder(const std::string& resolved) {
-    const std::string folder = rtl::ExtractFilePath(resolved);
+  std::string InFolder(const TFormEntry& form, const std::string& name) {
+    const rtl::TFolder* folder = form.folder.get();
+    if (!folder) return form.path.substr(0, form.path.size() - form.name.size()) + name;
     auto it = folders_.find(folder);
     if (it == folders_.end()) {
-      char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
-      it = folders_.emplace(folder, real ? std::string(real) + "/" : folder).first;
-      std::free(real);
+      rtl::TFileInfo info;
+      const std::string id = rtl::fs::Info(*folder, info) == 0
+                                 ? "folder:" + std::to_string(info.device) + ":" + std::to_string(info.inode) + "/"
+                                 : folder->Path();
+      it = folders_.emplace(folder, id).first;
+    }
+    return it->second + name;
+  }
+  // A link's target by its folder's identity.
+  std::string OfLink(const std::string& path) {
+    const std::string resolved = rtl::ResolveLinks(path);
+    const std::string folder = rtl::ExtractFilePath(resolved);
+    auto it = byPath_.find(folder);
+    if (it == byPath_.end()) {
+      rtl::TFileInfo info;
+      const std::string id = rtl::fs::Stat(folder.empty() ? "." : folder, info) == 0
+                                 ? "folder:" + std::to_string(info.device) + ":" + std::to_string(info.inode) + "/"
+                                 : folder;
+      it = byPath_.emplace(folder, id).first;
     }
     return it->second + rtl::ExtractFileName(resolved);
   }
 
  private:
-  std::map<std::string, std::string> folders_;
+  std::map<const rtl::TFolder*, std::string> folders_;
+  std::map<std::string, std::string> byPath_;
 };
 
 // The names through which two files of a run could touch each other: the file itself (by
 // name and by identity) and, with backups, its backup. One name space for both, so a file
 // that is another's backup (a link to it, say) waits until that backup is made.
-// The backup name is never followed, so its own name is the one it touches. One lstat
-// for a file that is no link.
-std::vector<std::string> TouchedNames(RealNames& real, const std::string& file, bool backup) {
-  struct stat st {};
-  const bool found = ::lstat(file.c_str(), &st) == 0;
-  const bool link = found && S_ISLNK(st.st_mode);
-  std::vector<std::string> names{link ? real.Of(file) : real.InFolder(file)};
-  if (backup) names.push_back(real.InFolder(BackupFileName(file)));
-  if (link && ::stat(file.c_str(), &st) != 0) return names;
-  if (found && S_ISREG(st.st_mode))
-    names.push_back("inode:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
+// The backup name is never followed, so its own name is the one it touches. The listing's
+// stat tells all of it for a file that is no link.
+std::vector<std::string> TouchedNames(RealNames& real, const TFormEntry& form, bool backup) {
+  const bool link = form.info.type == rtl::TFileType::Link;
+  std::vector<std::string> names{link ? real.OfLink(form.path) : real.InFolder(form, form.name)};
+  if (backup) names.push_back(real.InFolder(form, BackupFileName(form.name)));
+  const rtl::TFileInfo& file = form.Followed();
+  if (file.IsRegular())
+    names.push_back("inode:" + std::to_string(file.device) + ":" + std::to_string(file.inode));
   return names;
 }
 
@@ -270,13 +297,13 @@ std::vector<std::vector<int>> Groups(const std::vector<std::vector<std::string>>
 // batch at most: a worker takes a run at a time, so each commit batch lies in one or two
 // folders (one folder flush each) and workers mostly work in folders of their own.
 std::vector<std::vector<int>> FolderRuns(const std::vector<std::vector<int>>& groups,
-                                         const std::vector<std::string>& files, size_t batchSize) {
+                                         const std::vector<TFormEntry>& files, size_t batchSize) {
   std::vector<std::vector<int>> runs;
   std::string folder;
   size_t filesInRun = 0;
   for (const auto& group : groups) {
-    const std::string& first = files[static_cast<size_t>(group.front())];
-    const std::string groupFolder = rtl::ExtractFilePath(first);
+    const TFormEntry& first = files[static_cast<size_t>(group.front())];
+    const std::string groupFolder = rtl::ExtractFilePath(first.path);
     if (runs.empty() || groupFolder != folder || filesInRun + group.size() > batchSize) {
       runs.emplace_back();
       folder = groupFolder;
@@ -292,9 +319,13 @@ std::vector<std::vector<int>> FolderRuns(const std::vector<std::vector<int>>& gr
 // still waiting in the batch commits the batch first, so it sees that file's result.
 class Committer {
  public:
-  Committer(const std::vector<std::vector<std::string>>& touched, size_t batchSize, bool flushFileSystems,
+  Committer(const std::vector<std::vector<std::string>>& touched, size_t batchSize, const BatchOptions& options,
             std::function<void(std::vector<Pending>&)> done)
-      : touched_(touched), batchSize_(batchSize), flushFileSystems_(flushFileSystems), done_(std::move(done)) {}
+      : touched_(touched),
+        batchSize_(batchSize),
+        flushFileSystems_(options.flushFileSystems),
+        sync_(options.sync),
+        done_(std::move(done)) {}
   void BeforePrepare(int index) {
     for (const auto& name : touched_[static_cast<size_t>(index)])
       if (names_.count(name)) {
@@ -309,7 +340,7 @@ class Committer {
   }
   void Flush() {
     if (batch_.empty()) return;
-    CommitAll(batch_, flushFileSystems_);
+    CommitAll(batch_, flushFileSystems_, sync_);
     done_(batch_);
     batch_.clear();
     names_.clear();
@@ -319,6 +350,7 @@ class Committer {
   const std::vector<std::vector<std::string>>& touched_;
   const size_t batchSize_;
   const bool flushFileSystems_;
+  const bool sync_;
   std::function<void(std::vector<Pending>&)> done_;
   std::vector<Pending> batch_;
   std::set<std::string> names_;
@@ -333,10 +365,12 @@ TPrepareContext ContextFor(const BatchOptions& options, Committer& committer, TM
   context.beforeWaiting = [&committer] { committer.Flush(); };
   if (cb.waitingForOtherRun) context.waiting = [&cb, &index](const std::string&) { cb.waitingForOtherRun(index); };
   if (budget) context.reserveMemory = [budget](std::uint64_t size) { return budget->Reserve(size); };
+  context.lockWaitMs = options.lockTimeout < 0 ? -1 : static_cast<std::int64_t>(options.lockTimeout * 1000);
+  context.beforeRead = options.beforeRead;
   return context;
 }
 
-std::vector<std::vector<std::string>> AllTouchedNames(const std::vector<std::string>& files, bool backup) {
+std::vector<std::vector<std::string>> AllTouchedNames(const std::vector<TFormEntry>& files, bool backup) {
   std::vector<std::vector<std::string>> touched;
   touched.reserve(files.size());
   RealNames real;
@@ -344,14 +378,15 @@ std::vector<std::vector<std::string>> AllTouchedNames(const std::vector<std::str
   return touched;
 }
 
-BatchCounts RunSerial(const std::vector<std::string>& files, const std::vector<std::string>& refused,
+BatchCounts RunSerial(const std::vector<TFormEntry>& files, const std::vector<std::string>& refused,
                       const TCharactersList& rules,
                       const BatchOptions& options, const BatchCallbacks& cb) {
+  const TFormJob job = JobFor(options, rules);
   BatchCounts counts;
   counts.found = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
   int reported = 0;
-  Committer committer(touched, CommitBatchSize(1), options.flushFileSystems, [&](std::vector<Pending>& batch) {
+  Committer committer(touched, CommitBatchSize(1), options, [&](std::vector<Pending>& batch) {
     for (auto& p : batch) {
       Count(counts, p.result);
       if (cb.fileDone) cb.fileDone(p.index, p.result);
@@ -364,15 +399,16 @@ BatchCounts RunSerial(const std::vector<std::string>& files, const std::vector<s
     committer.BeforePrepare(k);
     if (cb.fileStarting) cb.fileStarting(k);
     current = k;
-    committer.Add(Prepare(k, files[static_cast<size_t>(k)], rules, options, context, refused));
+    committer.Add(Prepare(k, files[static_cast<size_t>(k)], job, context, refused));
   }
   committer.Flush();
   return counts;
 }
 
-BatchCounts RunParallel(const std::vector<std::string>& files, const std::vector<std::string>& refused,
+BatchCounts RunParallel(const std::vector<TFormEntry>& files, const std::vector<std::string>& refused,
                         const TCharactersList& rules,
                         const BatchOptions& options, const BatchCallbacks& cb) {
+  const TFormJob job = JobFor(options, rules);
   const int total = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
   const std::vector<std::vector<int>> groups = Groups(touched);
@@ -388,7 +424,7 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const std::vector
   TMemoryBudget budget(options.memoryBudget ? options.memoryBudget : DefaultMemoryBudget());
 
   auto worker = [&] {
-    Committer committer(touched, batchSize, options.flushFileSystems, [&](std::vector<Pending>& batch) {
+    Committer committer(touched, batchSize, options, [&](std::vector<Pending>& batch) {
       std::lock_guard<std::mutex> lock(mutex);
       for (auto& p : batch) {
         results[static_cast<size_t>(p.index)] = std::move(p.result);
@@ -402,7 +438,7 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const std::vector
       for (int index : runs[g]) {
         committer.BeforePrepare(index);
         current = index;
-        committer.Add(Prepare(index, files[static_cast<size_t>(index)], rules, options, context, refused));
+        committer.Add(Prepare(index, files[static_cast<size_t>(index)], job, context, refused));
       }
     committer.Flush();
   };
@@ -413,7 +449,7 @@ BatchCounts RunParallel(const std::vector<std::string>& files, const std::vector
   const int workers = std::min<int>(threads, static_cast<int>(runs.size()));
   for (int t = 0; t < workers; ++t) {
     try {
-      const int failFrom = failThreadsFrom;
+      const int failFrom = options.failThreadsFrom;
       if (failFrom >= 0 && t >= failFrom)
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
       pool.emplace_back(worker);
@@ -493,32 +529,35 @@ std::uint64_t TMemoryBudget::Used() const {
   return used_;
 }
 
-void FailWorkerThreadsFromForTests(int first) {
-  failThreadsFrom = first;
+BatchCounts RunBatch(const TFormList& forms, const TCharactersList& rules, const BatchOptions& options,
+                     const BatchCallbacks& callbacks) {
+  if (!options.dryRun) RemoveLeftovers(forms);
+  // Forms whose backups would meet are refused before anything is written.
+  std::vector<std::string> refused;
+  if (options.backup) {
+    std::vector<std::string> paths;
+    paths.reserve(forms.forms.size());
+    for (const TFormEntry& f : forms.forms) paths.push_back(f.path);
+    refused = BackupNameClashes(paths);
+  }
+  if (options.jobs <= 1 || forms.forms.size() <= 1) return RunSerial(forms.forms, refused, rules, options, callbacks);
+  return RunParallel(forms.forms, refused, rules, options, callbacks);
 }
 
 BatchCounts RunBatch(const std::vector<std::string>& files, const TCharactersList& rules,
                      const BatchOptions& options, const BatchCallbacks& callbacks) {
-  // The flushes are a setting of the staged writes of the whole process; the run's own
-  // holds while it runs.
-  struct FlushSetting {
-    explicit FlushSetting(bool on) { rtl::TStagedFile::SetFlushes(on); }
-    ~FlushSetting() { rtl::TStagedFile::SetFlushes(true); }
-  } flushes(options.sync || options.dryRun);
-  if (!options.dryRun) RemoveLeftovers(files);
-  // Forms whose backups would meet are refused before anything is written.
-  const std::vector<std::string> refused = options.backup ? BackupNameClashes(files) : std::vector<std::string>();
-  if (options.jobs <= 1 || files.size() <= 1) return RunSerial(files, refused, rules, options, callbacks);
-  return RunParallel(files, refused, rules, options, callbacks);
+  TFormList list;
+  list.forms = EntriesOf(files);
+  return RunBatch(list, rules, options, callbacks);
 }
 
 std::vector<std::string> UniqueFiles(const std::vector<std::string>& files) {
-  std::set<std::pair<dev_t, ino_t>> seenIds;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seenIds;
   std::set<std::string> seenNames;
   std::vector<std::string> unique;
   for (const auto& f : files) {
-    struct stat st {};
-    const bool known = ::stat(f.c_str(), &st) == 0 ? !seenIds.insert({st.st_dev, st.st_ino}).second
+    rtl::TFileInfo info;
+    const bool known = rtl::fs::Stat(f, info) == 0 ? !seenIds.insert({info.device, info.inode}).second
                                                    : !seenNames.insert(f).second;
     if (!known) unique.push_back(f);
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "convert/CharLo.h"
+#include "convert/FindFiles.h"
 #include "convert/FormFiles.h"
 
 // The run's summary template; its three "%s" are handled, converted and failed.
@@ -44,7 +45,7 @@ int ProgressPosition(int k, int found);
 
 // What the run does to each file: apply the rules, or change its kind in place (a form
 // already of the target kind is left alone).
-enum class BatchAction { ApplyRules, ToText, ToBinary };
+using BatchAction = TFormAction;
 
 struct BatchOptions {
   BatchAction action = BatchAction::ApplyRules;
@@ -66,6 +67,15 @@ struct BatchOptions {
   // the machine's memory. A form takes a share by its size (kMemoryPerFormByte bytes for
   // each of its bytes); a form whose share is more than the whole waits until it is alone.
   std::uint64_t memoryBudget = 0;
+  // How long a form waits for another run's lock, in seconds; negative: for ever. A form
+  // whose lock is held longer fails.
+  double lockTimeout = -1;
+  // For tests: the worker threads from number `failThreadsFrom` on (from 0) cannot be
+  // created, as when the system's limit of processes is reached; -1 for none.
+  int failThreadsFrom = -1;
+  // For tests: told the form's path after it is opened, locked and checked, just before
+  // its bytes are read.
+  std::function<void(const std::string& fileName)> beforeRead;
 };
 
 // What a form in conversion is reckoned to take, per byte of the file: its text, the text's
@@ -110,10 +120,10 @@ class TMemoryBudget {
   std::condition_variable room_;
 };
 
-// For tests: the worker threads from number `first` on (from 0) cannot be created, as when
-// the system's limit of processes is reached; -1 ends it.
-void FailWorkerThreadsFromForTests(int first);
-
+// The forms of a run as the file search found them (FindFiles.h): the stale staging files of
+// their folders are removed without listing them again.
+BatchCounts RunBatch(const TFormList& forms, const TCharactersList& rules, const BatchOptions& options,
+                     const BatchCallbacks& callbacks = {});
 BatchCounts RunBatch(const std::vector<std::string>& files, const TCharactersList& rules,
                      const BatchOptions& options, const BatchCallbacks& callbacks = {});
 

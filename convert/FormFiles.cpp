@@ -1,16 +1,10 @@
 #include "convert/FormFiles.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <exception>
 #include <map>
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "convert/ConvertEngine.h"
@@ -19,228 +13,252 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/streaming/FormEncoding.h"
+#include "platform/streaming/FormKind.h"
 #include "platform/streaming/ObjectText.h"
 
 namespace {
 
-// Thread-safe, unlike strerror: files are converted on several threads at once.
-std::string ErrorText(int error) {
-  return std::generic_category().message(error);
-}
+using rtl::ErrorText;
+using rtl::TFileInfo;
+using rtl::TFileType;
 
+[[noreturn]] void RaiseOpen(const std::string& fileName, const std::string& reason) {
+  throw rtl::EFOpenError::Of(fileName, reason);
+}
 [[noreturn]] void RaiseOpen(const std::string& fileName, int error) {
-  throw rtl::EFOpenError(rtl::Format("Cannot open file \"%s\". %s", {fileName, ErrorText(error)}));
+  RaiseOpen(fileName, ErrorText(error));
 }
 
 [[noreturn]] void RaiseCreate(const std::string& fileName, const std::string& reason) {
-  throw rtl::EFCreateError(rtl::Format("Cannot create file \"%s\". %s", {fileName, reason}));
+  throw rtl::EFCreateError::Of(fileName, reason);
 }
 
-// A form file opened once: what stat says of it, its bytes, and the open file, which holds
-// the form's lock when one was asked for. `isLink` tells whether the name is a symbolic link.
+// Where the form's bytes are: the folder and the name the file was opened by, after a link
+// was resolved (once).
+struct FormPlace {
+  rtl::TSharedFolder folder;
+  std::string name;
+  bool viaLink = false;
+};
+
+// A form file opened once: what the handle's stat says of it, its bytes, and the open file,
+// which holds the form's lock when one was asked for.
 struct OpenedForm {
-  TFormLock file;
-  struct stat st {};
-  bool isLink = false;
+  FormPlace place;
+  rtl::TFile file;
+  TFileInfo info;
+  bool locked = false;
   std::shared_ptr<void> memory;  // the batch's memory reserved for it
   std::string bytes;
 };
 
-int OpenForReading(const std::string& fileName, bool& isLink) {
-  // Not blocking: a pipe or a device that the mask matches ("*.*") would otherwise wait.
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  // Without following links first: most names are no link, and the open tells which are.
-  int fd = ::open(fileName.c_str(), kFlags | O_NOFOLLOW);
-  isLink = fd < 0 && errno == ELOOP;
-  if (isLink) fd = ::open(fileName.c_str(), kFlags);
-  return fd;
+// Follows the link `name` in `folder` one step: its target's folder is opened (relative to
+// the link's folder for a relative target) and the place becomes that folder and name.
+int FollowLink(FormPlace& place) {
+  std::string target;
+  if (const int error = rtl::fs::ReadLinkAt(*place.folder, place.name, target)) return error;
+  if (target.empty()) return ENOENT;
+  const std::string dir = rtl::ExtractFilePath(target);
+  std::string name = rtl::ExtractFileName(target);
+  if (name.empty() || name == "." || name == "..") return EISDIR;
+  if (!dir.empty()) {
+    auto folder = std::make_shared<rtl::TFolder>();
+    const int error = target.front() == '/' ? rtl::fs::OpenFolder(dir, *folder)
+                                            : rtl::fs::OpenFolderAt(*place.folder, dir, *folder, true);
+    if (error) return error;
+    // Messages and relative names keep the path that leads there.
+    if (target.front() != '/') *folder = rtl::TFolder(folder->Release(), place.folder->Path() + dir);
+    place.folder = std::move(folder);
+  }
+  place.name = std::move(name);
+  place.viaLink = true;
+  return 0;
 }
 
-// Renaming a new file over an old one would get around a read-only file, which the
-// system the forms come from refuses to overwrite; the owner's write bit decides, so the
-// answer is the same for every user, root included.
-void CheckWritable(const std::string& fileName, const struct stat& st) {
-  if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) RaiseCreate(fileName, ErrorText(EACCES));
+// Opens the form without following a link; a link is followed by its target's folder, so
+// every later step uses the folder handle it leads to and never the name again.
+int OpenPlace(FormPlace& place, rtl::TFile& file) {
+  for (int depth = 0; depth < 40; ++depth) {
+    const int error = rtl::fs::OpenForReadingAt(*place.folder, place.name, file);
+    if (error != ELOOP) return error;
+    // ELOOP: a link (or a chain too long, which the next steps tell).
+    TFileInfo info;
+    if (rtl::fs::StatAt(*place.folder, place.name, info, false) != 0 || info.type != TFileType::Link) return ELOOP;
+    if (const int followed = FollowLink(place)) return followed;
+  }
+  return ELOOP;
+}
+
+rtl::TSharedFolder FolderOf(const TFormEntry& entry) {
+  if (entry.folder) return entry.folder;
+  if (entry.error) RaiseOpen(entry.path, entry.error);
+  auto folder = std::make_shared<rtl::TFolder>();
+  if (const int error = rtl::fs::OpenFolder(rtl::ExtractFilePath(entry.path), *folder)) RaiseOpen(entry.path, error);
+  return folder;
+}
+
+// Milliseconds as seconds: "2", "0.25".
+std::string SecondsText(std::int64_t ms) {
+  std::string text = std::to_string(ms / 1000);
+  if (const std::int64_t part = ms % 1000) {
+    std::string digits = std::to_string(1000 + part).substr(1);
+    while (digits.back() == '0') digits.pop_back();
+    text += "." + digits;
+  }
+  return text;
 }
 
 // Takes the lock of the open form; false when, meanwhile, another file has been put at its
 // name (the lock then holds the old one, which no longer is the form).
 bool Lock(const std::string& fileName, OpenedForm& form, const TPrepareContext& context) {
-  const int fd = form.file.Fd();
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) {
-      if (context.beforeWaiting) context.beforeWaiting();
-      if (context.waiting) context.waiting(fileName);
-      int result = 0;
-      while ((result = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-      }
-      if (result != 0) RaiseOpen(fileName, errno);
-      // The run that held it may have changed the file's names meanwhile (a backup linked
-      // to it before that run stopped): what is known of it is taken again.
-      if (::fstat(fd, &form.st) != 0) RaiseOpen(fileName, errno);
-    } else if (errno != ENOLCK && errno != EOPNOTSUPP && errno != EINVAL) {
-      RaiseOpen(fileName, errno);
-    }
-    // A file system without locks has nothing to wait for.
+  int error = rtl::fs::Lock(form.file, 0);
+  if (error == EWOULDBLOCK) {
+    if (context.beforeWaiting) context.beforeWaiting();
+    if (context.waiting) context.waiting(fileName);
+    error = rtl::fs::Lock(form.file, context.lockWaitMs);
+    if (error == EWOULDBLOCK)
+      RaiseOpen(fileName, "Another run held its lock for longer than " + SecondsText(context.lockWaitMs) + " seconds");
+    if (error) RaiseOpen(fileName, error);
+    // The run that held it may have changed the file's names meanwhile (a backup linked
+    // to it before that run stopped): what is known of it is taken again.
+    if (const int stat = rtl::fs::Info(form.file, form.info)) RaiseOpen(fileName, stat);
+  } else if (error && error != ENOLCK) {
+    RaiseOpen(fileName, error);
   }
+  // A file system without locks has nothing to wait for.
+  form.locked = error == 0;
   // Between the open and the lock another run may have put its new form at the name.
-  struct stat now {};
-  return ::stat(fileName.c_str(), &now) == 0 && now.st_dev == form.st.st_dev && now.st_ino == form.st.st_ino;
+  TFileInfo now;
+  return rtl::fs::StatAt(*form.place.folder, form.place.name, now, false) == 0 && now.SameFile(form.info);
 }
 
-bool ReadAll(int fd, std::string& bytes, off_t size) {
-  // One read for a file whose size is known: a short read past that size is its end.
-  bytes.resize(static_cast<size_t>(size) + 1);
-  size_t done = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-    if (done == bytes.size()) {
-      bytes.resize(bytes.size() * 2);
-      continue;
-    }
-    if (done >= static_cast<size_t>(size)) break;
-  }
-  bytes.resize(done);
-  return true;
+// Renaming a new file over an old one would get around a read-only file, which the
+// system the forms come from refuses to overwrite; the owner's write bit decides, so the
+// answer is the same for every user, root included.
+void CheckWritable(const std::string& fileName, const TFileInfo& info) {
+  if (info.IsRegular() && !info.OwnerMayWrite()) RaiseCreate(fileName, ErrorText(EACCES));
 }
 
-// Opens the form, takes its lock when asked, checks it, then reads it. `writable` refuses
-// a read-only form before it is read.
-OpenedForm OpenForm(const std::string& fileName, const TPrepareContext& context, bool lock, bool writable) {
+// Opens the form, takes its lock when asked, checks it, then reads it.
+OpenedForm OpenForm(const TFormEntry& entry, const TPrepareContext& context, bool lock, bool writing) {
   OpenedForm form;
-  for (;;) {
-    const int fd = OpenForReading(fileName, form.isLink);
-    if (fd < 0) {
-      const int error = errno;
-      struct stat st {};
+  const std::string& fileName = entry.path;
+  for (int attempt = 0;; ++attempt) {
+    form.place = FormPlace{FolderOf(entry), entry.name, false};
+    const int error = OpenPlace(form.place, form.file);
+    if (error) {
+      TFileInfo there;
       // A read-only form says so, also when it cannot be read either.
-      if (writable && ::stat(fileName.c_str(), &st) == 0) CheckWritable(fileName, st);
+      if (writing && form.place.folder &&
+          rtl::fs::StatAt(*form.place.folder, form.place.name, there, false) == 0)
+        CheckWritable(fileName, there);
       RaiseOpen(fileName, error);
     }
-    form.file = TFormLock(fd);
-    if (::fstat(fd, &form.st) != 0) RaiseOpen(fileName, errno);
-    if (S_ISDIR(form.st.st_mode)) RaiseOpen(fileName, EISDIR);
-    if (!S_ISREG(form.st.st_mode))
-      throw rtl::EFOpenError(rtl::Format("Cannot open file \"%s\". %s", {fileName, "Not a regular file"}));
+    if (const int stat = rtl::fs::Info(form.file, form.info)) RaiseOpen(fileName, stat);
+    if (form.info.IsFolder()) RaiseOpen(fileName, EISDIR);
+    if (!form.info.IsRegular()) RaiseOpen(fileName, "Not a regular file");
     if (!lock || Lock(fileName, form, context)) break;
+    // Another run replaced the form meanwhile; a name that keeps changing is given up.
+    if (attempt == 100) RaiseOpen(fileName, "It was replaced while it was opened");
   }
-  if (writable) CheckWritable(fileName, form.st);
-  if (context.reserveMemory) form.memory = context.reserveMemory(static_cast<std::uint64_t>(form.st.st_size));
-  if (!ReadAll(form.file.Fd(), form.bytes, form.st.st_size)) RaiseOpen(fileName, errno);
+  if (context.reserveMemory) form.memory = context.reserveMemory(form.info.size);
+  if (context.beforeRead) context.beforeRead(fileName);
+  if (const int error = rtl::fs::ReadAll(form.file, form.bytes, form.info.size)) RaiseOpen(fileName, error);
   return form;
 }
 
-bool SameFolder(const std::string& a, const std::string& b) {
-  const std::string fa = rtl::ExtractFilePath(a), fb = rtl::ExtractFilePath(b);
-  if (fa == fb) return true;
-  struct stat sa {
-  }, sb{};
-  return ::stat(fa.empty() ? "." : fa.c_str(), &sa) == 0 && ::stat(fb.empty() ? "." : fb.c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// Whether two open folders are one.
+bool SameFolder(const rtl::TFolder& a, const rtl::TFolder& b) {
+  if (&a == &b) return true;
+  TFileInfo ia, ib;
+  return rtl::fs::Info(a, ia) == 0 && rtl::fs::Info(b, ib) == 0 && ia.SameFile(ib);
 }
 
-std::optional<struct stat> LstatOf(const std::string& name) {
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
-  return st;
-}
-
-// What the backup name is to the form, by the names of the form's file (`st`, as stat
-// gives it through links).
+// What the backup name is to the form, by the names of the form's file.
 enum class BackupName { Other, TheFileItself, AnotherNameOfTheFile };
 
-// `there` is what lstat gives for the backup name, or nothing.
-BackupName BackupRelation(const std::string& fileName, const std::string& backupName, const struct stat& st,
-                          const std::optional<struct stat>& there) {
+// `there` is what stands at the backup name (not followed).
+BackupName BackupRelation(const TFormEntry& entry, const OpenedForm& form, const std::string& backupName,
+                          const TFileInfo& there) {
   // The mask "*.*" also finds the backups of an earlier run: such a file's backup name is
   // its own name, and keeping it as its own backup would be no backup at all.
-  if (backupName == fileName) return BackupName::TheFileItself;
-  if (!there || there->st_dev != st.st_dev || there->st_ino != st.st_ino) return BackupName::Other;
+  if (backupName == entry.name) return BackupName::TheFileItself;
+  if (!there.SameFile(form.info)) return BackupName::Other;
   // The backup name is a name of the form's file: the file itself when the form's own name
   // leads there (through a link), else a backup put in place by a run that stopped before
   // the form was.
-  const std::string real = rtl::ResolveLinks(fileName);
-  if (st.st_nlink == 1 ||
-      (rtl::ExtractFileName(real) == rtl::ExtractFileName(backupName) && SameFolder(real, backupName)))
+  const rtl::TSharedFolder named = FolderOf(entry);
+  if (form.info.links == 1 || (form.place.name == backupName && SameFolder(*form.place.folder, *named)))
     return BackupName::TheFileItself;
   return BackupName::AnotherNameOfTheFile;
+}
+
+TFileInfo AtBackup(const TFormEntry& entry, const std::string& backupName) {
+  TFileInfo there;
+  rtl::fs::StatAt(*FolderOf(entry), backupName, there, false);
+  return there;
 }
 
 // A form with more than one name would be replaced under one of them only, and its other
 // names would keep the old content: such a form is refused. Its own backup name is no
 // other name (a run that stopped between putting the backup and the form in place).
-nlink_t OtherNames(const std::string& fileName, const struct stat& st) {
-  if (st.st_nlink <= 1 || !S_ISREG(st.st_mode)) return 0;
-  nlink_t others = st.st_nlink - 1;
-  const std::string backupName = BackupFileName(fileName);
-  if (BackupRelation(fileName, backupName, st, LstatOf(backupName)) == BackupName::AnotherNameOfTheFile) --others;
+std::uint64_t OtherNames(const TFormEntry& entry, const OpenedForm& form) {
+  if (form.info.links <= 1) return 0;
+  std::uint64_t others = form.info.links - 1;
+  const std::string backupName = BackupFileName(entry.name);
+  if (BackupRelation(entry, form, backupName, AtBackup(entry, backupName)) == BackupName::AnotherNameOfTheFile)
+    --others;
   return others;
 }
 
-// Removes the staging names of the form's file from its folder. Only for a form whose lock
-// is held: a run stages a name of a form only while it holds the form's lock and removes it
-// before letting the lock go, so such a name is what a run left that was killed while it
-// held the form (found by another run at the same time, too late to be cleared at its start).
-int RemoveStagedNamesOf(const std::string& fileName, const struct stat& st) {
-  const std::string folder = rtl::ExtractFilePath(fileName);
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return 0;
+// Removes the staging names of the form's file from the folder its backups are staged in.
+// Only for a form whose lock is held: a run stages a name of a form only while it holds the
+// form's lock and removes it before letting the lock go, so such a name is what a run left
+// that was killed while it held the form (found by another run at the same time, too late to
+// be cleared at its start).
+int RemoveStagedNamesOf(const TFormEntry& entry, const TFileInfo& info) {
+  const rtl::TSharedFolder folder = FolderOf(entry);
+  std::vector<rtl::TFolderEntry> entries;
+  if (rtl::fs::List(*folder, entries) != 0) return 0;
   int removed = 0;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (!rtl::IsStagingFileName(entry->d_name)) continue;
-    struct stat there {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == st.st_dev &&
-        there.st_ino == st.st_ino && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+  for (const auto& e : entries)
+    if (rtl::IsStagingFileName(e.name) && e.info.SameFile(info) && rtl::fs::RemoveAt(*folder, e.name) == 0)
       ++removed;
-  }
-  ::closedir(dir);
   return removed;
 }
 
-// `locked`: the form's lock is held, so names that runs killed while staging it left are
-// no other names: they are removed and the form's names counted again.
-void CheckLinks(const std::string& fileName, struct stat& st, const TFormLock& file, bool locked) {
-  if (OtherNames(fileName, st) == 0) return;
-  if (locked && RemoveStagedNamesOf(fileName, st) > 0 && ::fstat(file.Fd(), &st) == 0 &&
-      OtherNames(fileName, st) == 0)
+// Names that runs killed while staging the form left are no other names when its lock is
+// held: they are removed and the form's names counted again.
+void CheckLinks(const TFormEntry& entry, OpenedForm& form) {
+  if (OtherNames(entry, form) == 0) return;
+  if (form.locked && RemoveStagedNamesOf(entry, form.info) > 0 && rtl::fs::Info(form.file, form.info) == 0 &&
+      OtherNames(entry, form) == 0)
     return;
-  RaiseCreate(fileName, "It has " + std::to_string(st.st_nlink) + " hard links; converting it would break them");
+  RaiseCreate(entry.path,
+              "It has " + std::to_string(form.info.links) + " hard links; converting it would break them");
 }
 
-// The backup's name and what stands there now (lstat's answer, or nothing).
-struct BackupPlace {
-  std::string name;
-  std::optional<struct stat> there;
-};
-
-// Everything that would stop the backup from being made, checked before anything changes.
-BackupPlace CheckBackup(const std::string& fileName, const struct stat& st) {
-  const std::string backupName = BackupFileName(fileName);
-  const std::optional<struct stat> there = LstatOf(backupName);
-  if (BackupRelation(fileName, backupName, st, there) == BackupName::TheFileItself)
-    RaiseCreate(backupName, "The backup would be the file itself");
+// Everything that would stop the backup from being made, checked before anything changes;
+// gives what stands at the backup name.
+TFileInfo CheckBackup(const TFormEntry& entry, const OpenedForm& form) {
+  const std::string backupName = BackupFileName(entry.name);
+  const std::string shown = BackupFileName(entry.path);
+  const TFileInfo there = AtBackup(entry, backupName);
+  if (BackupRelation(entry, form, backupName, there) == BackupName::TheFileItself)
+    RaiseCreate(shown, "The backup would be the file itself");
   // The backup name is replaced, never followed: only a read-only file or a folder there
   // stops it.
-  if (there) {
-    if (S_ISDIR(there->st_mode)) RaiseCreate(backupName, ErrorText(EISDIR));
-    if (S_ISREG(there->st_mode) && !(there->st_mode & S_IWUSR)) RaiseCreate(backupName, ErrorText(EACCES));
-  }
-  return {backupName, there};
+  if (there.IsFolder()) RaiseCreate(shown, ErrorText(EISDIR));
+  if (there.IsRegular() && !there.OwnerMayWrite()) RaiseCreate(shown, ErrorText(EACCES));
+  return there;
 }
 
-// Stages the backup and the new form of an opened form.
-void Stage(TPreparedConvert& prepared, const std::string& fileName, OpenedForm& form,
-           const std::optional<BackupPlace>& backup, std::string_view bytes) {
-  if (backup)
-    prepared.backup = std::make_unique<rtl::TStagedFile>(
-        rtl::TStagedFile::BackupOf(fileName, backup->name, &form.bytes, &form.st, &backup->there));
-  const rtl::TStagedFile::TKnownTarget known{form.st, form.isLink};
-  prepared.form = std::make_unique<rtl::TStagedFile>(fileName, bytes, std::nullopt, &known);
-  prepared.lock = std::move(form.file);
+// The checks a write of the form needs, in one order for every mode.
+std::optional<TFileInfo> CheckWrite(const TFormEntry& entry, OpenedForm& form, bool backup) {
+  CheckWritable(entry.path, form.info);
+  CheckLinks(entry, form);
+  if (backup) return CheckBackup(entry, form);
+  return std::nullopt;
 }
 
 // The text the rules see of a binary form: the form designer's layout, in the form's encoding.
@@ -248,40 +266,14 @@ streaming::TextStyle RuleTextStyle(streaming::TextEncoding encoding) {
   return {streaming::TextLayout::Designer, encoding, "\r\n"};
 }
 
-// The file's new bytes by the rules, a text form kept a text form; the lines before and
-// after for a preview. The rules' texts reach the form in its own encoding.
-TTextFormRewrite RewriteForm(const std::string& fileName, const std::string& bytes,
-                             const TCharactersList& allRules) {
-  const streaming::TextEncoding encoding = streaming::FormEncodingOf(fileName);
-  TCharactersList storage;
-  const TCharactersList& rules = RulesInEncoding(allRules, encoding, storage);
-  switch (FormKindOf(bytes)) {
-    case TFormKind::Binary: {
-      TTextFormRewrite r;
-      r.before = SplitLines(streaming::ResourceToText(bytes, RuleTextStyle(encoding)));
-      r.after = r.before;
-      ApplyRules(r.after, rules);
-      r.bytes = streaming::TextToResource(JoinLines(r.after), encoding);
-      return r;
-    }
-    case TFormKind::Text:
-      return RewriteTextForm(bytes, rules, streaming::FormTextStyle(fileName, bytes));
-    case TFormKind::Neither:
-      break;
-  }
-  RaiseNotAFormFile();
+std::string ToTextOf(const streaming::TFormClass& c, std::string_view bytes, const streaming::TextStyle& style) {
+  return c.kind == streaming::TFormFileKind::RawStream ? streaming::ObjectBinaryToText(bytes, style)
+                                                        : streaming::ResourceToText(bytes, style);
 }
 
-// The file's new bytes by the rules, without the lines a preview shows.
-std::string NewBytes(const std::string& fileName, const std::string& bytes, const TCharactersList& allRules) {
-  if (FormKindOf(bytes) == TFormKind::Binary) {
-    const streaming::TextEncoding encoding = streaming::FormEncodingOf(fileName);
-    TCharactersList storage;
-    const TCharactersList& rules = RulesInEncoding(allRules, encoding, storage);
-    return streaming::TextToResource(
-        ApplyRulesToText(streaming::ResourceToText(bytes, RuleTextStyle(encoding)), rules), encoding);
-  }
-  return RewriteForm(fileName, bytes, allRules).bytes;
+std::string FromText(const streaming::TFormClass& c, std::string_view text, streaming::TextEncoding encoding) {
+  return c.kind == streaming::TFormFileKind::RawStream ? streaming::ObjectTextToBinary(text, encoding)
+                                                        : streaming::TextToResource(text, encoding);
 }
 
 }  // namespace
@@ -299,15 +291,18 @@ std::string BackupFileName(const std::string& fileName) {
 }
 
 std::vector<std::string> BackupNameClashes(const std::vector<std::string>& files) {
-  // Names compared as the folder's entries: the folder's real path and the name.
+  // Names compared as the folder's entries: the folder itself and the name.
   std::map<std::string, std::string> realFolders;
   auto entry = [&](const std::string& path) {
     const std::string folder = rtl::ExtractFilePath(path);
     auto it = realFolders.find(folder);
     if (it == realFolders.end()) {
-      char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
-      it = realFolders.emplace(folder, real ? std::string(real) + "/" : folder).first;
-      std::free(real);
+      // The folder as the file system knows it (its device and inode), whatever path names it.
+      TFileInfo info;
+      const std::string key = rtl::fs::Stat(folder.empty() ? "." : folder, info) == 0
+                                  ? std::to_string(info.device) + ":" + std::to_string(info.inode) + "/"
+                                  : folder;
+      it = realFolders.emplace(folder, key).first;
     }
     return it->second + rtl::ExtractFileName(path);
   };
@@ -331,42 +326,114 @@ std::vector<std::string> BackupNameClashes(const std::vector<std::string>& files
   return why;
 }
 
-TFormLock& TFormLock::operator=(TFormLock&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = other.fd_;
-    other.fd_ = -1;
+std::size_t FolderHandleBudget() {
+  const std::uint64_t limit = rtl::fs::OpenFileLimit();
+  return limit ? static_cast<std::size_t>(std::max<std::uint64_t>(16, limit / 4)) : 4096;
+}
+
+std::vector<TFormEntry> EntriesOf(const std::vector<std::string>& paths) {
+  std::map<std::string, std::pair<rtl::TSharedFolder, int>> folders;
+  const std::size_t budget = FolderHandleBudget();
+  std::size_t open = 0;
+  std::vector<TFormEntry> entries;
+  entries.reserve(paths.size());
+  for (const std::string& path : paths) {
+    TFormEntry e;
+    e.path = path;
+    e.name = rtl::ExtractFileName(path);
+    const std::string dir = rtl::ExtractFilePath(path);
+    auto it = folders.find(dir);
+    if (it == folders.end()) {
+      auto folder = std::make_shared<rtl::TFolder>();
+      const int error = open < budget ? rtl::fs::OpenFolder(dir, *folder) : 0;
+      if (!error && folder->IsOpen()) ++open;
+      it = folders.emplace(dir, std::make_pair(folder->IsOpen() ? rtl::TSharedFolder(folder) : nullptr, error)).first;
+    }
+    e.folder = it->second.first;
+    e.error = it->second.second;
+    if (e.folder) {
+      e.error = rtl::fs::StatAt(*e.folder, e.name, e.info, false);
+      if (e.info.type == TFileType::Link) rtl::fs::StatAt(*e.folder, e.name, e.target, true);
+    } else if (!e.error) {
+      // Past the share of open folders: the form's folder is opened when it is converted.
+      rtl::fs::Stat(path, e.info, false);
+      if (e.info.type == TFileType::Link) rtl::fs::Stat(path, e.target, true);
+    }
+    entries.push_back(std::move(e));
   }
-  return *this;
+  return entries;
 }
 
-TFormLock::~TFormLock() {
-  if (fd_ >= 0) ::close(fd_);
+TFormTransform TransformForm(std::string_view bytes, const TFormJob& job, const std::string& fileName) {
+  TFormTransform t;
+  const streaming::TFormClass c = streaming::ClassifyForm(bytes);
+  t.kind = c.IsBinary() ? TFormKind::Binary : c.kind == streaming::TFormFileKind::Text ? TFormKind::Text
+                                                                                       : TFormKind::Neither;
+  if (t.kind == TFormKind::Neither) RaiseNotAFormFile();
+  // The form's designer, told by its name, decides its strings' encoding and its text layout.
+  const streaming::TextEncoding encoding = streaming::FormEncodingOf(fileName);
+  switch (job.action) {
+    case TFormAction::ToText:
+    case TFormAction::ToBinary: {
+      const TFormKind target = job.action == TFormAction::ToText ? TFormKind::Text : TFormKind::Binary;
+      if (t.kind == target) {
+        t.leftAlone = true;
+        return t;
+      }
+      t.bytes = target == TFormKind::Text ? ToTextOf(c, bytes, streaming::FormTextStyle(fileName))
+                                          : streaming::TextToResource(bytes, encoding);
+      break;
+    }
+    case TFormAction::ApplyRules: {
+      static const TCharactersList none;
+      // The rules' texts reach the form in its own encoding.
+      TCharactersList storage;
+      const TCharactersList& rules = RulesInEncoding(job.rules ? *job.rules : none, encoding, storage);
+      if (t.kind == TFormKind::Text) {
+        TTextFormRewrite r = RewriteTextForm(bytes, rules, streaming::FormTextStyle(fileName, bytes));
+        t.bytes = std::move(r.bytes);
+        if (job.keepLines) {
+          t.before = std::move(r.before);
+          t.after = std::move(r.after);
+        }
+      } else if (job.keepLines) {
+        t.before = SplitLines(ToTextOf(c, bytes, RuleTextStyle(encoding)));
+        t.after = t.before;
+        ApplyRules(t.after, rules);
+        t.bytes = FromText(c, JoinLines(t.after), encoding);
+      } else {
+        t.bytes = FromText(c, ApplyRulesToText(ToTextOf(c, bytes, RuleTextStyle(encoding)), rules), encoding);
+      }
+      break;
+    }
+  }
+  t.changed = t.bytes != bytes;
+  return t;
 }
 
-void TPreparedConvert::Flush() {
+void TPreparedForm::Flush() {
   if (backup) backup->Flush();
   if (form) form->Flush();
 }
 
-void TPreparedConvert::Close() {
+void TPreparedForm::Close() {
   if (backup) backup->Close();
   if (form) form->Close();
 }
 
-void TPreparedConvert::CommitBackup(rtl::TFolderSync& folders) {
+void TPreparedForm::CommitBackup(rtl::TFolderSync& folders) {
   if (!backup) return;
   backup->Commit();
-  folders.Add(backup->Folder());
+  folders.Add(backup->FolderHandle());
 }
 
-void TPreparedConvert::CommitForm(rtl::TFolderSync& folders) {
+void TPreparedForm::CommitForm(rtl::TFolderSync& folders) {
   if (!form) return;
   form->Commit();
-  folders.Add(form->Folder());
+  folders.Add(form->FolderHandle());
 }
 
-void TPreparedConvert::Commit() {
+void TPreparedForm::Commit() {
   rtl::TFolderSync folders;
   CommitBackup(folders);
   if (backup) folders.Sync(backup->Target());
@@ -374,82 +441,66 @@ void TPreparedConvert::Commit() {
   if (form) folders.Sync(form->Target());
 }
 
-std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
-                                                 bool backup, bool rewriteUnchanged, TFormKind* kindFound,
-                                                 const TPrepareContext& context) {
-  auto prepared = std::make_unique<TPreparedConvert>();
-  prepared->result = AnyRuleChecked(rules);
-  OpenedForm form = OpenForm(fileName, context, context.lock, true);
+std::unique_ptr<TPreparedForm> PrepareForm(const TFormEntry& listed, const TFormJob& job,
+                                           const TPrepareContext& context, TFormKind* kindFound) {
+  // The folder opened once for every step of the form (a list past its share of open files
+  // names it by its path).
+  TFormEntry entry = listed;
+  if (!entry.folder) entry.folder = FolderOf(listed);
+  auto prepared = std::make_unique<TPreparedForm>();
+  const bool rules = job.action == TFormAction::ApplyRules;
+  prepared->result = rules && job.rules && AnyRuleChecked(*job.rules);
+  OpenedForm form = OpenForm(entry, context, job.write && context.lock, rules);
   prepared->kind = FormKindOf(form.bytes);
   if (kindFound) *kindFound = prepared->kind;
-  CheckLinks(fileName, form.st, form.file, context.lock);
-  std::optional<BackupPlace> place;
-  if (backup) place = CheckBackup(fileName, form.st);
-  const std::string converted = NewBytes(fileName, form.bytes, rules);
-  prepared->changed = converted != form.bytes;
-  if (!prepared->changed && !rewriteUnchanged) return prepared;
-  Stage(*prepared, fileName, form, place, converted);
+
+  // The checks of a write come before the rules' rewrite, whose errors they outrank; they
+  // count only where the form is written: a form that stays as it is needs none of them.
+  std::exception_ptr checkFailed;
+  std::optional<TFileInfo> atBackup;
+  const auto check = [&] {
+    try {
+      atBackup = CheckWrite(entry, form, job.backup);
+    } catch (...) {
+      checkFailed = std::current_exception();
+    }
+  };
+  if (rules) check();
+  TFormTransform t;
+  try {
+    t = TransformForm(form.bytes, job, entry.path);
+  } catch (...) {
+    if (checkFailed) std::rethrow_exception(checkFailed);
+    throw;
+  }
+  prepared->changed = t.changed;
+  prepared->leftAlone = t.leftAlone;
+  prepared->before = std::move(t.before);
+  prepared->after = std::move(t.after);
+  if (!rules) prepared->result = !t.leftAlone;
+  if (t.leftAlone) return prepared;
+  const bool writes = t.changed || job.rewriteUnchanged;
+  if (!writes) return prepared;
+  if (!rules) check();
+  if (checkFailed) std::rethrow_exception(checkFailed);
+  if (!job.write) return prepared;
+
+  if (job.backup)
+    prepared->backup = std::make_unique<rtl::TStagedFile>(rtl::TStagedFile::BackupOf(
+        FolderOf(entry), BackupFileName(entry.name), form.file, form.info, &form.bytes, *atBackup,
+        BackupFileName(entry.path), job.stage));
+  prepared->form = std::make_unique<rtl::TStagedFile>(form.place.folder, form.place.name, t.bytes, form.info,
+                                                      entry.path, job.stage);
+  prepared->lock = std::move(form.file);
   return prepared;
 }
 
 bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup) {
-  const std::unique_ptr<TPreparedConvert> prepared = PrepareConvert(fileName, rules, backup);
+  TFormJob job;
+  job.rules = &rules;
+  job.backup = backup;
+  const std::unique_ptr<TPreparedForm> prepared = PrepareForm(EntriesOf({fileName}).front(), job);
   prepared->Flush();
   prepared->Commit();
   return prepared->result;
-}
-
-namespace {
-
-// The file's bytes in the target kind, or nothing when they are of that kind already: a text
-// in the layout, encoding and line ends of the file's designer (FormEncoding.h).
-std::optional<std::string> InKind(const std::string& fileName, const std::string& bytes, TFormKind target) {
-  const TFormKind kind = FormKindOf(bytes);
-  if (kind == TFormKind::Neither) RaiseNotAFormFile();
-  if (kind == target) return std::nullopt;
-  return target == TFormKind::Text ? streaming::ResourceToText(bytes, streaming::FormTextStyle(fileName))
-                                   : streaming::TextToResource(bytes, streaming::FormEncodingOf(fileName));
-}
-
-}  // namespace
-
-std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target,
-                                                    bool backup, const TPrepareContext& context) {
-  OpenedForm form = OpenForm(fileName, context, context.lock, false);
-  std::optional<std::string> changed = InKind(fileName, form.bytes, target);
-  if (!changed) return nullptr;
-  CheckWritable(fileName, form.st);
-  CheckLinks(fileName, form.st, form.file, context.lock);
-  std::optional<BackupPlace> place;
-  if (backup) place = CheckBackup(fileName, form.st);
-  auto prepared = std::make_unique<TPreparedConvert>();
-  prepared->result = true;
-  prepared->changed = true;
-  prepared->kind = FormKindOf(form.bytes);
-  Stage(*prepared, fileName, form, place, *changed);
-  return prepared;
-}
-
-bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup) {
-  OpenedForm form = OpenForm(fileName, {}, false, false);
-  if (!InKind(fileName, form.bytes, target)) return false;
-  CheckWritable(fileName, form.st);
-  CheckLinks(fileName, form.st, form.file, false);
-  if (backup) CheckBackup(fileName, form.st);
-  return true;
-}
-
-FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup,
-                            TFormKind* kindFound) {
-  OpenedForm form = OpenForm(fileName, {}, false, true);
-  const std::string& bytes = form.bytes;
-  if (kindFound) *kindFound = FormKindOf(bytes);
-  CheckLinks(fileName, form.st, form.file, false);
-  if (backup) CheckBackup(fileName, form.st);
-  TTextFormRewrite rewrite = RewriteForm(fileName, bytes, rules);
-  FormPreview preview;
-  preview.before = std::move(rewrite.before);
-  preview.after = std::move(rewrite.after);
-  preview.changed = rewrite.bytes != bytes;
-  return preview;
 }

@@ -23,6 +23,7 @@
 
 #include "convert/CharLo.h"
 #include "convert/TextForms.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/StagedFile.h"
 
 // The backup's name beside the form. A name ending in ".dfm" (any letter case), or without
@@ -40,28 +41,70 @@ std::string BackupFileName(const std::string& fileName);
 // real path). A run with backups refuses those forms before it writes anything.
 std::vector<std::string> BackupNameClashes(const std::vector<std::string>& files);
 
+// A form as the run knows it: its folder, opened once and shared by the forms in it, its name
+// there, and the one stat of that name (links not followed) that the listing made.
+struct TFormEntry {
+  std::string path;           // folder path + name, as the messages show it
+  rtl::TSharedFolder folder;  // null: the folder could not be opened (`error` says why)
+  std::string name;
+  rtl::TFileInfo info;        // the name itself
+  rtl::TFileInfo target;      // for a link, what it leads to (Missing when it dangles)
+  int error = 0;              // why the folder could not be opened or the name stat'ed
+  const rtl::TFileInfo& Followed() const { return info.type == rtl::TFileType::Link ? target : info; }
+};
+
+// How many folders a list of forms keeps open: a quarter of the process's limit of open
+// files (the rest is the batch's); further folders are kept by their paths.
+std::size_t FolderHandleBudget();
+
+// Entries for forms named by paths: each folder opened once, each name stat'ed once.
+std::vector<TFormEntry> EntriesOf(const std::vector<std::string>& paths);
+
 // The whole rewrite. True when at least one rule is ticked; raises on any failure.
 bool ConvertFormFile(const std::string& fileName, const TCharactersList& rules, bool backup);
 
+// What a run does to each form: apply the rules, or change its kind in place (a form already
+// of the target kind is left alone).
+enum class TFormAction { ApplyRules, ToText, ToBinary };
+
+// What is done to one form, the same for a real run, a dry run and a check.
+struct TFormJob {
+  TFormAction action = TFormAction::ApplyRules;
+  const TCharactersList* rules = nullptr;  // for ApplyRules
+  bool backup = true;
+  // Off (a dry run, a check): every step and check runs, nothing is staged or locked.
+  bool write = true;
+  // The window rewrites every form; the command line leaves a form whose bytes would not
+  // change alone (no write, no backup, and a read-only form is no failure then).
+  bool rewriteUnchanged = true;
+  bool keepLines = false;  // keep the text lines before and after (a preview)
+  rtl::TStageOptions stage;
+};
+
+// What the rules would make of a form, for a dry run's report.
+struct FormPreview {
+  std::vector<std::string> before;  // text lines as read
+  std::vector<std::string> after;   // text lines after the rules
+  bool changed = false;             // the file's bytes would change
+};
+
+// The transform of one form's bytes: no input or output, a function of the bytes and the job.
+struct TFormTransform {
+  TFormKind kind = TFormKind::Neither;
+  bool leftAlone = false;  // a kind change of a form of the target kind already
+  bool changed = false;    // the new bytes differ from the old ones
+  std::string bytes;       // the new bytes (empty when left alone)
+  std::vector<std::string> before, after;  // with keepLines
+};
+// `fileName` tells the form's designer (its encoding and text layout; FormEncoding.h). Raises
+// the codec's or the rewrite's error, and for bytes that are no form.
+TFormTransform TransformForm(std::string_view bytes, const TFormJob& job, const std::string& fileName = {});
 
 // An open form file holding its lock: another run (another process) that wants to rewrite
 // the same form waits until this one has put its new form in place or given up, so two
 // runs over one tree never both take the old bytes for their backups. An advisory lock on
 // the file itself (flock), released when the file is closed.
-class TFormLock {
- public:
-  TFormLock() = default;
-  explicit TFormLock(int fd) : fd_(fd) {}
-  TFormLock(TFormLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  TFormLock& operator=(TFormLock&& other) noexcept;
-  TFormLock(const TFormLock&) = delete;
-  TFormLock& operator=(const TFormLock&) = delete;
-  ~TFormLock();
-  int Fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
+using TFormLock = rtl::TFile;
 
 // What a batch tells each form's preparation.
 struct TPrepareContext {
@@ -76,21 +119,29 @@ struct TPrepareContext {
   // batch's memory has room for a form of that size; what it gives is held until the
   // preparation ends.
   std::function<std::shared_ptr<void>(std::uint64_t size)> reserveMemory;
+  // How long to wait for another run's lock, in milliseconds; negative: for ever. A form
+  // whose lock is held longer fails.
+  std::int64_t lockWaitMs = -1;
+  // For tests: told the form's path after it is opened, locked and checked, just before its
+  // bytes are read.
+  std::function<void(const std::string& fileName)> beforeRead;
 };
 
 
-// A rewrite that has been worked out and written beside the file (new form, and backup
-// when asked), but not yet put in place. The backup goes in place first, then the form;
-// a file that fails before that is left as it was, and so is its old backup.
+// A form worked out and, in a real run, written beside its file (new form, and backup when
+// asked), but not yet put in place. The backup goes in place first, then the form; a file
+// that fails before that is left as it was, and so is its old backup.
 // A form whose new bytes equal its old ones is left alone when `rewriteUnchanged` is off:
 // nothing is staged (no form, no backup), so its time stamp and its old backup stay.
-struct TPreparedConvert {
-  TFormLock lock;        // held until the form is in place and its staging files are gone
-  bool result = false;   // a rule was ticked
-  bool changed = false;  // the new bytes differ from the old ones
+struct TPreparedForm {
+  TFormLock lock;         // held until the form is in place and its staging files are gone
+  bool result = false;    // a rule was ticked (a kind change: the kind was changed)
+  bool changed = false;   // the new bytes differ from the old ones
+  bool leftAlone = false; // a kind change of a form of the target kind already
   TFormKind kind = TFormKind::Neither;
+  std::vector<std::string> before, after;  // with keepLines
   std::unique_ptr<rtl::TStagedFile> backup;
-  std::unique_ptr<rtl::TStagedFile> form;  // null when the form is left alone
+  std::unique_ptr<rtl::TStagedFile> form;  // null when nothing is written
   void Flush();
   // Closes the staged files without waiting for the disk (the batch flushes their file
   // systems at once).
@@ -102,29 +153,19 @@ struct TPreparedConvert {
   void CommitBackup(rtl::TFolderSync& folders);
   void CommitForm(rtl::TFolderSync& folders);
 };
-// Everything of ConvertFormFile up to the writes that replace files; raises on failure.
-// `kindFound`, when given, gets the file's kind as soon as it is known, also when the file
-// fails later.
-std::unique_ptr<TPreparedConvert> PrepareConvert(const std::string& fileName, const TCharactersList& rules,
-                                                 bool backup, bool rewriteUnchanged = true,
-                                                 TFormKind* kindFound = nullptr,
-                                                 const TPrepareContext& context = {});
+using TPreparedConvert = TPreparedForm;
 
-// A change of the file's kind in place: a binary form to its text in the designer's layout
-// (CR LF), a text form to a binary form. Null when the file is of the target kind already:
-// nothing is checked or written then. Raises like PrepareConvert, and for a file that is no
-// form of either kind.
-std::unique_ptr<TPreparedConvert> PrepareKindChange(const std::string& fileName, TFormKind target,
-                                                    bool backup, const TPrepareContext& context = {});
-// Whether PrepareKindChange would change the file; writes nothing, fails where it would.
-bool PreviewKindChange(const std::string& fileName, TFormKind target, bool backup);
-
-// What the rules would make of a file, without writing anything. It fails where the
-// rewrite would, the backup's checks included when `backup` is set.
-struct FormPreview {
-  std::vector<std::string> before;  // text lines as read
-  std::vector<std::string> after;   // text lines after the rules
-  bool changed = false;             // the file's bytes would change
-};
-FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup,
-                            TFormKind* kindFound = nullptr);
+// The one pipeline of a form, in every mode:
+//  1. the form is reached by its open folder and name; a link is resolved once, its target's
+//     folder opened, and only those handles are used from then on;
+//  2. opened without following links, stat'ed through the handle (owner, mode, links), locked
+//     (real runs), the name checked to still be that file, and read once;
+//  3. classified once and transformed (TransformForm: bytes in, bytes out);
+//  4. checked as a write would need (writable, no other names, the backup's place), where it
+//     would be written: a form that stays as it is needs none of them;
+//  5. in a real run, staged: the backup a second name of the open file, the new form beside
+//     the file in the folder it was read from, with the owner and mode of the file read.
+// Raises on failure. `kindFound`, when given, gets the form's kind as soon as it is known,
+// also when the form fails later.
+std::unique_ptr<TPreparedForm> PrepareForm(const TFormEntry& entry, const TFormJob& job,
+                                           const TPrepareContext& context = {}, TFormKind* kindFound = nullptr);

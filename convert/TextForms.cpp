@@ -1,5 +1,7 @@
 #include "convert/TextForms.h"
 
+#include "platform/streaming/FormKind.h"
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -11,23 +13,9 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // What the text parser skips between tokens.
 bool IsBlank(char c) {
   return c != 0 && static_cast<unsigned char>(c) <= ' ';
-}
-
-bool IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
-
-std::string LowerAZ(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
 }
 
 // One line of the body: where its text and its line break lie.
@@ -139,15 +127,9 @@ std::vector<std::string> WrittenAt(const std::vector<std::string>& replacement, 
 }  // namespace
 
 TFormKind FormKindOf(std::string_view bytes) {
-  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF && bytes[1] == 0x0A && bytes[2] == 0)
-    return TFormKind::Binary;
-  const std::string_view body = TextFormBody(bytes);
-  std::size_t p = 0;
-  while (p < body.size() && (body[p] == ' ' || body[p] == '\t' || body[p] == '\r' || body[p] == '\n')) ++p;
-  std::size_t q = p;
-  while (q < body.size() && IsWordChar(body[q])) ++q;
-  const std::string word = LowerAZ(body.substr(p, q - p));
-  return word == "object" || word == "inherited" || word == "inline" ? TFormKind::Text : TFormKind::Neither;
+  const streaming::TFormClass c = streaming::ClassifyForm(bytes);
+  if (c.IsBinary()) return TFormKind::Binary;
+  return c.kind == streaming::TFormFileKind::Text ? TFormKind::Text : TFormKind::Neither;
 }
 
 void RaiseNotAFormFile() {
@@ -157,8 +139,9 @@ void RaiseNotAFormFile() {
 }
 
 std::string_view TextFormBody(std::string_view bytes) {
-  return bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? bytes.substr(kByteOrderMark.size())
-                                                                  : bytes;
+  return bytes.substr(0, streaming::kUtf8ByteOrderMark.size()) == streaming::kUtf8ByteOrderMark
+             ? bytes.substr(streaming::kUtf8ByteOrderMark.size())
+             : bytes;
 }
 
 TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,

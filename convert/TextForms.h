@@ -19,8 +19,9 @@
 #include "convert/CharLo.h"
 #include "platform/streaming/ObjectText.h"
 
+// By the one classifier of the codec (platform/streaming/FormKind.h).
 enum class TFormKind {
-  Binary,  // the resource header FF 0A 00
+  Binary,  // the resource header FF 0A 00, or a bare stream ("TPF0")
   Text,    // an optional UTF-8 byte order mark and blanks, then object, inherited or inline
   Neither,
 };

@@ -12,6 +12,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/streaming/FormKind.h"
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/Streams.h"
@@ -209,16 +210,14 @@ struct Walker {
 // The component stream inside the form file's bytes: a view into them for a binary form,
 // else the stream made from the text, kept in `made`.
 std::string_view StreamOf(std::string_view bytes, std::string& made, streaming::TextEncoding encoding) {
-  if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
-    // FF, 0A 00, the class name and 00, 30 10, uint32 size, then the stream.
-    if (bytes.size() < 3 || bytes[1] != '\x0A' || bytes[2] != '\0')
-      throw rtl::EReadError("Not a form file: the resource header is not of a form");
-    const std::size_t end = bytes.find('\0', 3);
-    if (end == std::string_view::npos || end + 7 > bytes.size())
-      throw rtl::EReadError("Not a form file: the resource header is cut short");
-    return bytes.substr(end + 7);
+  const streaming::TFormClass form = streaming::ClassifyForm(bytes);
+  if (form.kind == streaming::TFormFileKind::Resource) {
+    if (!form.status.empty()) throw rtl::EReadError("Not a form file: " + form.status);
+    return form.stream;
   }
-  if (bytes.substr(0, 4) == "TPF0") return bytes;
+  if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF)
+    throw rtl::EReadError("Not a form file: the resource header is not of a form");
+  if (form.kind == streaming::TFormFileKind::RawStream) return form.stream;
   made = streaming::ObjectTextToBinary(bytes, encoding);
   return made;
 }

@@ -5,7 +5,6 @@
 #include "localiser/PoFormat.h"
 
 #include <gettext-po.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryErrors.h"
 #include "localiser/DictionaryFiles.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -145,20 +145,23 @@ void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std
   }
   // The library writes to a name; it writes a temporary file, whose bytes then replace
   // the file as every export does.
-  char temp[] = "/tmp/formwright-po-XXXXXX";
-  const int fd = mkstemp(temp);
-  if (fd == -1) throw rtl::EFCreateError(std::string("Cannot create a temporary file. ") + std::strerror(errno));
-  ::close(fd);
+  // It goes where TMPDIR says.
+  std::string temp;
+  {
+    rtl::TFile created;
+    if (const int error = rtl::fs::CreateTempFile("formwright-po-", "", created, temp))
+      throw rtl::EFCreateError("Cannot create a temporary file. " + rtl::ErrorText(error));
+  }
   std::string bytes;
   try {
-    po_file_write(po.file, temp, &kHandler);
+    po_file_write(po.file, temp.c_str(), &kHandler);
     RaiseCollected();
-    if (!rtl::ReadFileBytes(temp, bytes)) throw rtl::EReadError(std::string("Cannot read ") + temp);
+    if (!rtl::ReadFileBytes(temp, bytes)) throw rtl::EReadError("Cannot read " + temp);
   } catch (...) {
-    ::unlink(temp);
+    rtl::fs::Remove(temp);
     throw;
   }
-  ::unlink(temp);
+  rtl::fs::Remove(temp);
   WriteFileWithBackup(FileName, bytes);
 }
 

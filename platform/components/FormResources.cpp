@@ -7,6 +7,7 @@
 #include "platform/components/FormReader.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/FormEncoding.h"
+#include "platform/streaming/FormKind.h"
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Streams.h"
 
@@ -49,14 +50,11 @@ void ReadFormFile(std::string_view bytes, TComponent& root, streaming::TextEncod
     else
       ReadComponentFromBytes(stream, root);
   };
-  if (bytes.substr(0, 4) == "TPF0") {
-    read(bytes);
+  const streaming::TFormClass form = streaming::ClassifyForm(bytes);
+  if (form.IsBinary() && form.status.empty()) {
+    read(form.stream);
   } else if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) == 0xFF) {
-    // FF, 0A 00, the class name and 00, 30 10, the stream's size, then the stream.
-    size_t at = bytes.find('\0', 3);
-    if (at == std::string_view::npos || at + 7 > bytes.size())
-      throw rtl::EReadError("Invalid form file header");
-    read(bytes.substr(at + 7));
+    throw rtl::EReadError("Invalid form file header");
   } else {
     read(streaming::ObjectTextToBinary(bytes, encoding));
   }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StagedFile.h"
 #include "platform/rtl/SysUtils.h"
@@ -149,7 +150,7 @@ void TStrings::SetValues(const std::string& name, const std::string& value) {
 void TStrings::LoadFromFile(const std::string& fileName) {
   std::string bytes;
   if (!ReadFileBytes(fileName, bytes))
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    throw EFOpenError::Of(fileName, ErrorText(errno));
   SetText(bytes);
 }
 

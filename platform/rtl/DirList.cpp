@@ -1,22 +1,17 @@
 #include "platform/rtl/DirList.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace rtl {
 
 struct TSearchRec::Listing {
-  DIR* dir = nullptr;
+  std::vector<TFolderEntry> entries;  // "." and ".." first
+  size_t next = 0;
   std::string mask;
-  ~Listing() {
-    if (dir) ::closedir(dir);
-  }
 };
 
 namespace {
@@ -47,42 +42,38 @@ bool match(const char* name, const char* mask) {
   return *mask == '\0' || (mask[0] == '.' && mask[1] == '*' && mask[2] == '\0');
 }
 
-int attributesOf(int dirFd, const char* name) {
-  struct stat st {};
-  if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+int attributesOf(const TFolderEntry& entry) {
   int attr = 0;
-  if (S_ISLNK(st.st_mode)) {
-    attr |= faSymLink;
-    struct stat target {};
-    // A dangling link keeps the link's own bits.
-    if (::fstatat(dirFd, name, &target, 0) == 0) st = target;
-  }
-  if (S_ISDIR(st.st_mode)) {
+  // A dangling link keeps the link's own bits.
+  const bool link = entry.info.type == TFileType::Link;
+  const TFileInfo& info = link && entry.target.Exists() ? entry.target : entry.info;
+  if (link) attr |= faSymLink;
+  if (info.IsFolder()) {
     attr |= faDirectory;
-  } else if (S_ISREG(st.st_mode)) {
+  } else if (info.IsRegular()) {
     attr |= faArchive;
-  } else if (!S_ISLNK(st.st_mode)) {
+  } else if (info.type != TFileType::Link) {
     attr |= faSysFile;
   }
-  if ((st.st_mode & S_IWUSR) == 0 && !S_ISLNK(st.st_mode)) attr |= faReadOnly;
-  const std::string n = name;
+  if (!info.OwnerMayWrite() && info.type != TFileType::Link) attr |= faReadOnly;
+  const std::string& n = entry.name;
   if (n.size() > 1 && n[0] == '.' && n != "..") attr |= faHidden;
   return attr;
 }
 
 int nextMatch(TSearchRec& rec) {
-  if (!rec.listing || !rec.listing->dir) return ENOENT;
-  DIR* dir = rec.listing->dir;
-  while (const dirent* e = ::readdir(dir)) {
-    if (!match(e->d_name, rec.listing->mask.c_str())) continue;
-    const int attr = attributesOf(::dirfd(dir), e->d_name);
+  if (!rec.listing) return ENOENT;
+  TSearchRec::Listing& l = *rec.listing;
+  while (l.next < l.entries.size()) {
+    const TFolderEntry& e = l.entries[l.next++];
+    if (!match(e.name.c_str(), l.mask.c_str())) continue;
+    const int attr = attributesOf(e);
     if (attr & rec.ExcludeAttr) continue;
-    struct stat st {};
-    ::fstatat(::dirfd(dir), e->d_name, &st, 0);
-    rec.Name = e->d_name;
+    const TFileInfo& followed = e.Followed();
+    rec.Name = e.name;
     rec.Attr = attr;
-    rec.Size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
-    rec.Time = static_cast<std::int64_t>(st.st_mtime);
+    rec.Size = followed.IsRegular() ? static_cast<std::int64_t>(followed.size) : 0;
+    rec.Time = followed.modified;
     return 0;
   }
   return ENOENT;
@@ -99,8 +90,16 @@ int FindFirst(const std::string& path, int attr, TSearchRec& rec) {
   std::string folder = ExtractFilePath(path);
   auto listing = std::make_shared<TSearchRec::Listing>();
   listing->mask = ExtractFileName(path);
-  listing->dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!listing->dir) return errno ? errno : ENOENT;
+  TFolder open;
+  if (const int error = fs::OpenFolder(folder, open)) return error;
+  for (const char* dot : {".", ".."}) {
+    TFolderEntry entry;
+    entry.name = dot;
+    if (fs::StatAt(open, dot, entry.info) == 0) listing->entries.push_back(std::move(entry));
+  }
+  std::vector<TFolderEntry> entries;
+  if (const int error = fs::List(open, entries)) return error;
+  for (auto& e : entries) listing->entries.push_back(std::move(e));
   rec.ExcludeAttr = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
   rec.listing = std::move(listing);
   const int result = nextMatch(rec);

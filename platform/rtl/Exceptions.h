@@ -35,16 +35,22 @@ class EWriteError : public Exception {
   using Exception::Exception;
 };
 
-// A file that cannot be opened: "Cannot open file \"%s\". %s".
+// A file that cannot be opened: "Cannot open file \"%s\". %s"; `Of` builds that message.
 class EFOpenError : public Exception {
  public:
   using Exception::Exception;
+  static EFOpenError Of(const std::string& fileName, const std::string& reason) {
+    return EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
+  }
 };
 
-// A file that cannot be created: "Cannot create file \"%s\". %s".
+// A file that cannot be created: "Cannot create file \"%s\". %s"; `Of` builds that message.
 class EFCreateError : public Exception {
  public:
   using Exception::Exception;
+  static EFCreateError Of(const std::string& fileName, const std::string& reason) {
+    return EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
+  }
 };
 
 // A text that is not a number: "'%s' is not a valid integer value".

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/rtl/FileSystem.h"
+
 namespace rtl {
 
 // True for an existing regular file (following symbolic links).
@@ -19,7 +21,7 @@ bool RenameFile(const std::string& oldPath, const std::string& newPath);
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 // All of bytes to an open file, through short writes and interrupted calls; 0, or the
 // system's error (ENOSPC for a write that takes nothing).
-int WriteAll(int fd, std::string_view bytes);
+int WriteAll(const TFile& file, std::string_view bytes);
 // Files are replaced only through the staged write of StagedFile.h.
 
 // The folder part of a path including its trailing "/" (empty when there is none), and

@@ -4,7 +4,6 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <SimpleIni.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <list>
@@ -66,7 +65,10 @@ void TIniFile::Refresh() {
   // A missing or unreadable file reads as an empty store.
   const bool read = ReadFileBytes(fileName_, bytes);
   if (!read) bytes.clear();
-  store_->unreadable = !read && ::access(fileName_.c_str(), F_OK) == 0;
+  store_->unreadable = !read && [&] {
+    TFileInfo info;
+    return fs::Stat(fileName_, info) == 0;
+  }();
   if (store_->loaded && bytes == store_->bytes) return;
   store_->ini.Reset();
   store_->ini.SetSpaces(false);

@@ -1,8 +1,6 @@
 #include "platform/rtl/Program.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/rtl/FileSystem.h"
 
 #include <climits>
 #include <cstdlib>
@@ -35,22 +33,17 @@ std::string withSlash(std::string folder) {
 }
 
 std::string realExecutablePath() {
-  std::string path(static_cast<size_t>(PATH_MAX), '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0) return state().argv0;
-  path.resize(static_cast<size_t>(n));
-  return path;
+  std::string path = fs::ExecutablePath();
+  return path.empty() ? state().argv0 : path;
 }
 
 std::string homeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) return pw->pw_dir;
-  return "/tmp";
+  const std::string home = fs::HomeFolder();
+  return home.empty() ? "/tmp" : home;
 }
 
 void makeFolders(const std::string& folder) {
-  for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-    ::mkdir(folder.substr(0, slash).c_str(), 0777);
+  fs::MakeFolders(folder);
 }
 
 }  // namespace
@@ -127,7 +120,7 @@ std::string ReadPathBesideExecutable(const std::string& name) {
 
 std::string WritePathBesideExecutable(const std::string& name) {
   const std::string folder = ExecutableFolder();
-  if (::access(folder.c_str(), W_OK) == 0) return folder + name;
+  if (fs::MayWriteInFolder(folder)) return folder + name;
   makeFolders(UserConfigFolder());
   return UserConfigFolder() + name;
 }

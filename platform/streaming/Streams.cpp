@@ -1,9 +1,5 @@
 #include "platform/streaming/Streams.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -127,47 +123,59 @@ std::int64_t TReadOnlyMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin
 
 TFileStream::TFileStream(const std::string& fileName, Mode mode) : fileName_(fileName) {
   if (mode == Mode::fmCreate) {
-    fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) throw rtl::EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
-  } else {
-    fd_ = ::open(fileName.c_str(), (mode == Mode::fmOpenRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-    // A folder opens fine on Linux but reads fail later; refuse it here as the file system of forms would.
-    struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
-      errno = EISDIR;
-    }
-    if (fd_ < 0) throw rtl::EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    staged_ = std::make_unique<rtl::TStagedFile>(fileName, std::string_view());
+    return;
   }
+  int error = rtl::fs::OpenForReading(fileName, file_);
+  // A folder opens fine on Linux but reads fail later; refuse it here as the file system of forms would.
+  rtl::TFileInfo info;
+  if (!error && rtl::fs::Info(file_, info) == 0 && info.IsFolder()) error = EISDIR;
+  if (error) throw rtl::EFOpenError::Of(fileName, rtl::ErrorText(error));
 }
 
 TFileStream::~TFileStream() {
-  if (fd_ >= 0) ::close(fd_);
+  if (!staged_) return;
+  try {
+    Commit();
+  } catch (const std::exception&) {
+    // A stream that goes without Commit keeps the old file when the new one cannot be put in place.
+  }
+}
+
+void TFileStream::Commit() {
+  if (!staged_) return;
+  std::unique_ptr<rtl::TStagedFile> staged = std::move(staged_);
+  staged->Flush();
+  staged->Commit();
+  rtl::TFolderSync folder;
+  folder.Add(staged->FolderHandle());
+  folder.Sync(staged->Target());
 }
 
 std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
-  for (;;) {
-    ssize_t n = ::read(fd_, buffer, static_cast<std::size_t>(count));
-    if (n < 0 && errno == EINTR) continue;
-    return n;  // -1 on an error, which ReadBuffer reports like an early end
-  }
+  if (!file_.IsOpen() || count <= 0) return file_.IsOpen() ? 0 : -1;
+  std::int64_t n = 0;
+  // -1 on an error, which ReadBuffer reports like an early end
+  if (rtl::fs::ReadSome(file_, buffer, static_cast<std::uint64_t>(count), n) != 0) return -1;
+  return n;
 }
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
-  for (;;) {
-    ssize_t n = ::write(fd_, buffer, static_cast<std::size_t>(count));
-    if (n < 0 && errno == EINTR) continue;
-    return n < 0 ? 0 : n;
-  }
+  if (!staged_ || count <= 0) return 0;
+  if (staged_->Append(std::string_view(static_cast<const char*>(buffer), static_cast<std::size_t>(count))) != 0)
+    return 0;
+  written_ += count;
+  return count;
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET
-               : origin == TSeekOrigin::soCurrent ? SEEK_CUR
-                                                  : SEEK_END;
-  off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
-  return r < 0 ? -1 : static_cast<std::int64_t>(r);
+  if (staged_) {
+    const std::int64_t to = origin == TSeekOrigin::soBeginning ? offset : written_ + offset;
+    return to == written_ ? written_ : -1;
+  }
+  std::int64_t position = -1;
+  const int from = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? 1 : 2;
+  return rtl::fs::Seek(file_, offset, from, position) == 0 ? position : -1;
 }
 
 std::string ReadFileBytes(const std::string& fileName) {
@@ -186,6 +194,7 @@ std::string ReadFileBytes(const std::string& fileName) {
 void WriteFileBytes(const std::string& fileName, std::string_view bytes) {
   TFileStream out(fileName, TFileStream::Mode::fmCreate);
   out.WriteBuffer(bytes);
+  out.Commit();
 }
 
 }  // namespace streaming

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <memory>
+
+#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/StagedFile.h"
 
 namespace streaming {
 
@@ -87,9 +91,13 @@ class TReadOnlyMemoryStream : public TStream {
 };
 
 // A file opened for reading, or created (truncated) for writing.
+// A file read through the runtime layer's file system, or (fmCreate) a new content for it:
+// written to a staging file beside it and put in place by Commit (or, when Commit was not
+// called, when the stream goes), so a failed write never leaves a half-written file. A
+// created stream is written from its start to its end (it seeks only to where it stands).
 class TFileStream : public TStream {
  public:
-  enum class Mode { fmOpenRead, fmCreate, fmOpenReadWrite };
+  enum class Mode { fmOpenRead, fmCreate };
   TFileStream(const std::string& fileName, Mode mode);
   ~TFileStream() override;
 
@@ -97,10 +105,14 @@ class TFileStream : public TStream {
   std::int64_t Write(const void* buffer, std::int64_t count) override;
   std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override;
   const std::string& FileName() const { return fileName_; }
+  // A created stream's content in place; raises EFCreateError when it cannot be.
+  void Commit();
 
  private:
   std::string fileName_;
-  int fd_ = -1;
+  rtl::TFile file_;                            // fmOpenRead
+  std::unique_ptr<rtl::TStagedFile> staged_;   // fmCreate
+  std::int64_t written_ = 0;
 };
 
 // Whole-file helpers built on TFileStream (same errors).

@@ -1,5 +1,7 @@
 #include "cli/ConvertCommand.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -430,7 +432,10 @@ TEST_F(ConvertCommand, ATargetThatNamesNothingIsAnErrorUnlessAnotherNamesFiles) 
       {{root + "/*.xfm"}, kExitUsage, root + "/*.xfm: no file matches *.xfm\n"},
       {{t.file("exe")}, kExitUsage, t.file("exe") + ": no file matches *.dfm or *.lfm\n"},
       {{root + "/none", root + "/sub"}, kExitOk, root + "/none: no such file or folder\n"},
+      // A name that is there says what it is when it is no file.
+      {{root + "/pipe.dfm"}, kExitUsage, root + "/pipe.dfm: a named pipe, not a form file\n"},
   };
+  ASSERT_EQ(::mkfifo((root + "/pipe.dfm").c_str(), 0600), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.targets.front());
     ConvertCommandOptions o;
@@ -489,6 +494,89 @@ TEST_F(ConvertCommand, AFolderThatCannotBeListedFailsTheRun) {
 }  // namespace
 
 namespace {
+
+// A folder nobody may enter or list (mode 000) fails every mode of the run; a folder whose
+// owner may not write it is searched (and its forms are converted, or fail as read-only files).
+TEST_F(ConvertCommand, AFolderThatCannotBeListedFailsEveryMode) {
+  const std::string root = Tree("tree");
+  t.write("tree/none/C.dfm", Form("C"));
+  t.write("tree/kept/D.dfm", Form("D"));
+  const std::string none = root + "/none: Permission denied\n";
+  EXPECT_UNPRIVILEGED(t.path(), [&] {
+    ASSERT_EQ(::chmod(t.file("tree/none").c_str(), 0), 0);
+    ASSERT_EQ(::chmod(t.file("tree/kept").c_str(), 0500), 0);
+    struct Mode {
+      const char* name;
+      bool dryRun, check;
+      int code;
+    } modes[] = {{"dry run", true, false, kExitFailure}, {"check", false, true, kExitCheckIncomplete},
+                 {"real run", false, false, kExitFailure}};
+    for (const Mode& m : modes) {
+      SCOPED_TRACE(m.name);
+      ConvertCommandOptions o;
+      o.targets = {root + "/sub", root + "/none", root + "/kept"};
+      o.subdirs = true;
+      o.dryRun = m.dryRun;
+      o.check = m.check;
+      o.quiet = true;
+      const Outcome r = Convert(o);
+      EXPECT_EQ(r.code, m.code);
+      EXPECT_NE(r.err.find(none), std::string::npos) << r.err;
+      // The read-only folder's form is found: listed as changing, or failing to be staged there.
+      const std::string& shown = m.dryRun || m.check ? r.out : r.err;
+      EXPECT_NE(shown.find(root + "/kept/D.dfm"), std::string::npos) << shown;
+    }
+  });
+}
+
+// A read-only form that no rule changes is no failure where unchanged forms are left alone;
+// one that would change is, in every mode.
+TEST_F(ConvertCommand, AReadOnlyFormThatStaysAsItIsIsNoFailure) {
+  const std::string form = t.write("ro/A.dfm", Form("A"));
+  ASSERT_EQ(::chmod(form.c_str(), 0444), 0);
+  for (const bool check : {true, false}) {
+    SCOPED_TRACE(check ? "check" : "real run");
+    ConvertCommandOptions o;
+    o.targets = {t.file("ro")};
+    o.check = check;
+    o.quiet = true;
+    o.rules = {{RuleArgument::Kind::Delete, "NoSuchProperty"}};
+    Outcome r = Convert(o);
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.err, "");
+    o.rules = {{RuleArgument::Kind::Delete, "Flat"}};
+    r = Convert(o);
+    EXPECT_EQ(r.code, check ? kExitCheckIncomplete : kExitFailure);
+    EXPECT_EQ(r.err, form + ": Cannot create file \"" + form + "\". Permission denied\n");
+    EXPECT_EQ(fwtest::readFile(form), Form("A"));
+  }
+}
+
+// A form another run keeps locked past --lock-timeout fails, named as every message names a
+// file (a control character in its name quoted), after the run said it waits for it.
+TEST_F(ConvertCommand, AFormLockedPastTheLockTimeoutFails) {
+  const std::string form = t.write("held/A\tB.dfm", Form("A"));
+  t.write("held/C.dfm", Form("C"));
+  const int held = ::open(form.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ConvertCommandOptions o;
+  o.targets = {t.file("held")};
+  o.quiet = true;
+  o.lockTimeout = 0.05;
+  const Outcome r = Convert(o);
+  ::close(held);
+  EXPECT_EQ(r.code, kExitFailure);
+  const std::string shown = ShownName(form);
+  EXPECT_NE(shown, form);
+  EXPECT_EQ(r.err, shown + ": another run is converting it; waiting for it\n" + shown + ": " +
+                       OneLine("Cannot open file \"" + form + "\". Another run held its lock for longer than 0.05 seconds") +
+                       "\n");
+  EXPECT_EQ(fwtest::readFile(form), Form("A"));
+  EXPECT_NE(fwtest::readFile(t.file("held/C.dfm")), Form("C"));
+  o.lockTimeout = -2;
+  EXPECT_EQ(Convert(o).code, kExitUsage);
+}
 
 // Names holding line breaks or other control characters cannot forge lines: the failed
 // file's message, the list of changed files and the diff's headers show them quoted; a

@@ -154,6 +154,36 @@ TEST(KindInPlace, OneFileFormsStayAndUsageErrors) {
   EXPECT_FALSE(fs::exists(t.file("out")));
 }
 
+// A bare stream (tobinary --raw) is a binary form for every command: totext reads it, the
+// in-place form and convert take it (convert keeps it bare); bytes that are no form get one
+// message from totext and its in-place form.
+TEST(KindInPlace, ABareStreamIsABinaryFormEverywhere) {
+  fwtest::TempDir t;
+  const std::string text = t.write("Orders.txt", kText);
+  const std::string raw = t.file("Raw.dfm");
+  ASSERT_EQ(Cli(t, {"tobinary", "--raw", text, "-o", raw}).code, 0);
+  ASSERT_EQ(fwtest::readFile(raw).substr(0, 4), "TPF0");
+  const std::string bare = fwtest::readFile(raw);
+  EXPECT_EQ(Cli(t, {"totext", raw, "-o", t.file("Back.txt")}).code, 0);
+  EXPECT_EQ(fwtest::readFile(t.file("Back.txt")), kText);
+  // convert keeps it a bare stream.
+  const Outcome converted = Cli(t, {"convert", raw, "--no-backup", "--delete", "Flat", "-q"});
+  EXPECT_EQ(converted.code, 0) << converted.err;
+  EXPECT_EQ(fwtest::readFile(raw).substr(0, 4), "TPF0");
+  EXPECT_NE(fwtest::readFile(raw), bare);
+  const Outcome inPlace = Cli(t, {"totext", "--in-place", raw, "-q"});
+  EXPECT_EQ(inPlace.code, 0) << inPlace.err;
+  EXPECT_EQ(FormKindOf(fwtest::readFile(raw)), TFormKind::Text);
+
+  const std::string notes = t.write("Notes.dfm", "Some notes\r\n");
+  const Outcome one = Cli(t, {"totext", notes});
+  const Outcome many = Cli(t, {"totext", "--in-place", notes, "-q"});
+  EXPECT_EQ(one.code, 1);
+  EXPECT_EQ(many.code, 1);
+  EXPECT_EQ(one.err, many.err);
+  EXPECT_NE(one.err.find("not a form file of either kind"), std::string::npos) << one.err;
+}
+
 // Every designer binary of the corpus, made text in place and binary again, is byte for
 // byte what it was; the text is the designer's layout with CR LF.
 TEST(KindInPlace, CorpusBinariesComeBackByteForByte) {

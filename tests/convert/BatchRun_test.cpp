@@ -289,9 +289,8 @@ TEST(BatchRun, ThreadsTheSystemRefusesLeaveTheRunToThoseItMade) {
     FindFormFiles(root.generic_string() + "/", "*.*", true, files, unlisted);
     BatchOptions options;
     options.jobs = 8;
-    FailWorkerThreadsFromForTests(failFrom);
+    options.failThreadsFrom = failFrom;
     const BatchCounts counts = RunBatch(files, rules, options);
-    FailWorkerThreadsFromForTests(-1);
     EXPECT_EQ(FormatSummary(kSummaryTemplate, counts), FormatSummary(kSummaryTemplate, expected));
     EXPECT_EQ(Snapshot(root), Snapshot(reference));
   }
@@ -371,6 +370,40 @@ TEST(BatchRun, AFormAnotherRunHoldsIsWaitedFor) {
 }
 FW_GCC12_BUG105329_END
 
+// A form whose lock another run keeps past the run's time limit fails, naming the reason, and
+// is left as it was; the others are converted, with or without a limit of zero.
+TEST(BatchRun, AFormHeldLongerThanTheLockTimeoutFails) {
+  for (const auto& [timeout, shown] : {std::pair<double, const char*>{0.0, "0"}, {0.2, "0.2"}}) {
+    SCOPED_TRACE(shown);
+    fwtest::TempDir t;
+    const std::vector<std::string> files = {t.write("A.dfm", Form("A")), t.write("B.dfm", Form("B"))};
+    const int held = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::vector<BatchFileResult> results;
+    int waited = 0;
+    BatchCallbacks cb;
+    cb.fileDone = [&](int, const BatchFileResult& r) { results.push_back(r); };
+    cb.waitingForOtherRun = [&](int) { ++waited; };
+    BatchOptions options;
+    options.lockTimeout = timeout;
+    const auto start = std::chrono::steady_clock::now();
+    const BatchCounts counts = RunBatch(files, Defaults(), options, cb);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(held);
+    EXPECT_GE(took, timeout);
+    EXPECT_EQ(waited, 1);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results[0].ok);
+    EXPECT_EQ(results[0].error, "Cannot open file \"" + files[0] + "\". Another run held its lock for longer than " + shown +
+                                    " seconds");
+    EXPECT_TRUE(results[1].ok);
+    EXPECT_EQ(counts.errors(), 1);
+    EXPECT_EQ(fwtest::readFile(files[0]), Form("A"));
+    EXPECT_FALSE(fs::exists(t.file("A.~df")));
+  }
+}
+
 // A run over `file` while another holder has it locked: `meanwhile` is what that holder does,
 // once the run waits for it, before it lets the file go.
 struct RunPastAHolder {
@@ -422,3 +455,117 @@ TEST(BatchRun, AFormReplacedWhileWaitingIsReadAnew) {
 }
 
 }  // namespace
+
+namespace {
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+}  // namespace
+
+// A user's tree with Main.dfm -> (their own form); when the form is read (after its lock and
+// the check of its name), the link is pointed at a file of another owner in a folder only
+// that owner may enter. The run converts the file it read, in the folder it read it from,
+// and nothing else: the other file keeps its bytes, owner and mode, no backup of it appears
+// in the tree, and the swapped link stays a link. As root the tree belongs to another user,
+// so the owner the new form gets is tested too.
+TEST(BatchRun, ALinkSwappedAsTheFormIsReadCannotRedirectTheWrite) {
+  const bool root = ::geteuid() == 0;
+  const uid_t user = 65534;  // the tree's owner when the test runs as root
+  struct Case {
+    const char* linkTarget;  // relative to the tree, or absolute when it starts with "/"
+    bool backup;
+  } cases[] = {{"big.real", false}, {"big.real", true}, {"real/big.real", true}, {"/", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.linkTarget) + (c.backup ? " with a backup" : ""));
+    fwtest::TempDir t;
+    const std::string tree = t.file("tree"), secret = t.file("secret");
+    fs::create_directories(tree + "/real");
+    fs::create_directories(secret);
+    const std::string form = Form("Main");
+    const std::string target = std::string(c.linkTarget) == "/" ? tree + "/real/big.real" : c.linkTarget;
+    const std::string real = target.front() == '/' ? target : tree + "/" + target;
+    fwtest::writeFile(real, form);
+    const std::string victim = secret + "/victim";
+    const std::string victimBytes = Form("Victim");
+    fwtest::writeFile(victim, victimBytes);
+    ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(secret.c_str(), 0700), 0);
+    fs::create_symlink(target, tree + "/Main.dfm");
+    if (root) {
+      for (const auto& e : fs::recursive_directory_iterator(tree)) {
+        ASSERT_EQ(::lchown(e.path().c_str(), user, user), 0);
+      }
+      ASSERT_EQ(::lchown(tree.c_str(), user, user), 0);
+    }
+    const struct stat victimBefore = StatOf(victim);
+
+    BatchOptions options;
+    options.backup = c.backup;
+    int swaps = 0;
+    options.beforeRead = [&](const std::string&) {
+      // Atomically, as a user would: a new link renamed over the old one.
+      fs::create_symlink(victim, tree + "/swap");
+      fs::rename(tree + "/swap", tree + "/Main.dfm");
+      ++swaps;
+    };
+    const TCharactersList rules = Defaults();
+    const BatchCounts counts = RunBatch(std::vector<std::string>{tree + "/Main.dfm"}, rules, options);
+    EXPECT_EQ(swaps, 1);
+    EXPECT_EQ(counts.errors(), 0);
+    EXPECT_EQ(fwtest::readFile(victim), victimBytes);
+    const struct stat victimAfter = StatOf(victim);
+    EXPECT_EQ(victimAfter.st_ino, victimBefore.st_ino);
+    EXPECT_EQ(victimAfter.st_uid, victimBefore.st_uid);
+    EXPECT_EQ(victimAfter.st_mode, victimBefore.st_mode);
+    EXPECT_EQ(victimAfter.st_nlink, 1u);
+    // The file that was read is the one converted, and keeps its owner.
+    EXPECT_NE(fwtest::readFile(real), form);
+    EXPECT_EQ(streaming::ResourceToText(fwtest::readFile(real)).find("Flat"), std::string::npos);
+    if (root) {
+      EXPECT_EQ(StatOf(real).st_uid, user);
+    }
+    EXPECT_TRUE(S_ISLNK(StatOf(tree + "/Main.dfm").st_mode));
+    if (c.backup) {
+      // The backup holds the bytes that were read, not the other file's.
+      EXPECT_EQ(fwtest::readFile(tree + "/Main.~df"), form);
+      EXPECT_NE(StatOf(tree + "/Main.~df").st_ino, victimBefore.st_ino);
+    }
+  }
+}
+
+// A tree of more folders than the process may keep open beside its forms: the search keeps
+// a share of them open and the rest by path, and every form is converted, with backups, by
+// one job and by several.
+TEST(BatchRun, MoreFoldersThanOpenFilesAreAllConverted) {
+  fwtest::TempDir t;
+  for (int i = 0; i < 60; ++i) t.write("tree/d" + std::to_string(i) + "/F.dfm", Form("F"));
+  for (const int jobs : {1, 4}) {
+    SCOPED_TRACE(jobs);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const struct rlimit low{64, 64};
+      if (::setrlimit(RLIMIT_NOFILE, &low) != 0) ::_exit(100);
+      const TFormList list = FindFormList({{t.file("tree/"), "*.dfm"}}, true);
+      if (list.forms.size() != 60 || !list.unlisted.empty()) ::_exit(101);
+      BatchOptions options;
+      options.jobs = jobs;
+      const BatchCounts counts = RunBatch(list, Defaults(), options);
+      ::_exit(counts.errors() == 0 && counts.changed == 60 ? 0 : 102);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (int i = 0; i < 60; ++i) {
+      const std::string dir = t.file("tree/d" + std::to_string(i));
+      EXPECT_EQ(fwtest::readFile(dir + "/F.~df"), Form("F")) << dir;
+      fwtest::writeFile(dir + "/F.dfm", Form("F"));
+      fs::remove(dir + "/F.~df");
+    }
+  }
+}

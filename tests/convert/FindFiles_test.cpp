@@ -49,6 +49,8 @@ TEST(FindFiles, MaskIgnoresLetterCase) {
   EXPECT_EQ(Find(t, "MAIN.*", false), std::vector<std::string>{"Main.DFM"});
 }
 
+// Links to folders and hidden folders are passed over; a folder whose owner may not write it
+// is no read-only folder of the forms' system (this one has no such attribute): it is searched.
 TEST(FindFiles, OnlyPlainDirectoriesAreEntered) {
   fwtest::TempDir t;
   for (const char* f : {"plain/a.dfm", "readonly/b.dfm", ".hidden/c.dfm", "target/d.dfm"}) t.write(f, "");
@@ -56,7 +58,7 @@ TEST(FindFiles, OnlyPlainDirectoriesAreEntered) {
   fs::permissions(t.path() / "readonly", fs::perms::owner_write, fs::perm_options::remove);
   std::vector<std::string> found = Find(t, "*.dfm", true);
   std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, (std::vector<std::string>{"plain/a.dfm", "target/d.dfm"}));
+  EXPECT_EQ(found, (std::vector<std::string>{"plain/a.dfm", "readonly/b.dfm", "target/d.dfm"}));
 }
 
 // Only regular files and links to them are candidates, whatever the mask names: never
@@ -91,7 +93,8 @@ TEST(FindFiles, NothingForAnEmptyMask) {
 // itself as well as any folder below it; the rest is still searched.
 TEST(FindFiles, FoldersThatCannotBeListedAreReported) {
   fwtest::TempDir t;
-  for (const char* f : {"a.dfm", "open/b.dfm", "locked/c.dfm", "open/deep/d.dfm"}) t.write(f, "");
+  for (const char* f : {"a.dfm", "open/b.dfm", "locked/c.dfm", "open/deep/d.dfm", "none/e.dfm", "readonly/f.dfm"})
+    t.write(f, "");
   t.write("plain.txt", "");
   struct Case {
     std::string dir;
@@ -101,16 +104,20 @@ TEST(FindFiles, FoldersThatCannotBeListedAreReported) {
   };
   const std::string root = t.file("");
   const std::vector<Case> cases = {
-      {root, true, {root + "open/b.dfm", root + "a.dfm"},
-       {t.file("locked") + ": Permission denied", t.file("open/deep") + ": Permission denied"}},
+      {root, true, {root + "open/b.dfm", root + "readonly/f.dfm", root + "a.dfm"},
+       {t.file("locked") + ": Permission denied", t.file("none") + ": Permission denied",
+        t.file("open/deep") + ": Permission denied"}},
       {root, false, {root + "a.dfm"}, {}},
       {root + "locked/", false, {}, {t.file("locked") + ": Permission denied"}},
       {root + "missing/", true, {}, {t.file("missing") + ": No such file or directory"}},
       {root + "plain.txt/", false, {}, {t.file("plain.txt") + ": Not a directory"}},
   };
-  // Write and search but no read: the folders are entered and fail to list.
+  // Write and search but no read: the folders are entered and fail to list. No permission
+  // at all: the folder fails to open. Read and search without write: it is searched.
   EXPECT_UNPRIVILEGED(t.path(), [&] {
     for (const char* locked : {"locked", "open/deep"}) ASSERT_EQ(::chmod(t.file(locked).c_str(), 0300), 0);
+    ASSERT_EQ(::chmod(t.file("none").c_str(), 0), 0);
+    ASSERT_EQ(::chmod(t.file("readonly").c_str(), 0500), 0);
     for (const Case& c : cases) {
       std::vector<std::string> found;
       std::vector<TUnlistedFolder> unlisted;

@@ -40,6 +40,17 @@ std::string TextOf(const std::string& path) {
   return streaming::ResourceToText(fwtest::readFile(path));
 }
 
+// What a dry run of the pipeline makes of a file.
+FormPreview PreviewFormFile(const std::string& file, const TCharactersList& rules, bool backup) {
+  TFormJob job;
+  job.rules = &rules;
+  job.backup = backup;
+  job.write = false;
+  job.keepLines = true;
+  const auto prepared = PrepareForm(EntriesOf({file}).front(), job);
+  return {prepared->before, prepared->after, prepared->changed};
+}
+
 TCharactersList Defaults() {
   TCharactersList rules;
   AppendDefaultRules(rules);
@@ -222,6 +233,33 @@ TEST_P(FormFilesFail, RaisesAndLeavesTheFile) {
   } else if (backup != file && !fs::is_symlink(backup)) {
     EXPECT_FALSE(fs::is_regular_file(backup));
   }
+  // A dry run, a check (forms the rules leave alone are no write) and a real run of the
+  // batch are one pipeline: each fails the same way, and leaves the file.
+  const struct {
+    const char* mode;
+    bool write;
+    bool rewriteUnchanged;
+  } modes[] = {{"dry run", false, true}, {"check", false, false}, {"real run", true, false}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.mode);
+    TFormJob job;
+    job.rules = &rules;
+    job.backup = c.backup;
+    job.write = m.write;
+    job.rewriteUnchanged = m.rewriteUnchanged;
+    job.keepLines = !m.write;
+    try {
+      PrepareForm(EntriesOf({file}).front(), job);
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(e.what(), message);
+      EXPECT_TRUE(c.isExpectedClass(e)) << typeid(e).name();
+    }
+    EXPECT_EQ(fwtest::readFile(file), c.content);
+    if (c.oldBackup) {
+      EXPECT_EQ(fwtest::readFile(backup), "previous backup");
+    }
+  }
 }
 
 void ReadOnly(const fwtest::TempDir& dir) {
@@ -257,6 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"BackupIsAReadOnlyFile", "Main.dfm", Binary(kText),
                  [](const fwtest::TempDir& dir) { ::chmod(dir.file("Main.~df").c_str(), 0444); }, true,
                  Is<rtl::EFCreateError>, "Cannot create file \"%sMain.~df\". Permission denied", true}),
+
     [](const ::testing::TestParamInfo<FailCase>& p) { return std::string(p.param.name); });
 
 // What may stand at the backup name: it is replaced by a regular file holding the old

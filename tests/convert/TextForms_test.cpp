@@ -36,7 +36,8 @@ TEST(TextForms, KindIsToldByContent) {
       {"inline Frame1: TFrame1\nend", TFormKind::Text},
       {"object", TFormKind::Text},
       {"objects A: TA\r\nend\r\n", TFormKind::Neither},
-      {"TPF0\x06TFORM1", TFormKind::Neither},
+      // A bare stream, as tobinary --raw writes it, is a binary form like a form file.
+      {"TPF0\x06TFORM1", TFormKind::Binary},
       {std::string("\xFF\x0B\x00", 3), TFormKind::Neither},
       {"Notes on the forms.\r\n", TFormKind::Neither},
       {"", TFormKind::Neither},

@@ -1,10 +1,10 @@
-# cmake -DTREE=<tree> -DWORK=<folder> -DCMAKE_DIR=<project cmake folder> -DUPWARD=ON|OFF
+# cmake -DTREE=<tree> -DWORK=<folder> -DCMAKE_DIR=<project cmake folder> -DUPWARD=ON|OFF -DSYSTEM_CALL=ON|OFF
 #       [-DEXPECT=<text>] -P RunLayerCheck.cmake
 # Configures the tree and builds its libraries. Without EXPECT the build must pass; with it
 # the build must fail and print EXPECT.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${TREE} -B ${WORK} -G Ninja
-                        -DFORMWRIGHT_CMAKE_DIR=${CMAKE_DIR} -DFW_UPWARD=${UPWARD}
+                        -DFORMWRIGHT_CMAKE_DIR=${CMAKE_DIR} -DFW_UPWARD=${UPWARD} -DFW_SYSTEM_CALL=${SYSTEM_CALL}
                 RESULT_VARIABLE configured OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT configured EQUAL 0)
   message(FATAL_ERROR "the tree did not configure:\n${out}")

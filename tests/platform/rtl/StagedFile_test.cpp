@@ -177,6 +177,8 @@ TEST(StagedFile, AProcessEndedBetweenWriteAndRenameLeavesTheOldFileAndALeftoverT
   fwtest::TempDir dir;
   const std::string path = dir.write("Main.dfm", "old");
   const std::string backup = dir.file("Main.~df");
+  // The parent has staged a file before: the child still names its own with its own number.
+  { rtl::TStagedFile before(path, "abandoned"); }
   const pid_t child = ::fork();
   if (child == 0) {
     // Everything staged and flushed, then the end before any rename.
