@@ -355,3 +355,54 @@ TEST_F(QtTyping, SummaryListsTheFailedFilesToCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key whose handler fails is reported like a click and the program goes on: Delete on an
+// emptied rule list, and Delete on a rule while the settings file cannot be written. What
+// was done before stays, and the settings file is written on the way out.
+TEST_F(QtTyping, AKeyWhoseHandlerFailsIsReportedAndTheProgramGoesOn) {
+  t.write("exe/Convert.cfg",
+          "[Options]\n0=One|FLAT\n1=Two|FONT.CHARSET\n[Checked]\n0=1\n1=1\n[IncludeSubString]\n0=1\n1=1\n"
+          "[Action]\n0=1\n1=0\n[FONT.CHARSET]\n0=RUSSIAN_CHARSET\n");
+  OpenMainWindow();
+  std::vector<std::string> reported;
+  controls::Application->OnException = [&](components::TObject*, const std::exception& e) {
+    reported.emplace_back(e.what());
+  };
+  auto* rules = As<qtbackend::CheckListWidget>(w->chklbxDelete);
+  rules->setFocus();
+  ASSERT_EQ(CharactersList->Count(), 2);
+
+  // The settings file cannot be written (its copy would go beneath a file): Delete fails and
+  // the rule with its lines stays.
+  const std::string writeName = ConfigWriteFileName;
+  t.write("blocker", "a file, no folder");
+  ConfigWriteFileName = t.file("blocker/Convert.cfg");
+  w->chklbxDelete->SetItemIndex(1);
+  QTest::keyClick(rules, Qt::Key_Delete);
+  ConfigWriteFileName = writeName;
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0], "Unable to write to " + t.file("blocker/Convert.cfg"));
+  EXPECT_EQ(CharactersList->Count(), 2);
+  EXPECT_TRUE(WidgetOrThrow(w)->isVisible());
+  EXPECT_EQ(ConfigValue("FONT.CHARSET", "0"), "RUSSIAN_CHARSET");
+  reported.clear();
+
+  // Delete until the list is empty, and once more.
+  QTest::keyClick(rules, Qt::Key_Delete);
+  QTest::keyClick(rules, Qt::Key_Delete);
+  EXPECT_EQ(CharactersList->Count(), 0);
+  EXPECT_TRUE(reported.empty());
+  QTest::keyClick(rules, Qt::Key_Delete);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("out of bounds"), std::string::npos) << reported[0];
+  EXPECT_TRUE(WidgetOrThrow(w)->isVisible());
+  // The program writes its settings when it closes.
+  controls::Application->OnException = nullptr;
+  w->Close();
+  EXPECT_EQ(ConfigValue("Options", "0"), "<none>");
+  EXPECT_EQ(ConfigValue("FONT.CHARSET", "0"), "<none>");
+}
+
+}  // namespace
