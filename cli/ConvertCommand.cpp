@@ -75,7 +75,9 @@ std::string Summary(const ConvertCommandOptions& options, const BatchCounts& cou
   if (options.dryRun || options.check)
     return "Would convert: " + std::to_string(counts.changed) + "\n Unchanged files: " +
            std::to_string(counts.unchanged()) + "\n Error files: " + std::to_string(counts.errors()) + kinds;
-  return ForTerminal(FormatSummary(kSummaryTemplate, counts)) + "\n Unchanged files: " +
+  // "Convert files" counts every form the rules went over; say how many of them changed.
+  return ForTerminal(FormatSummary(kSummaryTemplate, counts)) + "\n Changed files: " +
+         std::to_string(counts.changed) + "\n Unchanged files: " +
          std::to_string(counts.unchanged()) + (options.rewriteUnchanged ? " (rewritten)" : " (left alone)") +
          kinds;
 }
@@ -141,7 +143,11 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       // messages do, so that no name makes a line of its own.
       const std::string shown = options.nulSeparated ? file : ShownName(file);
       out << shown << separator;
-      if (r.preview) out << UnifiedDiff(r.preview->before, r.preview->after, ShownName(file), ShownName(file));
+      // A text form's diff keeps its line breaks, so that patch and git apply take it.
+      if (r.preview && !r.preview->beforeText.empty())
+        out << UnifiedDiffOfTexts(r.preview->beforeText, r.preview->afterText, ShownName(file), ShownName(file));
+      else if (r.preview)
+        out << UnifiedDiff(r.preview->before, r.preview->after, ShownName(file), ShownName(file));
       out << std::flush;
     }
   };

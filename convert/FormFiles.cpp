@@ -393,5 +393,9 @@ FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& 
   preview.before = std::move(rewrite.before);
   preview.after = std::move(rewrite.after);
   preview.changed = rewrite.bytes != bytes;
+  if (FormKindOf(bytes) == TFormKind::Text && preview.changed) {
+    preview.beforeText = bytes;
+    preview.afterText = std::move(rewrite.bytes);
+  }
   return preview;
 }

@@ -114,6 +114,9 @@ struct FormPreview {
   std::vector<std::string> before;  // text lines as read
   std::vector<std::string> after;   // text lines after the rules
   bool changed = false;             // the file's bytes would change
+  // A text form's bytes before and after, line breaks and mark included (empty for a
+  // binary form): a diff of these applies to the file.
+  std::string beforeText, afterText;
 };
 FormPreview PreviewFormFile(const std::string& fileName, const TCharactersList& rules, bool backup,
                             TFormKind* kindFound = nullptr);
