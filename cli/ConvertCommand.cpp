@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -130,6 +131,16 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     std::lock_guard<std::mutex> lock(messages);
     err << files[static_cast<size_t>(index)] << ": another run is converting it; waiting for it\n" << std::flush;
   };
+  // The first refused write of the list (a full disk, a closed pipe): the list is lost, and
+  // the run says so at its end.
+  std::optional<EOutputError> lostList;
+  const auto flushList = [&] {
+    try {
+      FlushStandardOutput(out);
+    } catch (const EOutputError& e) {
+      if (!lostList) lostList = e;
+    }
+  };
   callbacks.fileDone = [&](int index, const BatchFileResult& r) {
     const std::string& file = files[static_cast<size_t>(index)];
     if (!r.ok) {
@@ -148,7 +159,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
         out << UnifiedDiffOfTexts(r.preview->beforeText, r.preview->afterText, ShownName(file), ShownName(file));
       else if (r.preview)
         out << UnifiedDiff(r.preview->before, r.preview->after, ShownName(file), ShownName(file));
-      out << std::flush;
+      flushList();
     }
   };
   BatchCounts counts = RunBatch(files, rules, batch, callbacks);
@@ -156,6 +167,11 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   progress.clear();
   // The check's standard output is the bare list; its summary goes with the messages.
   if (!options.quiet) (options.check ? err : out) << Summary(options, counts) << "\n";
+  flushList();
+  if (lostList) {
+    ReportError(err, lostList->Output(), lostList->what());
+    return options.check ? kExitCheckIncomplete : kExitFailure;
+  }
   if (options.check) return counts.errors() > 0 ? kExitCheckIncomplete : counts.changed > 0 ? kExitFailure : kExitOk;
   return counts.errors() > 0 ? kExitFailure : kExitOk;
 }
