@@ -414,6 +414,24 @@ void TfrmConverter::LanguageClick(TObject* Sender) {
   FLanguageCode = code;
 }
 
+namespace {
+
+// The name of a language's menu item: "mmi" and the language's name, each character that
+// cannot stand in a component name as "_" ("Lang-2" gives mmiLang_2), and a number after it
+// when another component of the window has that name already. The caption keeps the name.
+std::string LanguageItemName(const TComponent& owner, const std::string& languageName) {
+  std::string base = "mmi";
+  for (const char c : languageName) {
+    const bool fits = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    base += fits ? c : '_';
+  }
+  std::string name = base;
+  for (int n = 2; owner.FindComponent(name); ++n) name = base + "_" + std::to_string(n);
+  return name;
+}
+
+}  // namespace
+
 void TfrmConverter::LoadLanguages() {
   try {
     std::string name = rtl::ExecutableFolder() + kInterfaceDictionaryName;
@@ -436,7 +454,7 @@ void TfrmConverter::LoadLanguages() {
     for (int i = 0; i < languages->Count(); ++i) {
       const TLanguage* language = languages->Language(i);
       auto* item = new TMenuItem(this);
-      item->SetName("mmi" + language->Name);
+      item->SetName(LanguageItemName(*this, language->Name));
       item->SetCaption(language->Caption);
       item->OnClick.Bind("LanguageClick", [this](TObject* s) { LanguageClick(s); });
       item->SetRadioItem(true);

@@ -194,26 +194,23 @@ TEST_F(Localisation, UnusableDictionaryLeavesTheProgramUntranslated) {
   }
 }
 
-TEST_F(Localisation, LanguageMenuThatCannotBeBuilt) {
-  // The first language cannot name a menu item: the menu would hold nothing and goes.
-  InstallDictionary({{"Deutsch Sprache", "Deutsch"}, {"English", "English"}}, {{"&Neu...", "&Add..."}});
-  auto box = QueueBox();
+// Language names that are no identifiers (a plain header gives "Lang-2") name their menu
+// items after them with "_" for each character that cannot stand in a name, a number where
+// two would meet; the captions stay, and every language is in the menu.
+TEST_F(Localisation, LanguagesWhoseNamesAreNoIdentifiers) {
+  InstallDictionary({{"Deutsch Sprache", "Deutsch"}, {"English", "English"}, {"Lang-2", "Zwei"},
+                     {"Lang_2", "Zwo"}, {"2nd", "Zweite"}},
+                    {{"&Neu...", "&Add...", "&Zwei...", "&Zwo...", "&Zweite..."}});
   TfrmConverter* w = Start();
-  EXPECT_EQ(box->text, "''mmiDeutsch Sprache'' is not a valid component name");
-  EXPECT_EQ(box->title, "Error");
-  EXPECT_FALSE(w->mmiLanguage->Visible());
-  EXPECT_EQ(Rows(w).size(), 4u);
-  components::Free(w);
-
-  // A later one fails: the items before it stay, and so does the menu.
-  DictionaryRegistry->Clear();
-  InstallDictionary({{"English", "English"}, {"Lang-2", "Zwei"}, {"German", "Deutsch"}},
-                    {{"&Add...", "&Zwei...", "&Neu..."}});
-  box = QueueBox();
-  w = Start();
-  EXPECT_EQ(box->text, "''mmiLang-2'' is not a valid component name");
-  EXPECT_EQ(LanguageItems(w), std::vector<std::string>{"mmiEnglish English [x]"});
+  EXPECT_TRUE(backend().MessageBoxes.empty());
   EXPECT_TRUE(w->mmiLanguage->Visible());
+  EXPECT_EQ(LanguageItems(w), (std::vector<std::string>{"mmiDeutsch_Sprache Deutsch [x]", "mmiEnglish English",
+                                                        "mmiLang_2 Zwei", "mmiLang_2_2 Zwo", "mmi2nd Zweite"}));
+  // Each one is chosen by its item.
+  w->LanguageClick(w->mmiLanguage->Items(3));
+  EXPECT_EQ(w->bbnAdd->Caption(), "&Zwo...");
+  w->LanguageClick(w->mmiLanguage->Items(0));
+  EXPECT_EQ(w->bbnAdd->Caption(), "&Neu...");
   components::Free(w);
 }
 
