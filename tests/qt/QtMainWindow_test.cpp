@@ -321,7 +321,7 @@ TEST_F(QtMainWindow, ChoosingALanguageChangesTheVisibleCaptions) {
   german->trigger();
   QTest::qWait(0);  // the old menu bar goes
   EXPECT_EQ(dynamic_cast<QAbstractButton*>(WidgetOrThrow(w->bbnBrowse))->text(),
-            QStringLiteral("&Durchsuchen..."));
+            QStringLiteral("Du&rchsuchen..."));
   EXPECT_EQ(dynamic_cast<QLabel*>(WidgetOrThrow(w->lblDir))->text(),
             QStringLiteral("Verzeichnis der umzuwandelnden Formulardateien:"));
   EXPECT_EQ(dynamic_cast<QAbstractButton*>(WidgetOrThrow(w->cbxBackup))->text(),
