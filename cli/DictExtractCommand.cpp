@@ -57,7 +57,7 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
   try {
     QuietErrorBox quiet;
     const bool missing = !rtl::FileExists(path);
-    auto d = OpenDictionary(path, options.create);
+    auto d = OpenDictionaryToSave(path, options.create);
     if (missing) {
       auto lang = std::make_unique<TLanguage>();
       lang->Name = lang->Caption = "English";

@@ -54,7 +54,7 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
   const std::string path = CommandLinePath(options.file);
   try {
     QuietErrorBox quiet;
-    auto d = OpenDictionary(path, options.create);
+    auto d = OpenDictionaryToSave(path, options.create);
     const int before = d->EntryCount();
     TMergeCounts total;
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {

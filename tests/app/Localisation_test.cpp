@@ -142,6 +142,30 @@ TEST_F(Localisation, RunSummaryInTheChosenLanguage) {
 
 // A dictionary the program cannot use never stops it: it starts untranslated, says why
 // once, and the rule editor and the About box still open.
+// Another writer's pictures (a graphic class of its own, a section cut short, none at all)
+// are no reason to leave the program untranslated: its reader never reads them.
+TEST_F(Localisation, PicturesOfAnotherWriterDoNotStopTheTranslation) {
+  const std::string file = t.file("exe/Convert.lgf");
+  const std::function<void(std::string&)> damages[] = {
+      [](std::string& bytes) { bytes.replace(bytes.find("\x07TBitmap"), 8, "\x07TPngImg"); },
+      [](std::string& bytes) { bytes.resize(bytes.size() - 12); },
+      [](std::string& bytes) { bytes.resize(bytes.rfind(std::string("\x01\x06\x01Y", 4))); },
+  };
+  for (const auto& damage : damages) {
+    DictionaryRegistry->Clear();
+    InstallDictionary({{"English", "English"}, {"German", "Deutsch"}}, {{"&Add...", "&Neu..."}});
+    std::string bytes = fwtest::readFile(file);
+    damage(bytes);
+    fwtest::writeFile(file, bytes);
+    TfrmConverter* w = Start();
+    EXPECT_TRUE(backend().MessageBoxes.empty());
+    EXPECT_EQ(LanguageItems(w), (std::vector<std::string>{"mmiEnglish English [x]", "mmiGerman Deutsch"}));
+    w->LanguageClick(w->mmiLanguage->Items(1));
+    EXPECT_EQ(w->bbnAdd->Caption(), "&Neu...");
+    components::Free(w);
+  }
+}
+
 TEST_F(Localisation, UnusableDictionaryLeavesTheProgramUntranslated) {
   struct Case {
     const char* what;
