@@ -98,7 +98,7 @@ TEST_F(InterfaceDictionary, KnowsEveryTextOfTheProgramInEveryLanguageAndNothingE
   }
   // Texts the code shows.
   for (const char* text : {kSummaryTemplate, kBrowseTitle, kLinesSuffix, kAddItemCaption, kEditItemCaption,
-                           kTitleBarMessage, kPatternMessage})
+                           kTitleBarMessage, kPatternMessage, kOwnKeyMessage})
     texts.insert(text);
   for (const std::string& title : LRmsg::MessageDialogTables->Titles)
     if (!title.empty()) texts.insert(title);

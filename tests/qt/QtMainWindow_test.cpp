@@ -368,7 +368,7 @@ TEST_F(QtMainWindow, AddOpensTheRuleEditorAndOkAddsTheRule) {
     }
     caption = dialog->windowTitle().toStdString();
     // A fixed dialog frame, centred on the screen.
-    fixedFrame = dialog->minimumSize() == dialog->maximumSize() && dialog->size() == QSize(300, 251);
+    fixedFrame = dialog->minimumSize() == dialog->maximumSize() && dialog->size() == QSize(300, 311);
     const QPoint centre = dialog->geometry().center();
     const QPoint screen = dialog->screen()->geometry().center();
     centred = std::abs(centre.x() - screen.x()) <= 12 && std::abs(centre.y() - screen.y()) <= 12;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -108,16 +109,44 @@ class QtTyping : public ::testing::Test {
       QWidget* window = WidgetOrThrow(editor);
       QApplication::setActiveWindow(window);
       body(*editor);
-      QTimer::singleShot(0, [guard = QPointer<QWidget>(window), editor] {
-        QWidget* still = guard.data();
-        if (still && still->isVisible()) {
-          ADD_FAILURE() << "the rule editor is still open";
-          editor->SetModalResult(controls::mrCancel);
-        }
-      });
+      ExpectClosed(QPointer<QWidget>(window), editor, 200);
     });
     QTest::mouseClick(WidgetOrThrow(button), Qt::LeftButton);
     EXPECT_TRUE(ran);
+  }
+  // The editor must close within a second (the boxes it opens answered meanwhile).
+  static void ExpectClosed(QPointer<QWidget> guard, TfrmOptions* editor, int tries) {
+    QTimer::singleShot(tries == 200 ? 0 : 5, [guard, editor, tries] {
+      QWidget* still = guard.data();
+      if (!still || !still->isVisible()) return;
+      if (tries > 0) return ExpectClosed(guard, editor, tries - 1);
+      ADD_FAILURE() << "the rule editor is still open";
+      editor->SetModalResult(controls::mrCancel);
+    });
+  }
+  // Presses the button of the next box that opens (its caption as shown, "&No" say) and
+  // keeps the box's text; the box may open after a few turns of the event loop.
+  // `then` runs once the box is answered and gone.
+  static void AnswerNextBox(const QString& button, std::string* text = nullptr, std::function<void()> then = {},
+                            int tries = 200, QPointer<QWidget> below = QApplication::activeModalWidget()) {
+    QTimer::singleShot(tries == 200 ? 0 : 5, [button, text, then, tries, below] {
+      QWidget* box = QApplication::activeModalWidget();
+      QPushButton* pressed = nullptr;
+      if (box && box != below.data())
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+          if (b->text() == button) pressed = b;
+      if (!pressed) {
+        if (tries > 0) return AnswerNextBox(button, text, then, tries - 1, below);
+        ADD_FAILURE() << "no box with " << button.toStdString();
+        return;
+      }
+      if (text) {
+        *text = {};
+        for (QLabel* l : box->findChildren<QLabel*>()) *text += l->text().toStdString();
+      }
+      QTest::mouseClick(pressed, Qt::LeftButton);
+      if (then) QTimer::singleShot(0, then);
+    });
   }
   std::string ConfigValue(const std::string& section, const std::string& key) {
     rtl::TIniFile ini(ConfigFileName);
@@ -206,6 +235,8 @@ TEST_F(QtTyping, RuleEditorKeepsWhatIsTypedAndTheSettingsFileHoldsIt) {
     QTest::keyClicks(memo, "12");  // replaces the selection "10"
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Font.Charset = RUSSIAN_CHARSET\nFont.Size = 12"));
     EXPECT_EQ(f.memValue->Text(), "Font.Charset = RUSSIAN_CHARSET\r\nFont.Size = 12");
+    // The first line repeats the rule's own property: OK asks; No keeps the lines as typed.
+    AnswerNextBox(QStringLiteral("&No"));
     QTest::mouseClick(ok, Qt::LeftButton);
   });
   ASSERT_EQ(CharactersList->Count(), 5);
@@ -243,7 +274,9 @@ TEST_F(QtTyping, EditingTheSecondLineOfAStoredRuleKeepsTheOtherLines) {
     QTest::keyClick(memo, Qt::Key_Backspace);
     EXPECT_EQ(LinesOf(*f.memValue->Lines()),
               (std::vector<std::string>{"Font.Charset = RUSSIAN_CHARSET", "Font.Size = 10"}));
-    // Return in the memo breaks the line; OK is pressed with the mouse.
+    // Return in the memo breaks the line; OK is pressed with the mouse, and the question
+    // about the rule's own property is answered No.
+    AnswerNextBox(QStringLiteral("&No"));
     QTest::mouseClick(As<QPushButton>(f.bbnOk), Qt::LeftButton);
   });
   EXPECT_EQ(CharactersList->Items(0)->Lines,
@@ -403,6 +436,91 @@ TEST_F(QtTyping, AKeyWhoseHandlerFailsIsReportedAndTheProgramGoesOn) {
   w->Close();
   EXPECT_EQ(ConfigValue("Options", "0"), "<none>");
   EXPECT_EQ(ConfigValue("FONT.CHARSET", "0"), "<none>");
+}
+
+}  // namespace
+
+namespace {
+
+// The rule editor by the keyboard alone: Tab to the action, an arrow chooses "Replace to:"
+// (which turns the lines field on), Tab goes into the lines and out again, and space on OK
+// adds the replace rule that was typed, not a delete rule.
+TEST_F(QtTyping, TheRuleEditorByTheKeyboardAlone) {
+  OpenMainWindow();
+  InRuleEditor(w->bbnAdd, [&](TfrmOptions& f) {
+    auto* memo = As<QPlainTextEdit>(f.memValue);
+    As<QLineEdit>(f.edtTitle)->setFocus();
+    QTest::keyClicks(Focused(), "Tahoma");
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    QTest::keyClicks(Focused(), "Font.Name");
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    QTest::keyClick(Focused(), Qt::Key_Space);  // substrings off
+    EXPECT_FALSE(f.cbxSimple->Checked());
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    ASSERT_EQ(Focused(), WidgetOrThrow(f.rbnDelete));
+    EXPECT_FALSE(memo->isEnabled());
+    QTest::keyClick(Focused(), Qt::Key_Down);
+    EXPECT_EQ(Focused(), WidgetOrThrow(f.rbnReplace));
+    EXPECT_TRUE(f.rbnReplace->Checked());
+    EXPECT_FALSE(f.rbnDelete->Checked());
+    EXPECT_TRUE(memo->isEnabled());
+    // Up and Down again: the choice follows the arrows, around the ends.
+    QTest::keyClick(Focused(), Qt::Key_Up);
+    EXPECT_TRUE(f.rbnDelete->Checked());
+    EXPECT_FALSE(memo->isEnabled());
+    QTest::keyClick(Focused(), Qt::Key_Up);
+    EXPECT_TRUE(f.rbnReplace->Checked());
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    ASSERT_EQ(Focused(), memo);
+    QTest::keyClicks(memo, "'Tahoma'");
+    QTest::keyClick(memo, Qt::Key_Tab);  // leaves the field, types no tab
+    EXPECT_EQ(f.memValue->Text(), "'Tahoma'");
+    EXPECT_EQ(Focused(), WidgetOrThrow(f.bbnOk));
+    QTest::keyClick(Focused(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), memo);
+    QTest::keyClick(memo, Qt::Key_Tab);
+    // The field shows several lines at once.
+    const int lineHeight = memo->fontMetrics().lineSpacing();
+    EXPECT_GE(memo->viewport()->height() / lineHeight, 3);
+    QTest::keyClick(Focused(), Qt::Key_Space);  // OK
+  });
+  ASSERT_EQ(CharactersList->Count(), 5);
+  const TCharacterItem* rule = CharactersList->Items(4);
+  EXPECT_EQ(rule->Title, "Tahoma");
+  EXPECT_EQ(rule->PropertyName, "FONT.NAME");
+  EXPECT_FALSE(rule->Action);
+  EXPECT_EQ(rule->Lines, std::vector<std::string>{"'Tahoma'"});
+}
+
+// Lines written as whole assignments of the rule's own property: the editor says what the
+// lines are, and OK asks; Cancel goes back to the lines, Yes keeps only their values.
+TEST_F(QtTyping, LinesThatRepeatTheRulesOwnPropertyAreQuestioned) {
+  OpenMainWindow();
+  std::string asked;
+  InRuleEditor(w->bbnAdd, [&](TfrmOptions& f) {
+    auto* memo = As<QPlainTextEdit>(f.memValue);
+    QWidget* hint = WidgetOrThrow(f.lblValueHint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_GT(hint->y(), WidgetOrThrow(f.rbnReplace)->y());
+    EXPECT_LT(hint->y(), memo->y());
+    f.edtTitle->SetText("Tahoma");
+    f.edtProperty->SetText("Font.Name");
+    QTest::mouseClick(WidgetOrThrow(f.rbnReplace), Qt::LeftButton);
+    memo->setFocus();
+    QTest::keyClicks(memo, "Font.Name = 'Tahoma'");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "Font.Height = -12");
+    AnswerNextBox(QStringLiteral("Cancel"), &asked, [&f, &asked, editor = WidgetOrThrow(&f)] {
+      EXPECT_NE(asked.find("own property"), std::string::npos) << asked;
+      EXPECT_TRUE(editor->isVisible());
+      AnswerNextBox(QStringLiteral("&Yes"));
+      QTest::mouseClick(As<QPushButton>(f.bbnOk), Qt::LeftButton);
+    });
+    QTest::mouseClick(As<QPushButton>(f.bbnOk), Qt::LeftButton);
+  });
+  EXPECT_FALSE(asked.empty());
+  ASSERT_EQ(CharactersList->Count(), 5);
+  EXPECT_EQ(CharactersList->Items(4)->Lines, (std::vector<std::string>{"'Tahoma'", "Font.Height = -12"}));
 }
 
 }  // namespace
