@@ -208,6 +208,7 @@ void QtFormPeer::ApplyTabOrder() {
   };
   walk(&form_);
   for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  if (ApplyActiveControl()) return;
   for (controls::TWinControl* c : form_.TabList()) {
     QtPeer* p = QtPeer::Of(c);
     if (p && p->Widget() && c->Showing() && c->Enabled() && p->Widget()->focusPolicy() != Qt::NoFocus) {
@@ -215,6 +216,14 @@ void QtFormPeer::ApplyTabOrder() {
       break;
     }
   }
+}
+
+bool QtFormPeer::ApplyActiveControl() {
+  QtPeer* p = QtPeer::Of(form_.ActiveControl());
+  QWidget* w = p ? p->Widget() : nullptr;
+  if (!w || w->focusPolicy() == Qt::NoFocus) return false;
+  w->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 void QtFormPeer::Apply(std::string_view property) {
@@ -247,6 +256,8 @@ void QtFormPeer::Apply(std::string_view property) {
     if (menuBar_) menuBar_->setFont(window->font());
   } else if (property == "TabOrder") {
     ApplyTabOrder();
+  } else if (property == "ActiveControl") {
+    ApplyActiveControl();
   } else {
     QtPeer::Apply(property);
   }

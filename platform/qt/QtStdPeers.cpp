@@ -173,6 +173,9 @@ class EditPeer : public SyncedPeer {
     const QString text = ToQt(edit_.Text());
     if (w->text() != text) w->setText(text);
     if (w->isReadOnly() != edit_.ReadOnly()) w->setReadOnly(edit_.ReadOnly());
+    // A field out of the tab order still takes a click.
+    const Qt::FocusPolicy focus = edit_.TabStop() ? Qt::StrongFocus : Qt::ClickFocus;
+    if (w->focusPolicy() != focus) w->setFocusPolicy(focus);
     const int maxLength = edit_.MaxLength() > 0 ? edit_.MaxLength() : 32767;
     if (w->maxLength() != maxLength) w->setMaxLength(maxLength);
     const QLineEdit::EchoMode echo = edit_.PasswordChar() ? QLineEdit::Password : QLineEdit::Normal;
