@@ -184,7 +184,7 @@ void TfrmConverter::bbnStartClick(TObject*) {
     BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
     counts.unlistedFolders = static_cast<int>(FUnlistedFolders.size());
     const std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
-    ShowRunSummary(LR, summary, failures);
+    ShowRunSummary(LR, summary, failures, &FSummaryPlacement);
     progressBar->SetPosition(0);
   } catch (...) {
     Screen->SetCursor(crDefault);
@@ -254,15 +254,20 @@ void TfrmConverter::ReadSettings() {
   }
 }
 
+// The summary box's keys in [Window].
+static constexpr const char* kSummaryPlacement = "Summary";
+
 void TfrmConverter::WriteSettings() {
   std::optional<int> language;
   if (FLanguageItem) language = FLanguageItem->MenuIndex();
   PrepareConfigWrite(ConfigFileName, ConfigWriteFileName);
   WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
   WriteWindowPlacement(ConfigFileName, {Left(), Top(), ClientWidth(), ClientHeight()});
+  if (FSummaryPlacement) WriteWindowPlacement(ConfigFileName, *FSummaryPlacement, kSummaryPlacement);
 }
 
 void TfrmConverter::RestorePlacement() {
+  FSummaryPlacement = ReadWindowPlacement(ConfigFileName, kSummaryPlacement);
   const std::optional<WindowPlacement> p = ReadWindowPlacement(ConfigFileName);
   if (!p) return;
   const int width = p->width + (Width() - ClientWidth());
@@ -358,7 +363,8 @@ void TfrmConverter::ShareLocaliser(TLingora& dialogLocaliser) {
   if (!LR->CurrentLangName().empty()) dialogLocaliser.SetLanguageByName(LR->CurrentLangName());
 }
 
-int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<std::string>& failures) {
+int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<std::string>& failures,
+                   std::optional<WindowPlacement>* placement) {
   if (failures.empty()) return LRMessageDlg(LR, summary, mtInformation, {mbOK}, 0);
   components::TOwnedPtr<LRmsg::TMessageForm> box;
   try {
@@ -369,30 +375,56 @@ int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<s
   }
   // Below the box's own text and button: the failed files, one a line, in a read-only
   // field the user can select and copy from.
-  constexpr int kMargin = 8, kLineHeight = 13, kShownLines = 8, kMinWidth = 420;
+  constexpr int kMargin = 8, kLineHeight = 13, kShownLines = 20, kMinWidth = 420;
   const int oldWidth = box->ClientWidth(), oldHeight = box->ClientHeight();
-  // As wide as the longest line (and its scroll bar), within three quarters of the screen.
+  // As wide as the longest line (and its scroll bar), within three quarters of the screen;
+  // up to 20 lines high, within half of it.
   int longest = kMinWidth;
   for (const std::string& failure : failures) longest = std::max(longest, box->Canvas()->TextWidth(failure) + 24);
   const int width = std::max(oldWidth, std::min(longest, Screen->Width() * 3 / 4) + 2 * kMargin);
   const int rows = std::min(static_cast<int>(failures.size()), kShownLines);
-  const int height = rows * kLineHeight + 2 * kLineHeight;  // room for the frame and a scroll bar
+  const int height =
+      std::max(3 * kLineHeight, std::min(rows * kLineHeight + 2 * kLineHeight, Screen->Height() / 2));
+  std::vector<std::pair<TControl*, int>> buttons;  // and their left at the box's first width
   for (int i = 0; i < box->ControlCount(); ++i)
-    if (auto* button = dynamic_cast<TButton*>(box->Controls(i)))
-      button->SetLeft(button->Left() + (width - oldWidth) / 2);
-  box->SetClientWidth(width);
-  box->SetClientHeight(oldHeight + height + kMargin);
-  box->SetLeft(box->Left() - (width - oldWidth) / 2);
-  box->SetTop(box->Top() - (height + kMargin) / 2);
+    if (auto* button = dynamic_cast<TButton*>(box->Controls(i))) buttons.emplace_back(button, button->Left());
   auto* details = new TMemo(box.get());
   details->SetName("Details");
   details->SetParent(box.get());
   details->SetReadOnly(true);
   details->SetWordWrap(false);
   details->SetScrollBars(ssBoth);
-  details->SetBounds(kMargin, oldHeight, width - 2 * kMargin, height);
   for (const std::string& failure : failures) details->Lines()->Add(failure);
-  return box->ShowModal();
+  // The user may make the box larger: the buttons stay centred, the list takes the room.
+  const int minWidth = width, minHeight = oldHeight + 3 * kLineHeight + kMargin;
+  LRmsg::TMessageForm* form = box.get();
+  const auto layout = [form, details, buttons, oldWidth, oldHeight] {
+    const int w = form->ClientWidth(), h = form->ClientHeight();
+    for (const auto& [button, left] : buttons) button->SetLeft(left + (w - oldWidth) / 2);
+    details->SetBounds(kMargin, oldHeight, std::max(0, w - 2 * kMargin), std::max(0, h - oldHeight - kMargin));
+  };
+  box->SetBorderStyle(bsSizeable);
+  box->SetClientWidth(width);
+  box->SetClientHeight(oldHeight + height + kMargin);
+  box->SetLeft(box->Left() - (width - oldWidth) / 2);
+  box->SetTop(box->Top() - (height + kMargin) / 2);
+  if (placement && *placement) {
+    const WindowPlacement& p = **placement;
+    const int frameW = box->Width() - box->ClientWidth(), frameH = box->Height() - box->ClientHeight();
+    if (p.width >= minWidth && p.height >= minHeight && p.left >= 0 && p.top >= 0 &&
+        p.left + p.width + frameW <= Screen->Width() && p.top + p.height + frameH <= Screen->Height())
+      box->SetBounds(p.left, p.top, p.width + frameW, p.height + frameH);
+  }
+  layout();
+  box->OnResize = [form, layout, minWidth, minHeight](components::TObject*) {
+    // Never smaller than it opened.
+    if (form->ClientWidth() < minWidth) form->SetClientWidth(minWidth);
+    if (form->ClientHeight() < minHeight) form->SetClientHeight(minHeight);
+    layout();
+  };
+  const int result = box->ShowModal();
+  if (placement) *placement = WindowPlacement{box->Left(), box->Top(), box->ClientWidth(), box->ClientHeight()};
+  return result;
 }
 
 std::string LanguageCode(const std::string& languageName) {

@@ -524,3 +524,55 @@ TEST_F(QtTyping, LinesThatRepeatTheRulesOwnPropertyAreQuestioned) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run with many failed files: the summary shows many of them at once, can be made larger
+// (the list growing with it), and opens the next time as the user left it, also after a
+// restart.
+TEST_F(QtTyping, TheSummaryOfManyFailuresCanBeResizedAndIsRemembered) {
+  OpenMainWindow();
+  for (int i = 0; i < 40; ++i) t.write("forms/Bad" + std::to_string(100 + i) + ".dfm", "not a form");
+  w->edtDir->SetText(t.file("forms/*.dfm"));
+  QSize opened, resized, reopened;
+  int shownLines = 0, listHeight = 0, grownListHeight = 0;
+  bool sizeable = false;
+  const auto look = [&](QSize* size, bool resize) {
+    QTimer::singleShot(0, [&, size, resize] {
+      QWidget* box = QApplication::activeModalWidget();
+      auto* details = box ? box->findChild<QPlainTextEdit*>() : nullptr;
+      if (!details) {
+        ADD_FAILURE() << "no list of failed files";
+        if (box) box->close();
+        return;
+      }
+      *size = box->size();
+      sizeable = box->minimumSize() != box->maximumSize();
+      if (resize) {
+        listHeight = details->height();
+        shownLines = details->viewport()->height() / details->fontMetrics().lineSpacing();
+        box->resize(box->width() + 60, box->height() + 90);
+        QTest::qWait(0);
+        grownListHeight = details->height();
+        resized = box->size();
+      }
+      QTest::keyClick(details, Qt::Key_Return);
+    });
+    QTest::mouseClick(WidgetOrThrow(w->bbnStart), Qt::LeftButton);
+    QTest::qWait(0);
+  };
+  look(&opened, true);
+  EXPECT_TRUE(sizeable);
+  EXPECT_GE(shownLines, 15);
+  EXPECT_EQ(grownListHeight, listHeight + 90);
+  ASSERT_TRUE(w->FSummaryPlacement);
+  EXPECT_EQ(w->FSummaryPlacement->width, resized.width());
+  // The next run opens it as it was left.
+  look(&reopened, false);
+  EXPECT_EQ(reopened, resized);
+  w->Close();
+  EXPECT_EQ(ConfigValue("Window", "SummaryWidth"), std::to_string(resized.width()));
+  EXPECT_EQ(ConfigValue("Window", "SummaryHeight"), std::to_string(w->FSummaryPlacement->height));
+}
+
+}  // namespace
