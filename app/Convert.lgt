@@ -230,8 +230,8 @@
 
 -English:>Questions and reports: see the project notes
 -German:>Fragen und Meldungen: siehe die Projekthinweise
--French:>Questions et signalements : voir les notes du projet
--Spanish:>Preguntas e informes: véanse las notas del proyecto
+-French:>Questions et signalements : notes du projet
+-Spanish:>Preguntas e informes: notas del proyecto
 
 
 -English:>The lines give the new value only, e.g. 'Tahoma'

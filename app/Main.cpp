@@ -352,6 +352,10 @@ void TfrmConverter::chklbxDeleteDblClick(TObject*) {
 void TfrmConverter::mmiAboutClick(TObject*) {
   components::TOwnedPtr<TfrmAboutConverter> about(new TfrmAboutConverter(this));
   ShareLocaliser(*about->LR);
+  // The centred lines that size themselves to their text, centred again in the language
+  // shown: a longer translation would otherwise grow to the right of its designed place.
+  for (TLabel* label : {about->Label2, about->Label3, about->Label5})
+    if (label && label->AutoSize()) label->SetLeft(std::max(0, (about->ClientWidth() - label->Width()) / 2));
   about->ShowModal();
 }
 

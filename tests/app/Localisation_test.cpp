@@ -244,6 +244,7 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
   struct Seen {
     std::string caption, label1, label2, label3, label5, text, ok;
     int iconBits = 0, imageWidth = 0, imageHeight = 0;
+    std::vector<int> offCentre;  // of the centred lines, in the language shown
   };
   auto look = [&](int language) {
     if (language >= 0) w->LanguageClick(w->mmiLanguage->Items(language));
@@ -251,10 +252,12 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
     backend().QueueModal([&](TCustomForm& f) {
       auto& a = dynamic_cast<TfrmAboutConverter&>(f);
       s = {a.Caption(),         a.Label1->Caption(),      a.Label2->Caption(), a.Label3->Caption(),
-           a.Label5->Caption(), a.StaticText1->Caption(), a.bbnOk->Caption()};
+           a.Label5->Caption(), a.StaticText1->Caption(), a.bbnOk->Caption(), 0, 0, 0, {}};
       s.iconBits = a.Image1->Picture()->Icon()->BitCount();
       s.imageWidth = a.Image1->Width();
       s.imageHeight = a.Image1->Height();
+      for (TLabel* l : {a.Label2, a.Label3, a.Label5})
+        s.offCentre.push_back(std::abs(2 * l->Left() + l->Width() - a.ClientWidth()));
       a.DialogKey(VK_RETURN);
     });
     w->mmiAboutClick(w->mmiAbout);
@@ -273,12 +276,13 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
   EXPECT_EQ(spanish.label1, "Formwright");
   EXPECT_EQ(spanish.label2, "Versi\xF3n 3.01");
   EXPECT_EQ(spanish.label3, "Hecho por el equipo de Formwright");
-  EXPECT_EQ(spanish.label5,
-            "Preguntas e informes: v\xE9"
-            "anse las notas del proyecto");
+  EXPECT_EQ(spanish.label5, "Preguntas e informes: notas del proyecto");
   EXPECT_EQ(spanish.text.substr(0, 36), " Este programa se cre\xF3 con el compon");
   EXPECT_EQ(spanish.ok, "OK");  // not listed: it keeps its text, though the dictionary knows "OK"
-  EXPECT_EQ(backend().ModalForms, (std::vector<std::string>{"TfrmAboutConverter", "TfrmAboutConverter"}));
+  // In every language the centred lines fit the box and sit in its middle.
+  for (const Seen& seen : {english, spanish, look(1), look(2)})
+    for (int off : seen.offCentre) EXPECT_LE(off, 1) << seen.label5;
+  EXPECT_EQ(backend().ModalForms, (std::vector<std::string>(4, "TfrmAboutConverter")));
   // The box is gone after it closed.
   EXPECT_EQ(w->FindComponent("frmAboutConverter"), nullptr);
 }
