@@ -356,6 +356,10 @@ BatchCounts RunSerial(const std::vector<std::string>& files, const TCharactersLi
   int current = 0;
   const TPrepareContext context = ContextFor(options, committer, nullptr, cb, current);
   for (int k = 0; k < counts.found; ++k) {
+    if (options.stopRequested && options.stopRequested()) {
+      counts.notStarted = counts.found - k;
+      break;
+    }
     committer.BeforePrepare(k);
     if (cb.fileStarting) cb.fileStarting(k);
     current = k;
