@@ -243,3 +243,13 @@
 -German:>Eine Ersetzungszeile beginnt mit der Eigenschaft der Regel selbst; die Regel würde so ihre eigenen Zeilen ersetzen, und jedes Formular schlüge fehl. Die Zeilen geben nur den neuen Wert an.¶¶Von solchen Zeilen nur den Wert behalten?
 -French:>Une ligne de remplacement commence par la propriété de la règle elle-même : la règle remplacerait ses propres lignes et chaque fiche échouerait. Les lignes donnent seulement la nouvelle valeur.¶¶Ne garder que la valeur de ces lignes ?
 -Spanish:>Una línea de reemplazo empieza con la propiedad de la propia regla, así que la regla reemplazaría sus propias líneas y todos los formularios fallarían. Las líneas dan solo el nuevo valor.¶¶¿Conservar solo el valor de esas líneas?
+
+-English:>&Stop
+-German:>&Anhalten
+-French:>A&rrêter
+-Spanish:>De&tener
+
+-English:>Stopped: %s files were not converted.
+-German:>Angehalten: %s Dateien wurden nicht umgewandelt.
+-French:>Arrêté : %s fichiers n'ont pas été convertis.
+-Spanish:>Detenido: %s archivos no se convirtieron.

@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/About.h"
 #include "app/InterfaceDictionary.h"
@@ -27,6 +28,8 @@ TfrmConverter* frmConverter = nullptr;
 std::string ConfigFileName = kConfigFileName;
 std::string ConfigWriteFileName = kConfigFileName;
 const char* const kBrowseTitle = "Select directory for change property";
+const char* const kStopCaption = "&Stop";
+const char* const kStoppedMessage = "Stopped: %s files were not converted.";
 
 namespace {
 
@@ -116,6 +119,14 @@ void TfrmConverter::FormShow(TObject*) {
 }
 
 void TfrmConverter::FormCloseQuery(TObject*, bool& CanClose) {
+  // The window cannot go while a run converts: the run stops after its current form, and
+  // the window closes once it has ended.
+  if (FRunning) {
+    FStopRequested = true;
+    FCloseAfterRun = true;
+    CanClose = false;
+    return;
+  }
   CanClose = true;
   try {
     WriteSettings();
@@ -161,36 +172,77 @@ void TfrmConverter::mmiExitClick(TObject*) {
 }
 
 void TfrmConverter::bbnStartClick(TObject*) {
-  Screen->SetCursor(crHourGlass);
-  try {
-    FFoundFiles->Clear();
-    FindFiles(FDirectory);
-    std::vector<std::string> files;
-    files.reserve(static_cast<size_t>(FFoundFiles->Count()));
-    for (int i = 0; i < FFoundFiles->Count(); ++i) files.push_back(FFoundFiles->Strings(i));
-    BatchOptions options;
-    options.backup = FBackup;
-    options.jobs = 1;
-    BatchCallbacks callbacks;
-    const int found = static_cast<int>(files.size());
-    // The position is set as each file starts, so it reaches 100 as the last one starts.
-    callbacks.fileStarting = [&](int k) { progressBar->SetPosition(ProgressPosition(k, found)); };
-    std::vector<std::string> failures;
-    for (const TUnlistedFolder& u : FUnlistedFolders)
-      failures.push_back(rtl::ShownName(u.folder) + ": " + rtl::OneLine(u.reason));
-    callbacks.fileDone = [&](int k, const BatchFileResult& result) {
-      if (!result.ok) failures.push_back(rtl::ShownName(files[static_cast<size_t>(k)]) + ": " + rtl::OneLine(result.error));
-    };
-    BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
-    counts.unlistedFolders = static_cast<int>(FUnlistedFolders.size());
-    const std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
-    ShowRunSummary(LR, summary, failures, &FSummaryPlacement);
-    progressBar->SetPosition(0);
-  } catch (...) {
-    Screen->SetCursor(crDefault);
-    throw;
+  // During a run the button (and File > Convert) stops it after the form being converted.
+  if (FRunning) {
+    FStopRequested = true;
+    return;
   }
-  Screen->SetCursor(crDefault);
+  // The run shows as busy: everything but the button, now Stop, is off until it ends, and
+  // the window answers between two forms.
+  FRunning = true;
+  FStopRequested = false;
+  std::vector<std::pair<TControl*, bool>> controls;
+  for (TControl* c : std::initializer_list<TControl*>{edtDir, bbnBrowse, cbxBackup, cbxFolder, chklbxDelete, bbnAdd,
+                                                      bbnEdit, bbnDelete}) {
+    controls.emplace_back(c, c->Enabled());
+    c->SetEnabled(false);
+  }
+  std::vector<std::pair<TMenuItem*, bool>> items;
+  for (TMenuItem* m : {mmiChangedirectory, mmiLanguage, mmiAbout}) {
+    items.emplace_back(m, m->Enabled());
+    m->SetEnabled(false);
+  }
+  const std::string startCaption = bbnStart->Caption(), beginCaption = mmiBegin->Caption();
+  bbnStart->SetCaption(LR->TranslateString(kStopCaption));
+  mmiBegin->SetCaption(LR->TranslateString(kStopCaption));
+  struct Restore {
+    std::function<void()> undo;
+    ~Restore() { undo(); }
+  } restore{[&] {
+    for (auto& [c, enabled] : controls) c->SetEnabled(enabled);
+    for (auto& [m, enabled] : items) m->SetEnabled(enabled);
+    bbnStart->SetCaption(startCaption);
+    mmiBegin->SetCaption(beginCaption);
+    Screen->SetCursor(crDefault);
+    FRunning = false;
+  }};
+  Screen->SetCursor(crHourGlass);
+  FFoundFiles->Clear();
+  FindFiles(FDirectory);
+  std::vector<std::string> files;
+  files.reserve(static_cast<size_t>(FFoundFiles->Count()));
+  for (int i = 0; i < FFoundFiles->Count(); ++i) files.push_back(FFoundFiles->Strings(i));
+  BatchOptions options;
+  options.backup = FBackup;
+  options.jobs = 1;
+  options.stopRequested = [this] { return FStopRequested; };
+  BatchCallbacks callbacks;
+  const int found = static_cast<int>(files.size());
+  // The position is set as each file starts, so it reaches 100 as the last one starts.
+  callbacks.fileStarting = [&](int k) {
+    progressBar->SetPosition(ProgressPosition(k, found));
+    Application->ProcessMessages();
+  };
+  std::vector<std::string> failures;
+  for (const TUnlistedFolder& u : FUnlistedFolders)
+    failures.push_back(rtl::ShownName(u.folder) + ": " + rtl::OneLine(u.reason));
+  callbacks.fileDone = [&](int k, const BatchFileResult& result) {
+    if (!result.ok) failures.push_back(rtl::ShownName(files[static_cast<size_t>(k)]) + ": " + rtl::OneLine(result.error));
+  };
+  BatchCounts counts = RunBatch(files, *CharactersList, options, callbacks);
+  counts.unlistedFolders = static_cast<int>(FUnlistedFolders.size());
+  std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
+  if (counts.notStarted > 0)
+    summary += "\r\n" + rtl::Format(LR->TranslateString(kStoppedMessage), {rtl::IntToStr(counts.notStarted)});
+  ShowRunSummary(LR, summary, failures, &FSummaryPlacement);
+  progressBar->SetPosition(0);
+  restore.undo();
+  restore.undo = [] {};
+  // A close asked for during the run waited for it.
+  if (FCloseAfterRun) {
+    FCloseAfterRun = false;
+    Close();
+  }
 }
 
 void TfrmConverter::bbnDeleteClick(TObject*) {

@@ -111,6 +111,10 @@ class TfrmConverter : public controls::TForm {
   bool FCloseRefused = false;
   // The language the window system was last told of.
   std::string FLanguageCode;
+  // A run is converting; Stop (or a close) asked it to end after the current form.
+  bool FRunning = false;
+  bool FStopRequested = false;
+  bool FCloseAfterRun = false;
 
  public:
   // The summary box's place and size as the user left them ("Summary" in [Window]).
@@ -126,6 +130,9 @@ extern std::string ConfigWriteFileName;
 
 // The title of the folder chooser and the messages of the window.
 extern const char* const kBrowseTitle;
+// The Convert button's caption during a run, and the summary's line after a stopped run.
+extern const char* const kStopCaption;
+extern const char* const kStoppedMessage;
 
 // The run's summary in the translated message box; when files failed, the box also shows
 // them ("<file>: <reason>", one a line) in a read-only field named "Details" below its

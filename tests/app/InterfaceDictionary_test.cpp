@@ -3,6 +3,7 @@
 
 #include "app/InterfaceDictionary.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -98,7 +99,7 @@ TEST_F(InterfaceDictionary, KnowsEveryTextOfTheProgramInEveryLanguageAndNothingE
   }
   // Texts the code shows.
   for (const char* text : {kSummaryTemplate, kBrowseTitle, kLinesSuffix, kAddItemCaption, kEditItemCaption,
-                           kTitleBarMessage, kPatternMessage, kOwnKeyMessage})
+                           kTitleBarMessage, kPatternMessage, kOwnKeyMessage, kStopCaption, kStoppedMessage})
     texts.insert(text);
   for (const std::string& title : LRmsg::MessageDialogTables->Titles)
     if (!title.empty()) texts.insert(title);
@@ -169,6 +170,12 @@ TEST_F(InterfaceDictionary, NoWindowHoldsTwoCaptionsWithOneAcceleratorInAnyLangu
   std::vector<std::vector<std::string>> scopes;
   for (TForm* window : std::initializer_list<TForm*>{main, options.get(), about.get()})
     for (auto& scope : AcceleratorScopes(*window)) scopes.push_back(std::move(scope));
+  // During a run the Convert button and menu item read Stop, beside the same captions.
+  for (std::size_t s : {std::size_t(0), std::size_t(1)}) {
+    std::vector<std::string> running = scopes[s];
+    std::replace(running.begin(), running.end(), std::string("&Convert"), std::string(kStopCaption));
+    scopes.push_back(running);
+  }
   // The buttons of a question box.
   const auto& buttons = LRmsg::MessageDialogTables->ButtonCaptions;
   scopes.push_back({buttons[mbYes], buttons[mbNo], buttons[mbOK], buttons[mbCancel]});

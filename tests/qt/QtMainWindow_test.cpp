@@ -246,7 +246,7 @@ TEST_F(QtMainWindow, ConvertRunsTheBatchAndShowsTheSummary) {
   std::string summary;
   bool busy = false;
   int barAtSummary = -1;
-  QTimer::singleShot(0, [&] {
+  qttest::WhenModalOpens([&] {
     // The summary box (a plain message box, or the program's own message window): its texts,
     // then Return on its default button.
     QWidget* box = QApplication::activeModalWidget();

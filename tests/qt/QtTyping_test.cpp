@@ -29,6 +29,7 @@
 #include "platform/qt/QtWidgets.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Program.h"
+#include "platform/streaming/ObjectText.h"
 #include "tests/qt/QtTestApp.h"
 #include "tests/support/TestSupport.h"
 
@@ -359,7 +360,7 @@ TEST_F(QtTyping, SummaryListsTheFailedFilesToCopy) {
   w->edtDir->SetText(t.file("forms/*.dfm"));
   std::string copied, text;
   bool closed = false;
-  QTimer::singleShot(0, [&] {
+  qttest::WhenModalOpens([&] {
     QWidget* box = QApplication::activeModalWidget();
     auto* details = box ? box->findChild<QPlainTextEdit*>() : nullptr;
     if (!details) {
@@ -538,7 +539,7 @@ TEST_F(QtTyping, TheSummaryOfManyFailuresCanBeResizedAndIsRemembered) {
   int shownLines = 0, listHeight = 0, grownListHeight = 0;
   bool sizeable = false;
   const auto look = [&](QSize* size, bool resize) {
-    QTimer::singleShot(0, [&, size, resize] {
+    qttest::WhenModalOpens([&, size, resize] {
       QWidget* box = QApplication::activeModalWidget();
       auto* details = box ? box->findChild<QPlainTextEdit*>() : nullptr;
       if (!details) {
@@ -573,6 +574,66 @@ TEST_F(QtTyping, TheSummaryOfManyFailuresCanBeResizedAndIsRemembered) {
   w->Close();
   EXPECT_EQ(ConfigValue("Window", "SummaryWidth"), std::to_string(resized.width()));
   EXPECT_EQ(ConfigValue("Window", "SummaryHeight"), std::to_string(w->FSummaryPlacement->height));
+}
+
+}  // namespace
+
+namespace {
+
+// A run shows as busy: while it converts, the window's other controls are off and its
+// Convert button reads Stop; Stop ends the run after the form being converted, and the
+// summary says how many were not converted. A close asked for during a run waits for it.
+TEST_F(QtTyping, ARunShowsAsBusyAndStopEndsItAfterTheCurrentForm) {
+  OpenMainWindow();
+  constexpr int kForms = 30;
+  const std::string form = streaming::TextToResource("object F: TF\r\n  Flat = True\r\n  Tag = 1\r\nend\r\n");
+  for (int i = 0; i < kForms; ++i) t.write("forms/F" + std::to_string(100 + i) + ".dfm", form);
+  w->edtDir->SetText(t.file("forms/*.dfm"));
+  auto* start = As<QPushButton>(w->bbnStart);
+  bool addOff = false, fieldOff = false, rulesOff = false;
+  QString during;
+  std::string summary;
+  QTimer::singleShot(0, [&] {
+    addOff = !WidgetOrThrow(w->bbnAdd)->isEnabled();
+    fieldOff = !WidgetOrThrow(w->edtDir)->isEnabled();
+    rulesOff = !WidgetOrThrow(w->chklbxDelete)->isEnabled();
+    during = start->text();
+    qttest::WhenModalOpens([&] {
+      QWidget* box = QApplication::activeModalWidget();
+      for (const QLabel* label : box->findChildren<QLabel*>()) summary += label->text().toStdString() + "|";
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(start, Qt::LeftButton);  // Stop
+  });
+  QTest::mouseClick(start, Qt::LeftButton);
+  EXPECT_TRUE(addOff);
+  EXPECT_TRUE(fieldOff);
+  EXPECT_TRUE(rulesOff);
+  EXPECT_EQ(during, QStringLiteral("&Stop"));
+  // The first form was being converted when Stop came: it is done, no other was touched.
+  int converted = 0;
+  for (int i = 0; i < kForms; ++i) converted += fs::exists(t.file("forms/F" + std::to_string(100 + i) + ".~df"));
+  EXPECT_EQ(converted, 1);
+  EXPECT_NE(summary.find("Find files: 1"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Error files: 0"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("Stopped: " + std::to_string(kForms - 1) + " files were not converted."), std::string::npos)
+      << summary;
+  // Afterwards everything is back.
+  EXPECT_EQ(start->text(), QStringLiteral("&Convert"));
+  EXPECT_TRUE(WidgetOrThrow(w->bbnAdd)->isEnabled());
+  EXPECT_TRUE(WidgetOrThrow(w->edtDir)->isEnabled());
+
+  // A close during the next run: the run stops and the window closes after it.
+  QTimer::singleShot(0, [&] {
+    qttest::WhenModalOpens([&] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    w->Close();
+    EXPECT_TRUE(WidgetOrThrow(w)->isVisible());
+  });
+  QTest::mouseClick(start, Qt::LeftButton);
+  EXPECT_FALSE(WidgetOrThrow(w)->isVisible());
+  converted = 0;
+  for (int i = 0; i < kForms; ++i) converted += fs::exists(t.file("forms/F" + std::to_string(100 + i) + ".~df"));
+  EXPECT_EQ(converted, 1);  // the first form again, and none after it
 }
 
 }  // namespace
