@@ -9,9 +9,9 @@
 -Spanish:>Carpeta de los archivos de formulario a convertir:
 
 -English:>&Browse...
--German:>&Durchsuchen...
+-German:>Du&rchsuchen...
 -French:>&Parcourir...
--Spanish:>&Examinar...
+-Spanish:>E&xaminar...
 
 -English:>Create backup files
 -German:>Sicherungsdateien anlegen
@@ -29,9 +29,9 @@
 -Spanish:>&Convertir
 
 -English:>&Add...
--German:>&Hinzufügen...
--French:>&Ajouter...
--Spanish:>&Añadir...
+-German:>Hin&zufügen...
+-French:>A&jouter...
+-Spanish:>Aña&dir...
 
 -English:>&Edit...
 -German:>&Bearbeiten...
@@ -41,7 +41,7 @@
 -English:>&Delete
 -German:>&Löschen
 -French:>&Supprimer
--Spanish:>&Eliminar
+-Spanish:>E&liminar
 
 -English:>&File
 -German:>&Datei
@@ -230,6 +230,26 @@
 
 -English:>Questions and reports: see the project notes
 -German:>Fragen und Meldungen: siehe die Projekthinweise
--French:>Questions et signalements : voir les notes du projet
--Spanish:>Preguntas e informes: véanse las notas del proyecto
+-French:>Questions et signalements : notes du projet
+-Spanish:>Preguntas e informes: notas del proyecto
 
+
+-English:>The lines give the new value only, e.g. 'Tahoma'
+-German:>Die Zeilen geben nur den neuen Wert an, z. B. 'Tahoma'
+-French:>Les lignes donnent seulement la nouvelle valeur, p. ex. 'Tahoma'
+-Spanish:>Las líneas dan solo el nuevo valor, p. ej. 'Tahoma'
+
+-English:>A replacement line begins with the rule's own property, so the rule would replace its own lines and every form would fail. The lines give the new value only.¶¶Keep only the value of such lines?
+-German:>Eine Ersetzungszeile beginnt mit der Eigenschaft der Regel selbst; die Regel würde so ihre eigenen Zeilen ersetzen, und jedes Formular schlüge fehl. Die Zeilen geben nur den neuen Wert an.¶¶Von solchen Zeilen nur den Wert behalten?
+-French:>Une ligne de remplacement commence par la propriété de la règle elle-même : la règle remplacerait ses propres lignes et chaque fiche échouerait. Les lignes donnent seulement la nouvelle valeur.¶¶Ne garder que la valeur de ces lignes ?
+-Spanish:>Una línea de reemplazo empieza con la propiedad de la propia regla, así que la regla reemplazaría sus propias líneas y todos los formularios fallarían. Las líneas dan solo el nuevo valor.¶¶¿Conservar solo el valor de esas líneas?
+
+-English:>&Stop
+-German:>&Anhalten
+-French:>A&rrêter
+-Spanish:>De&tener
+
+-English:>Stopped: %s files were not converted.
+-German:>Angehalten: %s Dateien wurden nicht umgewandelt.
+-French:>Arrêté : %s fichiers n'ont pas été convertis.
+-Spanish:>Detenido: %s archivos no se convirtieron.

@@ -9,6 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StagedFile.h"
+#include "platform/streaming/Streams.h"
 
 const char* const kInterfaceDictionaryName = "Convert.lgf";
 
@@ -63,6 +64,18 @@ bool MakeInterfaceDictionary(const std::string& utf8TextFile, const std::string&
         }
   }
   if (reported.empty()) dictionary.SaveToFile(dictionaryFile);
+  // The shipped file is our own writer's output: it must read back whole, pictures and
+  // word order included, under the strictest reading.
+  if (reported.empty()) {
+    try {
+      streaming::TFileStream written(dictionaryFile, streaming::TFileStream::Mode::fmOpenRead);
+      TItemSession again;
+      again.LoadFromStreamChecked(written);
+      if (again.EntryCount() != dictionary.EntryCount()) reported.push_back("the saved file holds other entries");
+    } catch (const std::exception& e) {
+      reported.push_back(std::string("the saved file does not read back: ") + e.what());
+    }
+  }
   SetDictionaryErrorBox(nullptr);
   if (!reported.empty()) {
     error = utf8TextFile + ": " + reported.front();

@@ -7,7 +7,7 @@
 // Columns, in this order, each numbered: English, German, French and Spanish, captioned
 // "English", "Deutsch", "Français", "Español" (in the ANSI code page), tagged "-English:",
 // "-German:", "-French:", "-Spanish:". "mmi" + a column's name names its Language menu
-// item, so every name is a valid component name.
+// item (a character that cannot stand in a component name becomes "_").
 
 #include <string>
 

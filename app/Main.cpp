@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/About.h"
 #include "app/InterfaceDictionary.h"
@@ -28,6 +29,8 @@ TfrmConverter* frmConverter = nullptr;
 std::string ConfigFileName = kConfigFileName;
 std::string ConfigWriteFileName = kConfigFileName;
 const char* const kBrowseTitle = "Select directory for change property";
+const char* const kStopCaption = "&Stop";
+const char* const kStoppedMessage = "Stopped: %s files were not converted.";
 
 namespace {
 
@@ -117,6 +120,14 @@ void TfrmConverter::FormShow(TObject*) {
 }
 
 void TfrmConverter::FormCloseQuery(TObject*, bool& CanClose) {
+  // The window cannot go while a run converts: the run stops after its current form, and
+  // the window closes once it has ended.
+  if (FRunning) {
+    FStopRequested = true;
+    FCloseAfterRun = true;
+    CanClose = false;
+    return;
+  }
   CanClose = true;
   try {
     WriteSettings();
@@ -162,35 +173,76 @@ void TfrmConverter::mmiExitClick(TObject*) {
 }
 
 void TfrmConverter::bbnStartClick(TObject*) {
-  Screen->SetCursor(crHourGlass);
-  try {
-    FFoundFiles->Clear();
-    FindFiles(FDirectory);
-    const std::vector<std::string> files = FFoundForms.Paths();
-    BatchOptions options;
-    options.backup = FBackup;
-    options.jobs = 1;
-    BatchCallbacks callbacks;
-    const int found = static_cast<int>(files.size());
-    // The position is set as each file starts, so it reaches 100 as the last one starts.
-    callbacks.fileStarting = [&](int k) { progressBar->SetPosition(ProgressPosition(k, found)); };
-    std::vector<std::string> failures;
-    for (const TUnlistedFolder& u : FUnlistedFolders)
-      failures.push_back(rtl::ShownName(u.folder) + ": " + rtl::OneLine(u.reason));
-    callbacks.fileDone = [&](int k, const BatchFileResult& result) {
-      if (!result.ok) failures.push_back(rtl::ShownName(files[static_cast<size_t>(k)]) + ": " + rtl::OneLine(result.error));
-    };
-    BatchCounts counts = RunBatch(FFoundForms, *CharactersList, options, callbacks);
-    FFoundForms = TFormList{};  // its folders stay open no longer than the run
-    counts.unlistedFolders = static_cast<int>(FUnlistedFolders.size());
-    const std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
-    ShowRunSummary(LR, summary, failures);
-    progressBar->SetPosition(0);
-  } catch (...) {
-    Screen->SetCursor(crDefault);
-    throw;
+  // During a run the button (and File > Convert) stops it after the form being converted.
+  if (FRunning) {
+    FStopRequested = true;
+    return;
   }
-  Screen->SetCursor(crDefault);
+  // The run shows as busy: everything but the button, now Stop, is off until it ends, and
+  // the window answers between two forms.
+  FRunning = true;
+  FStopRequested = false;
+  std::vector<std::pair<TControl*, bool>> controls;
+  for (TControl* c : std::initializer_list<TControl*>{edtDir, bbnBrowse, cbxBackup, cbxFolder, chklbxDelete, bbnAdd,
+                                                      bbnEdit, bbnDelete}) {
+    controls.emplace_back(c, c->Enabled());
+    c->SetEnabled(false);
+  }
+  std::vector<std::pair<TMenuItem*, bool>> items;
+  for (TMenuItem* m : {mmiChangedirectory, mmiLanguage, mmiAbout}) {
+    items.emplace_back(m, m->Enabled());
+    m->SetEnabled(false);
+  }
+  const std::string startCaption = bbnStart->Caption(), beginCaption = mmiBegin->Caption();
+  bbnStart->SetCaption(LR->TranslateString(kStopCaption));
+  mmiBegin->SetCaption(LR->TranslateString(kStopCaption));
+  struct Restore {
+    std::function<void()> undo;
+    ~Restore() { undo(); }
+  } restore{[&] {
+    for (auto& [c, enabled] : controls) c->SetEnabled(enabled);
+    for (auto& [m, enabled] : items) m->SetEnabled(enabled);
+    bbnStart->SetCaption(startCaption);
+    mmiBegin->SetCaption(beginCaption);
+    Screen->SetCursor(crDefault);
+    FRunning = false;
+  }};
+  Screen->SetCursor(crHourGlass);
+  FFoundFiles->Clear();
+  FindFiles(FDirectory);
+  const std::vector<std::string> files = FFoundForms.Paths();
+  BatchOptions options;
+  options.backup = FBackup;
+  options.jobs = 1;
+  options.stopRequested = [this] { return FStopRequested; };
+  BatchCallbacks callbacks;
+  const int found = static_cast<int>(files.size());
+  // The position is set as each file starts, so it reaches 100 as the last one starts.
+  callbacks.fileStarting = [&](int k) {
+    progressBar->SetPosition(ProgressPosition(k, found));
+    Application->ProcessMessages();
+  };
+  std::vector<std::string> failures;
+  for (const TUnlistedFolder& u : FUnlistedFolders)
+    failures.push_back(rtl::ShownName(u.folder) + ": " + rtl::OneLine(u.reason));
+  callbacks.fileDone = [&](int k, const BatchFileResult& result) {
+    if (!result.ok) failures.push_back(rtl::ShownName(files[static_cast<size_t>(k)]) + ": " + rtl::OneLine(result.error));
+  };
+  BatchCounts counts = RunBatch(FFoundForms, *CharactersList, options, callbacks);
+  FFoundForms = TFormList{};  // its folders stay open no longer than the run
+  counts.unlistedFolders = static_cast<int>(FUnlistedFolders.size());
+  std::string summary = FormatSummary(LR->TranslateString(kSummaryTemplate), counts);
+  if (counts.notStarted > 0)
+    summary += "\r\n" + rtl::Format(LR->TranslateString(kStoppedMessage), {rtl::IntToStr(counts.notStarted)});
+  ShowRunSummary(LR, summary, failures, &FSummaryPlacement);
+  progressBar->SetPosition(0);
+  restore.undo();
+  restore.undo = [] {};
+  // A close asked for during the run waited for it.
+  if (FCloseAfterRun) {
+    FCloseAfterRun = false;
+    Close();
+  }
 }
 
 void TfrmConverter::bbnDeleteClick(TObject*) {
@@ -254,6 +306,9 @@ void TfrmConverter::ReadSettings() {
   }
 }
 
+// The summary box's keys in [Window].
+static constexpr const char* kSummaryPlacement = "Summary";
+
 void TfrmConverter::WriteSettings() {
   std::optional<int> language;
   if (FLanguageItem) language = FLanguageItem->MenuIndex();
@@ -262,9 +317,11 @@ void TfrmConverter::WriteSettings() {
   const rtl::TUpdateLock lock(ConfigFileName);
   WriteConfig(ConfigFileName, *CharactersList, edtDir->Text(), language);
   WriteWindowPlacement(ConfigFileName, {Left(), Top(), ClientWidth(), ClientHeight()});
+  if (FSummaryPlacement) WriteWindowPlacement(ConfigFileName, *FSummaryPlacement, kSummaryPlacement);
 }
 
 void TfrmConverter::RestorePlacement() {
+  FSummaryPlacement = ReadWindowPlacement(ConfigFileName, kSummaryPlacement);
   const std::optional<WindowPlacement> p = ReadWindowPlacement(ConfigFileName);
   if (!p) return;
   const int width = p->width + (Width() - ClientWidth());
@@ -349,6 +406,10 @@ void TfrmConverter::chklbxDeleteDblClick(TObject*) {
 void TfrmConverter::mmiAboutClick(TObject*) {
   components::TOwnedPtr<TfrmAboutConverter> about(new TfrmAboutConverter(this));
   ShareLocaliser(*about->LR);
+  // The centred lines that size themselves to their text, centred again in the language
+  // shown: a longer translation would otherwise grow to the right of its designed place.
+  for (TLabel* label : {about->Label2, about->Label3, about->Label5})
+    if (label && label->AutoSize()) label->SetLeft(std::max(0, (about->ClientWidth() - label->Width()) / 2));
   about->ShowModal();
 }
 
@@ -360,7 +421,8 @@ void TfrmConverter::ShareLocaliser(TLingora& dialogLocaliser) {
   if (!LR->CurrentLangName().empty()) dialogLocaliser.SetLanguageByName(LR->CurrentLangName());
 }
 
-int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<std::string>& failures) {
+int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<std::string>& failures,
+                   std::optional<WindowPlacement>* placement) {
   if (failures.empty()) return LRMessageDlg(LR, summary, mtInformation, {mbOK}, 0);
   components::TOwnedPtr<LRmsg::TMessageForm> box;
   try {
@@ -371,30 +433,56 @@ int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<s
   }
   // Below the box's own text and button: the failed files, one a line, in a read-only
   // field the user can select and copy from.
-  constexpr int kMargin = 8, kLineHeight = 13, kShownLines = 8, kMinWidth = 420;
+  constexpr int kMargin = 8, kLineHeight = 13, kShownLines = 20, kMinWidth = 420;
   const int oldWidth = box->ClientWidth(), oldHeight = box->ClientHeight();
-  // As wide as the longest line (and its scroll bar), within three quarters of the screen.
+  // As wide as the longest line (and its scroll bar), within three quarters of the screen;
+  // up to 20 lines high, within half of it.
   int longest = kMinWidth;
   for (const std::string& failure : failures) longest = std::max(longest, box->Canvas()->TextWidth(failure) + 24);
   const int width = std::max(oldWidth, std::min(longest, Screen->Width() * 3 / 4) + 2 * kMargin);
   const int rows = std::min(static_cast<int>(failures.size()), kShownLines);
-  const int height = rows * kLineHeight + 2 * kLineHeight;  // room for the frame and a scroll bar
+  const int height =
+      std::max(3 * kLineHeight, std::min(rows * kLineHeight + 2 * kLineHeight, Screen->Height() / 2));
+  std::vector<std::pair<TControl*, int>> buttons;  // and their left at the box's first width
   for (int i = 0; i < box->ControlCount(); ++i)
-    if (auto* button = dynamic_cast<TButton*>(box->Controls(i)))
-      button->SetLeft(button->Left() + (width - oldWidth) / 2);
-  box->SetClientWidth(width);
-  box->SetClientHeight(oldHeight + height + kMargin);
-  box->SetLeft(box->Left() - (width - oldWidth) / 2);
-  box->SetTop(box->Top() - (height + kMargin) / 2);
+    if (auto* button = dynamic_cast<TButton*>(box->Controls(i))) buttons.emplace_back(button, button->Left());
   auto* details = new TMemo(box.get());
   details->SetName("Details");
   details->SetParent(box.get());
   details->SetReadOnly(true);
   details->SetWordWrap(false);
   details->SetScrollBars(ssBoth);
-  details->SetBounds(kMargin, oldHeight, width - 2 * kMargin, height);
   for (const std::string& failure : failures) details->Lines()->Add(failure);
-  return box->ShowModal();
+  // The user may make the box larger: the buttons stay centred, the list takes the room.
+  const int minWidth = width, minHeight = oldHeight + 3 * kLineHeight + kMargin;
+  LRmsg::TMessageForm* form = box.get();
+  const auto layout = [form, details, buttons, oldWidth, oldHeight] {
+    const int w = form->ClientWidth(), h = form->ClientHeight();
+    for (const auto& [button, left] : buttons) button->SetLeft(left + (w - oldWidth) / 2);
+    details->SetBounds(kMargin, oldHeight, std::max(0, w - 2 * kMargin), std::max(0, h - oldHeight - kMargin));
+  };
+  box->SetBorderStyle(bsSizeable);
+  box->SetClientWidth(width);
+  box->SetClientHeight(oldHeight + height + kMargin);
+  box->SetLeft(box->Left() - (width - oldWidth) / 2);
+  box->SetTop(box->Top() - (height + kMargin) / 2);
+  if (placement && *placement) {
+    const WindowPlacement& p = **placement;
+    const int frameW = box->Width() - box->ClientWidth(), frameH = box->Height() - box->ClientHeight();
+    if (p.width >= minWidth && p.height >= minHeight && p.left >= 0 && p.top >= 0 &&
+        p.left + p.width + frameW <= Screen->Width() && p.top + p.height + frameH <= Screen->Height())
+      box->SetBounds(p.left, p.top, p.width + frameW, p.height + frameH);
+  }
+  layout();
+  box->OnResize = [form, layout, minWidth, minHeight](components::TObject*) {
+    // Never smaller than it opened.
+    if (form->ClientWidth() < minWidth) form->SetClientWidth(minWidth);
+    if (form->ClientHeight() < minHeight) form->SetClientHeight(minHeight);
+    layout();
+  };
+  const int result = box->ShowModal();
+  if (placement) *placement = WindowPlacement{box->Left(), box->Top(), box->ClientWidth(), box->ClientHeight()};
+  return result;
 }
 
 std::string LanguageCode(const std::string& languageName) {
@@ -415,6 +503,24 @@ void TfrmConverter::LanguageClick(TObject* Sender) {
   if (code != FLanguageCode) CurrentBackend().SetLanguage(code);
   FLanguageCode = code;
 }
+
+namespace {
+
+// The name of a language's menu item: "mmi" and the language's name, each character that
+// cannot stand in a component name as "_" ("Lang-2" gives mmiLang_2), and a number after it
+// when another component of the window has that name already. The caption keeps the name.
+std::string LanguageItemName(const TComponent& owner, const std::string& languageName) {
+  std::string base = "mmi";
+  for (const char c : languageName) {
+    const bool fits = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    base += fits ? c : '_';
+  }
+  std::string name = base;
+  for (int n = 2; owner.FindComponent(name); ++n) name = base + "_" + std::to_string(n);
+  return name;
+}
+
+}  // namespace
 
 void TfrmConverter::LoadLanguages() {
   try {
@@ -438,7 +544,7 @@ void TfrmConverter::LoadLanguages() {
     for (int i = 0; i < languages->Count(); ++i) {
       const TLanguage* language = languages->Language(i);
       auto* item = new TMenuItem(this);
-      item->SetName("mmi" + language->Name);
+      item->SetName(LanguageItemName(*this, language->Name));
       item->SetCaption(language->Caption);
       item->OnClick.Bind("LanguageClick", [this](TObject* s) { LanguageClick(s); });
       item->SetRadioItem(true);

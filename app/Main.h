@@ -5,10 +5,12 @@
 // Settings), which formwright-cli calls as well.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "convert/FindFiles.h"
+#include "convert/Settings.h"
 #include "localiser/Localiser.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/CheckLst.h"
@@ -110,6 +112,14 @@ class TfrmConverter : public controls::TForm {
   bool FCloseRefused = false;
   // The language the window system was last told of.
   std::string FLanguageCode;
+  // A run is converting; Stop (or a close) asked it to end after the current form.
+  bool FRunning = false;
+  bool FStopRequested = false;
+  bool FCloseAfterRun = false;
+
+ public:
+  // The summary box's place and size as the user left them ("Summary" in [Window]).
+  std::optional<WindowPlacement> FSummaryPlacement;
 };
 
 // The one main window, created by the entry point.
@@ -121,11 +131,17 @@ extern std::string ConfigWriteFileName;
 
 // The title of the folder chooser and the messages of the window.
 extern const char* const kBrowseTitle;
+// The Convert button's caption during a run, and the summary's line after a stopped run.
+extern const char* const kStopCaption;
+extern const char* const kStoppedMessage;
 
 // The run's summary in the translated message box; when files failed, the box also shows
 // them ("<file>: <reason>", one a line) in a read-only field named "Details" below its
-// button, from which they can be copied. The modal result of the box.
-int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<std::string>& failures);
+// button, from which they can be copied. That box can be resized, the field growing with
+// it; given `placement`, it opens at the place and client size held there (when they fit
+// the screen and are not below its own), and leaves its last ones there. The modal result.
+int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<std::string>& failures,
+                   std::optional<WindowPlacement>* placement = nullptr);
 
 // The ISO 639 code of a language of the interface dictionary by its name ("German": "de");
 // "" for a language the program does not know.

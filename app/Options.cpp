@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "convert/ConvertEngine.h"
 #include "convert/Settings.h"
 #include "localiser/TranslatedMessage.h"
 #include "localiser/WordText.h"
@@ -18,6 +19,9 @@ const char* const kTitleBarMessage = "The title must not contain the character \
 const char* const kPatternMessage =
     "The settings file cannot keep this property name. It must not be the name of one of the file's own "
     "sections, begin with \"~Lines \", hold \"]\" or a line break, or begin or end with white space.";
+const char* const kOwnKeyMessage =
+    "A replacement line begins with the rule's own property, so the rule would replace its own lines and every "
+    "form would fail. The lines give the new value only.\r\nKeep only the value of such lines?";
 
 components::TClass TfrmOptions::StaticClass() {
   using T = TfrmOptions;
@@ -31,6 +35,7 @@ components::TClass TfrmOptions::StaticClass() {
                                                  .Field("rbnDelete", &T::rbnDelete)
                                                  .Field("rbnReplace", &T::rbnReplace)
                                                  .Field("lblLines", &T::lblLines)
+                                                 .Field("lblValueHint", &T::lblValueHint)
                                                  .Field("memValue", &T::memValue)
                                                  .Field("bbnOk", &T::bbnOk)
                                                  .Field("bbnCancel", &T::bbnCancel)
@@ -86,12 +91,51 @@ std::string RuleRefusal(const std::string& title, const std::string& pattern) {
   return {};
 }
 
+std::vector<int> LinesOfTheRulesOwnKey(const std::string& pattern, bool substrings,
+                                       const std::vector<std::string>& lines) {
+  TCharacterItem rule;
+  rule.PropertyName = rtl::UpperCase(rtl::TrimBlanks(pattern));
+  rule.IncludeSubString = substrings;
+  rule.Action = false;
+  std::vector<int> own;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string key = LineKey(lines[i]);
+    if (!key.empty() && RuleMatchesKey(rule, key)) own.push_back(static_cast<int>(i));
+  }
+  return own;
+}
+
+std::string ValueOfLine(const std::string& line) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) return line;
+  const std::size_t value = line.find_first_not_of(" \t", eq + 1);
+  return value == std::string::npos ? std::string() : line.substr(value);
+}
+
 void TfrmOptions::FormCloseQuery(TObject*, bool& CanClose) {
   if (ModalResult() != mrOk) return;
   const std::string refusal = RuleRefusal(edtTitle->Text(), edtProperty->Text());
-  if (refusal.empty()) return;
-  CanClose = false;
-  LRMessageDlg(LR, refusal, mtError, {mbOK}, 0);
+  if (!refusal.empty()) {
+    CanClose = false;
+    LRMessageDlg(LR, refusal, mtError, {mbOK}, 0);
+    return;
+  }
+  if (!rbnReplace->Checked()) return;
+  std::vector<std::string> lines;
+  for (int i = 0; i < memValue->Lines()->Count(); ++i) lines.push_back(memValue->Lines()->Strings(i));
+  const std::vector<int> own = LinesOfTheRulesOwnKey(edtProperty->Text(), cbxSimple->Checked(), lines);
+  if (own.empty()) return;
+  // Yes keeps only the values, No the lines as typed, Cancel goes back to them.
+  switch (LRMessageDlg(LR, kOwnKeyMessage, mtWarning, {mbYes, mbNo, mbCancel}, 0)) {
+    case mrYes:
+      for (int i : own) memValue->Lines()->SetStrings(i, ValueOfLine(lines[static_cast<std::size_t>(i)]));
+      break;
+    case mrNo:
+      break;
+    default:
+      CanClose = false;
+      break;
+  }
 }
 
 void TfrmOptions::ShowRule(const TCharacterItem& rule) {

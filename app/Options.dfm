@@ -4,7 +4,7 @@ object frmOptions: TfrmOptions
   BorderIcons = [biSystemMenu]
   BorderStyle = bsDialog
   Caption = 'Item'
-  ClientHeight = 251
+  ClientHeight = 311
   ClientWidth = 300
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
@@ -62,12 +62,12 @@ object frmOptions: TfrmOptions
     Left = 5
     Top = 105
     Width = 290
-    Height = 111
+    Height = 171
     Caption = 'Action'
     TabOrder = 3
     object lblLines: TLabel
       Left = 251
-      Top = 44
+      Top = 40
       Width = 30
       Height = 13
       Alignment = taRightJustify
@@ -93,11 +93,20 @@ object frmOptions: TfrmOptions
       TabOrder = 1
       OnClick = rbnReplaceClick
     end
+    object lblValueHint: TLabel
+      Left = 23
+      Top = 56
+      Width = 260
+      Height = 26
+      AutoSize = False
+      Caption = 'The lines give the new value only, e.g. '#39'Tahoma'#39
+      WordWrap = True
+    end
     object memValue: TRichEdit
       Left = 23
-      Top = 57
+      Top = 84
       Width = 260
-      Height = 46
+      Height = 80
       ScrollBars = ssBoth
       TabOrder = 2
       WordWrap = False
@@ -106,7 +115,7 @@ object frmOptions: TfrmOptions
   end
   object bbnOk: TBitBtn
     Left = 140
-    Top = 222
+    Top = 282
     Width = 75
     Height = 25
     Caption = 'OK'
@@ -116,7 +125,7 @@ object frmOptions: TfrmOptions
   end
   object bbnCancel: TBitBtn
     Left = 220
-    Top = 222
+    Top = 282
     Width = 75
     Height = 25
     Cancel = True
@@ -136,10 +145,11 @@ object frmOptions: TfrmOptions
       'grbAction'
       'lblProperty'
       'lblTitle'
+      'lblValueHint'
       'rbnDelete'
       'rbnReplace')
     TranslateForm = True
     Left = 8
-    Top = 222
+    Top = 282
   end
 end

@@ -33,6 +33,7 @@ class TfrmOptions : public controls::TForm {
   controls::TRadioButton* rbnDelete = nullptr;
   controls::TRadioButton* rbnReplace = nullptr;
   controls::TLabel* lblLines = nullptr;
+  controls::TLabel* lblValueHint = nullptr;
   controls::TRichEdit* memValue = nullptr;
   controls::TBitBtn* bbnOk = nullptr;
   controls::TBitBtn* bbnCancel = nullptr;
@@ -59,5 +60,14 @@ extern const char* const kEditItemCaption;  // "Edit item"
 // The messages of a refused OK.
 extern const char* const kTitleBarMessage;
 extern const char* const kPatternMessage;
+// The question of an OK whose replacement lines repeat the rule's own property.
+extern const char* const kOwnKeyMessage;
 // What the settings file refuses of a rule, as a message; empty when it can keep it.
 std::string RuleRefusal(const std::string& title, const std::string& pattern);
+// The replacement lines that a replace rule of this pattern would match itself (a line
+// "Font.Name = 'Tahoma'" under the pattern "Font.Name"), by their index; such a rule
+// replaces its own lines without end and makes every form fail.
+std::vector<int> LinesOfTheRulesOwnKey(const std::string& pattern, bool substrings,
+                                       const std::vector<std::string>& lines);
+// The line without its key: what follows its first "=", leading blanks taken off.
+std::string ValueOfLine(const std::string& line);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -75,7 +76,9 @@ std::string Summary(const ConvertCommandOptions& options, const BatchCounts& cou
   if (options.dryRun || options.check)
     return "Would convert: " + std::to_string(counts.changed) + "\n Unchanged files: " +
            std::to_string(counts.unchanged()) + "\n Error files: " + std::to_string(counts.errors()) + kinds;
-  return ForTerminal(FormatSummary(kSummaryTemplate, counts)) + "\n Unchanged files: " +
+  // "Convert files" counts every form the rules went over; say how many of them changed.
+  return ForTerminal(FormatSummary(kSummaryTemplate, counts)) + "\n Changed files: " +
+         std::to_string(counts.changed) + "\n Unchanged files: " +
          std::to_string(counts.unchanged()) + (options.rewriteUnchanged ? " (rewritten)" : " (left alone)") +
          kinds;
 }
@@ -132,6 +135,16 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     err << ShownName(files[static_cast<size_t>(index)]) << ": another run is converting it; waiting for it\n"
         << std::flush;
   };
+  // The first refused write of the list (a full disk, a closed pipe): the list is lost, and
+  // the run says so at its end.
+  std::optional<EOutputError> lostList;
+  const auto flushList = [&] {
+    try {
+      FlushStandardOutput(out);
+    } catch (const EOutputError& e) {
+      if (!lostList) lostList = e;
+    }
+  };
   callbacks.fileDone = [&](int index, const BatchFileResult& r) {
     const std::string& file = files[static_cast<size_t>(index)];
     if (!r.ok) {
@@ -145,8 +158,12 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       // messages do, so that no name makes a line of its own.
       const std::string shown = options.nulSeparated ? file : ShownName(file);
       out << shown << separator;
-      if (r.preview) out << UnifiedDiff(r.preview->before, r.preview->after, ShownName(file), ShownName(file));
-      out << std::flush;
+      // A text form's diff keeps its line breaks, so that patch and git apply take it.
+      if (r.preview && !r.preview->beforeText.empty())
+        out << UnifiedDiffOfTexts(r.preview->beforeText, r.preview->afterText, ShownName(file), ShownName(file));
+      else if (r.preview)
+        out << UnifiedDiff(r.preview->before, r.preview->after, ShownName(file), ShownName(file));
+      flushList();
     }
   };
   BatchCounts counts = RunBatch(found.list, rules, batch, callbacks);
@@ -154,6 +171,11 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   progress.clear();
   // The check's standard output is the bare list; its summary goes with the messages.
   if (!options.quiet) (options.check ? err : out) << Summary(options, counts) << "\n";
+  flushList();
+  if (lostList) {
+    ReportError(err, lostList->Output(), lostList->what());
+    return options.check ? kExitCheckIncomplete : kExitFailure;
+  }
   if (options.check) return counts.errors() > 0 ? kExitCheckIncomplete : counts.changed > 0 ? kExitFailure : kExitOk;
   return counts.errors() > 0 ? kExitFailure : kExitOk;
 }

@@ -7,7 +7,8 @@
 // Exit codes: 0 when no file failed, 1 when some file failed, 2 on a usage error (a bad
 // option, a settings file that is missing, unreadable, misspelt or empty, a target that
 // names nothing). With --check: 0 when no form would change, 1 when some would, 2 on a
-// usage error, 3 when some file could not be read or rewritten (the answer is incomplete).
+// usage error, 3 when some file could not be read or rewritten or the list could not be written
+// (the answer is incomplete).
 
 #include <iosfwd>
 #include <string>

@@ -61,7 +61,7 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
     const bool missing = !rtl::FileExists(path);
     // Read, changed and saved under one lock: imports at once all stay.
     const rtl::TUpdateLock lock(path);
-    auto d = OpenDictionary(path, options.create);
+    auto d = OpenDictionaryToSave(path, options.create);
     if (missing) {
       auto lang = std::make_unique<TLanguage>();
       lang->Name = lang->Caption = "English";

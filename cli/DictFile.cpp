@@ -37,6 +37,13 @@ void SaveDictionary(TItemSession& d, const std::string& path) {
   RaiseStorageError(d);
 }
 
+std::unique_ptr<TItemSession> OpenDictionaryToSave(const std::string& path, bool create) {
+  auto d = OpenDictionary(path, create);
+  if (!d->PicturesFault().empty())
+    throw ELangException("Format " + path + " is not a dictinary format: " + d->PicturesFault());
+  return d;
+}
+
 TLanguage& ColumnNamed(TItemSession& d, const std::string& name) {
   const int row = d.GetLanguages()->IndexOf(name);
   if (row == -1) throw ELangException("Language not registration.\r\nThis is " + name);

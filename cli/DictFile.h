@@ -21,6 +21,9 @@ std::string CommandLinePath(const std::string& fileName);
 // dictionary starts empty. Raises on failure (rtl::EFOpenError for a missing file, the
 // dictionary's own errors otherwise).
 std::unique_ptr<TItemSession> OpenDictionary(const std::string& path, bool create = false);
+// OpenDictionary for a command that saves the dictionary: a pictures section the reader
+// passed over would be lost by the save, so it is refused with the dictionary's message.
+std::unique_ptr<TItemSession> OpenDictionaryToSave(const std::string& path, bool create = false);
 
 // Saves the dictionary with a backup; a failure raises rtl::EWriteError with the
 // dictionary's message, so the commands see every failure as an exception.

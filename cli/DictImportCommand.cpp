@@ -72,7 +72,7 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
     QuietErrorBox quiet;
     // Read, changed and saved under one lock: imports at once all stay.
     const rtl::TUpdateLock lock(path);
-    auto d = OpenDictionary(path, options.create);
+    auto d = OpenDictionaryToSave(path, options.create);
     const int before = d->EntryCount();
     TMergeCounts total;
     for (std::size_t i = 0; i < options.inputs.size(); ++i) {

@@ -171,7 +171,7 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
       "Exit codes: 0 no file failed, 1 some file failed, 2 usage error (also a settings file that is missing, "
       "unreadable, holds no rule or an unknown section, and targets that name no file).\n"
       "With --check: 0 no form would change, 1 some would, 2 usage error, 3 some file could not be read or "
-      "rewritten.");
+      "rewritten, or the list could not be written.");
   cmd->callback([&options, &action, cmd, del, rep, sub, nosub, from] {
     // The rule options in the order given: --substring applies to the rules after it.
     std::map<const CLI::Option*, size_t> seen;

@@ -82,7 +82,9 @@ Pending Prepare(int index, const TFormEntry& entry, const TFormJob& job, const T
     r.converted = p.prepared->result;
     r.changed = p.prepared->changed;
     r.leftAlone = p.prepared->leftAlone;
-    if (job.keepLines) r.preview = FormPreview{std::move(p.prepared->before), std::move(p.prepared->after), r.changed};
+    if (job.keepLines)
+      r.preview = FormPreview{std::move(p.prepared->before), std::move(p.prepared->after), r.changed,
+                              std::move(p.prepared->beforeText), std::move(p.prepared->afterText)};
     if (!job.write) p.prepared.reset();
     r.ok = true;
   } catch (const std::exception& e) {
@@ -396,6 +398,10 @@ BatchCounts RunSerial(const std::vector<TFormEntry>& files, const std::vector<st
   int current = 0;
   const TPrepareContext context = ContextFor(options, committer, nullptr, cb, current);
   for (int k = 0; k < counts.found; ++k) {
+    if (options.stopRequested && options.stopRequested()) {
+      counts.notStarted = counts.found - k;
+      break;
+    }
     committer.BeforePrepare(k);
     if (cb.fileStarting) cb.fileStarting(k);
     current = k;

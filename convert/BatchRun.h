@@ -28,13 +28,14 @@ struct BatchCounts {
   int changed = 0;    // of those, the ones whose bytes changed (or, in a dry run, would)
   int unchanged() const { return handled - changed; }
   int leftAlone = 0;  // of those, a kind change's files that were of the target kind already
+  int notStarted = 0;  // files of a stopped run that it never started (no error)
   // Found files by the kind of form they hold (failed ones included, when their kind was
   // known before they failed).
   int binaryForms = 0;
   int textForms = 0;
   // Folders of the file search that could not be listed: failures of the run too.
   int unlistedFolders = 0;
-  int errors() const { return found - handled + unlistedFolders; }
+  int errors() const { return found - handled - notStarted + unlistedFolders; }
 };
 
 // The template with its three "%s" filled by handled, converted and errors().
@@ -76,6 +77,9 @@ struct BatchOptions {
   // For tests: told the form's path after it is opened, locked and checked, just before
   // its bytes are read.
   std::function<void(const std::string& fileName)> beforeRead;
+  // Asked before each file of a run with one job: true stops the run there, after the
+  // files before it are done and in place (the window's Stop).
+  std::function<bool()> stopRequested;
 };
 
 // What a form in conversion is reckoned to take, per byte of the file: its text, the text's

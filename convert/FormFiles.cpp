@@ -477,6 +477,10 @@ std::unique_ptr<TPreparedForm> PrepareForm(const TFormEntry& listed, const TForm
   prepared->leftAlone = t.leftAlone;
   prepared->before = std::move(t.before);
   prepared->after = std::move(t.after);
+  if (job.keepLines && t.kind == TFormKind::Text && t.changed) {
+    prepared->beforeText = form.bytes;
+    prepared->afterText = t.bytes;
+  }
   if (!rules) prepared->result = !t.leftAlone;
   if (t.leftAlone) return prepared;
   const bool writes = t.changed || job.rewriteUnchanged;

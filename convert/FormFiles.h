@@ -86,6 +86,9 @@ struct FormPreview {
   std::vector<std::string> before;  // text lines as read
   std::vector<std::string> after;   // text lines after the rules
   bool changed = false;             // the file's bytes would change
+  // A text form's bytes before and after, line breaks and mark included (empty for a
+  // binary form): a diff of these applies to the file.
+  std::string beforeText, afterText;
 };
 
 // The transform of one form's bytes: no input or output, a function of the bytes and the job.
@@ -140,6 +143,7 @@ struct TPreparedForm {
   bool leftAlone = false; // a kind change of a form of the target kind already
   TFormKind kind = TFormKind::Neither;
   std::vector<std::string> before, after;  // with keepLines
+  std::string beforeText, afterText;       // with keepLines, a changed text form's bytes
   std::unique_ptr<rtl::TStagedFile> backup;
   std::unique_ptr<rtl::TStagedFile> form;  // null when nothing is written
   void Flush();

@@ -171,25 +171,25 @@ std::vector<std::string> UnknownSections(const std::string& fileName, const TCha
   return unknown;
 }
 
-std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName) {
+std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName, const std::string& prefix) {
   rtl::TIniFile ini(fileName);
   WindowPlacement p;
   int* fields[] = {&p.left, &p.top, &p.width, &p.height};
   const char* names[] = {"Left", "Top", "Width", "Height"};
   for (size_t i = 0; i < 4; ++i) {
     constexpr int kUnread = std::numeric_limits<int>::min();
-    *fields[i] = ReadNumber(ini, kWindow, names[i], kUnread);
+    *fields[i] = ReadNumber(ini, kWindow, prefix + names[i], kUnread);
     if (*fields[i] == kUnread) return std::nullopt;
   }
   return p;
 }
 
-void WriteWindowPlacement(const std::string& fileName, const WindowPlacement& placement) {
+void WriteWindowPlacement(const std::string& fileName, const WindowPlacement& placement, const std::string& prefix) {
   rtl::TIniFile ini(fileName);
-  ini.WriteInteger(kWindow, "Left", placement.left);
-  ini.WriteInteger(kWindow, "Top", placement.top);
-  ini.WriteInteger(kWindow, "Width", placement.width);
-  ini.WriteInteger(kWindow, "Height", placement.height);
+  ini.WriteInteger(kWindow, prefix + "Left", placement.left);
+  ini.WriteInteger(kWindow, prefix + "Top", placement.top);
+  ini.WriteInteger(kWindow, prefix + "Width", placement.width);
+  ini.WriteInteger(kWindow, prefix + "Height", placement.height);
 }
 
 void EraseRuleLines(const std::string& fileName, const TCharacterItem& rule, int position) {

@@ -61,13 +61,15 @@ void WriteConfig(const std::string& fileName, const TCharactersList& rules, cons
 // "~Lines <n>" section. A hand-edited file with such a section holds a misspelling.
 std::vector<std::string> UnknownSections(const std::string& fileName, const TCharactersList& rules);
 
-// The main window's place and client size as the last run left them.
+// A window's place and client size as the last run left them: the main window's as [Window]
+// Left, Top, Width, Height; another window's under its prefix ("Summary": SummaryLeft, ...).
 struct WindowPlacement {
   int left = 0, top = 0, width = 0, height = 0;
 };
 // Nothing when the file has no complete placement.
-std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName);
-void WriteWindowPlacement(const std::string& fileName, const WindowPlacement& placement);
+std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName, const std::string& prefix = "");
+void WriteWindowPlacement(const std::string& fileName, const WindowPlacement& placement,
+                          const std::string& prefix = "");
 
 // Erases the lines section of the rule at `position` at once (used by the rule editor).
 void EraseRuleLines(const std::string& fileName, const TCharacterItem& rule, int position);

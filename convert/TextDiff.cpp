@@ -18,7 +18,44 @@ void AppendRange(std::string& out, int start, int count) {
 }
 FW_GCC12_BUG105329_END
 
+// One line of a hunk: its mark, its text and, for a line that keeps its own break, the
+// marker that tells patch the file ends without one.
+void AppendLine(std::string& out, char mark, const std::string& line, bool ownBreaks) {
+  out += mark;
+  out += line;
+  if (!ownBreaks) {
+    out += '\n';
+  } else if (line.empty() || line.back() != '\n') {
+    out += "\n\\ No newline at end of file\n";
+  }
+}
+
+std::string Hunks(const std::vector<std::string>& a, const std::vector<std::string>& b, std::string_view oldName,
+                  std::string_view newName, int context, bool ownBreaks);
+
 }  // namespace
+
+std::vector<std::string> LinesWithBreaks(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t lf = text.find('\n', from);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    lines.emplace_back(text.substr(from, end - from));
+    from = end;
+  }
+  return lines;
+}
+
+std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                        std::string_view oldName, std::string_view newName, int context) {
+  return Hunks(a, b, oldName, newName, context, false);
+}
+
+std::string UnifiedDiffOfTexts(std::string_view a, std::string_view b, std::string_view oldName,
+                               std::string_view newName, int context) {
+  return Hunks(LinesWithBreaks(a), LinesWithBreaks(b), oldName, newName, context, true);
+}
 
 std::vector<DiffEdit> DiffLines(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   const int n = static_cast<int>(a.size());
@@ -110,8 +147,10 @@ std::vector<DiffEdit> DiffLines(const std::vector<std::string>& a, const std::ve
   return edits;
 }
 
-std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std::string>& b,
-                        std::string_view oldName, std::string_view newName, int context) {
+namespace {
+
+std::string Hunks(const std::vector<std::string>& a, const std::vector<std::string>& b, std::string_view oldName,
+                  std::string_view newName, int context, bool ownBreaks) {
   const std::vector<DiffEdit> edits = DiffLines(a, b);
   const int count = static_cast<int>(edits.size());
   std::string out;
@@ -159,11 +198,13 @@ std::string UnifiedDiff(const std::vector<std::string>& a, const std::vector<std
     out += " @@\n";
     for (int t = start; t < end; ++t) {
       const DiffEdit& e = edits[t];
-      if (e.op == DiffOp::Equal) out += " " + a[e.oldIndex] + "\n";
-      if (e.op == DiffOp::Delete) out += "-" + a[e.oldIndex] + "\n";
-      if (e.op == DiffOp::Insert) out += "+" + b[e.newIndex] + "\n";
+      if (e.op == DiffOp::Equal) AppendLine(out, ' ', a[e.oldIndex], ownBreaks);
+      if (e.op == DiffOp::Delete) AppendLine(out, '-', a[e.oldIndex], ownBreaks);
+      if (e.op == DiffOp::Insert) AppendLine(out, '+', b[e.newIndex], ownBreaks);
     }
     i = end;
   }
   return out;
 }
+
+}  // namespace

@@ -197,7 +197,8 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
   }
 
   try {
-    (void)streaming::ObjectTextToBinary(TextFormBody(out), style.encoding);
+    // Whole, mark included: a form marked as UTF-8 must hold UTF-8, as the binary conversion checks.
+    (void)streaming::ObjectTextToBinary(out, style.encoding);
   } catch (const rtl::EReadError& e) {
     throw EFormRewriteError(std::string("The rewritten form does not read: ") + e.what());
   }

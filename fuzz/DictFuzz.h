@@ -32,7 +32,8 @@ inline void checkWholeTable(TItemSession& d) {
   const std::string first = saved(d);
   TItemSession again;
   streaming::TMemoryStream in{first};
-  if (!expectOwnErrors([&] { again.LoadFromStreamFull(in); })) fail("a saved dictionary does not read back");
+  // Our own writer's output: the checked reader, which refuses what the full reader passes over.
+  if (!expectOwnErrors([&] { again.LoadFromStreamChecked(in); })) fail("a saved dictionary does not read back");
   if (again.GetLanguageCount() != d.GetLanguageCount() || again.EntryCount() != d.EntryCount())
     fail("a saved dictionary reads back with other columns or entries");
 }

@@ -58,18 +58,35 @@ void TfrmDebugWordLR::FormShow(TObject*) {
     label->SetParent(panel);
     label->SetLeft(4);
     label->SetTop(4);
-    label->SetCaption(DialogLanguages->Language(i)->Caption);
+    const bool key = !MainLanguageName.empty() && DialogLanguages->Language(i)->Name == MainLanguageName;
+    label->SetCaption(DialogLanguages->Language(i)->Caption + (key ? " (main language: the entry's key)" : ""));
 
     auto* edit = new controls::TEdit(this);
     edit->SetName("edt" + n);
     edit->SetParent(panel);
     edit->SetBounds(2, label->Top() + label->Height() + 2, panel->Width() - 4, edit->Height());
     edit->SetText(DialogWords.Strings(i));
+    if (key) {
+      edit->SetReadOnly(true);
+      edit->SetTabStop(false);
+      edit->SetColor(controls::clBtnFace);
+    }
     edit->OnEnter = [this](TObject* sender) { edt1Enter(sender); };
     edit->OnChange = [this](TObject* sender) { edt1Change(sender); };
     Edits->AddObject(n, edit);
   }
-  ActiveEdit = Edits->Count() > 0 ? dynamic_cast<controls::TEdit*>(Edits->Objects(0)) : nullptr;
+  // The first row to translate: the first one that is not the key's.
+  ActiveEdit = nullptr;
+  ActiveIndex = 0;
+  for (int row = 0; row < Edits->Count(); ++row) {
+    auto* edit = dynamic_cast<controls::TEdit*>(Edits->Objects(row));
+    if (!edit || edit->ReadOnly()) continue;
+    ActiveEdit = edit;
+    ActiveIndex = row;
+    break;
+  }
+  if (!ActiveEdit && Edits->Count() > 0) ActiveEdit = dynamic_cast<controls::TEdit*>(Edits->Objects(0));
+  if (ActiveEdit) SetActiveControl(ActiveEdit);
   edt1Change(this);
 }
 

@@ -2,7 +2,8 @@
 // The debug dialog: one row (panel, label, edit field) per dictionary column, in a scroll
 // box, showing the texts of a gap in the dictionary for the translator to complete.
 // "OK" (modal result 1) adds the rows as a new entry, "&Ignore" (5) leaves it, "I&gn. all"
-// (8) ends the dialog mode. The layout is the form file DebugDialog.dfm.
+// (8) ends the dialog mode. The layout is the form file DebugDialog.dfm. The focus opens in
+// the first row to translate.
 
 #include <memory>
 
@@ -23,6 +24,9 @@ class TfrmDebugWordLR : public controls::TForm {
   controls::TScrollBox* scrDebug = nullptr;
 
   TLanguageList* DialogLanguages = nullptr;  // not owned
+  // The column whose text is the new entry's key (the localiser's main language): its row
+  // is marked, read-only and out of the tab order, so that typing cannot change the key.
+  std::string MainLanguageName;
   TLanguageWord DialogWords;
   std::unique_ptr<rtl::TStringList> Edits;  // row number -> the row's edit field
   controls::TEdit* ActiveEdit = nullptr;

@@ -88,6 +88,7 @@ TLanguageItem* TLingora::AskWord(TComponent* Owner, TComponent* Component, const
   dialog->DialogWords.Reset(columns);
   for (int i = 0; i < columns && i < Words.Count(); ++i) dialog->DialogWords.SetStrings(i, Words.Strings(i));
   dialog->DialogLanguages = Langs;
+  dialog->MainLanguageName = FMainLanguage->Name;
 
   const int answer = dialog->ShowModal();
   if (answer == controls::mrOk) {

@@ -82,6 +82,9 @@ class TItemSession : public rtl::TObject {
   void SaveToStream(streaming::TStream& Stream);
   void LoadFromStream(streaming::TStream& Stream);
   void LoadFromStreamFull(streaming::TStream& Stream);
+  // Reads like LoadFromStreamFull and refuses what that reader passes over: any fault of the
+  // pictures section, and words stored out of order. For checking our own writer's output.
+  void LoadFromStreamChecked(streaming::TStream& Stream);
   void SaveToFile(const std::string& FileName);
   bool LoadFromFile(const std::string& FileName);
   bool LoadFromFileFull(const std::string& FileName);
@@ -103,6 +106,9 @@ class TItemSession : public rtl::TObject {
   // an import of this dictionary), empty when the last such operation succeeded. Callers
   // that must know whether a save worked look here.
   const std::string& StorageError() const { return FStorageError; }
+  // The fault of the pictures section that the last full read passed over; empty when the
+  // section read whole (or was not read). A save would write the pictures without it.
+  const std::string& PicturesFault() const { return FPicturesFault; }
   // For the exchange formats: an operation starts with a clear error, and a failure is
   // shown to the user and kept as StorageError.
   void ClearStorageError() { FStorageError.clear(); }
@@ -150,12 +156,19 @@ class TItemSession : public rtl::TObject {
 
   // Storage (DictionaryStream.cpp, DictionaryFiles.cpp, TextFormat.cpp).
   enum class TKeep { NoRemarks, All, ByIndexes, ByNames };
+  // The pictures section: not read; read with its faults passed over (the pictures before a
+  // fault stay set); or read whole with every fault, and words out of order, refused.
+  enum class TPictures { Skip, Lenient, Checked };
+  // Puts the column's word list, read in another order, in CompareWords order; its entries
+  // follow their words.
+  void SortReadWords(int column);
   void ReadStream(streaming::TStream& Stream, TKeep keep, const std::vector<int>& positions, int count,
-                  const std::vector<std::string>& names, bool pictures);
+                  const std::vector<std::string>& names, TPictures pictures);
   void WriteStream(streaming::TStream& Stream, bool wide);
   bool OpenFile(const std::string& FileName, const std::function<void(streaming::TStream&)>& read);
   void SaveFile(const std::string& FileName, bool wide);
   std::string FStorageError;
+  std::string FPicturesFault;
 
   // Declared first so that it outlives the entries that point into it.
   TPositionTable FPositions;

@@ -142,8 +142,24 @@ void TItemSession::SaveToStreamWide(streaming::TStream& Stream) {
 
 // ---- reading ----
 
+void TItemSession::SortReadWords(int column) {
+  TOneLangList* list = WordList(column);
+  std::vector<std::pair<std::string, TLanguageItem*>> rows;
+  rows.reserve(static_cast<std::size_t>(list->Count()));
+  for (int p = 0; p < list->Count(); ++p) rows.emplace_back(list->Word(p), list->Entry(p));
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& a, const auto& b) { return CompareWords(a.first, b.first) < 0; });
+  list->Clear();
+  for (std::size_t p = 0; p < rows.size(); ++p) {
+    const int at = list->Add(rows[p].first);
+    list->SetEntry(at, rows[p].second);
+    rows[p].second->SetPositionAt(column, at);
+  }
+}
+
 void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std::vector<int>& positions,
-                              int count, const std::vector<std::string>& names, bool pictures) {
+                              int count, const std::vector<std::string>& names, TPictures pictures) {
+  FPicturesFault.clear();
   streaming::TReader r(Stream);
   if (r.ReadString() != kMagic) throw ELangException("Format  is not a dictinary format");
   try {
@@ -254,39 +270,66 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
       }
     for (int c = 0; c < FLanguageCount; ++c) {
       TOneLangList* list = WordList(c);
+      bool inOrder = true;
       for (int p = 0; p < list->Count(); ++p) {
         if (list->Entry(p) == nullptr)
           throw rtl::EReadError("Word " + std::to_string(p) + " of column " + std::to_string(c) +
                                 " belongs to no entry");
-        if (p > 0 && CompareWords(list->Word(p - 1), list->Word(p)) > 0)
-          throw rtl::EReadError("Words of column " + std::to_string(c) + " are out of order at " +
-                                std::to_string(p));
+        if (p > 0 && inOrder && CompareWords(list->Word(p - 1), list->Word(p)) > 0) {
+          if (pictures == TPictures::Checked)
+            throw rtl::EReadError("Words of column " + std::to_string(c) + " are out of order at " +
+                                  std::to_string(p));
+          inOrder = false;
+        }
       }
+      // Words another writer stored in another order (texts whose line breaks decode into
+      // another order, say): put in order with their entries, so that every lookup finds them.
+      if (!inOrder) SortReadWords(c);
       list->SetSorted(true);
     }
 
-    // Pictures, one record per stored column. The section ends the stream, so every reader
-    // reads it: a stream cut anywhere is refused, not taken for a whole dictionary. Only the
-    // full reader keeps the pictures, and only once the whole section has been read.
-    std::vector<std::pair<TLanguage*, TLanguagePicture>> read;
+    if (pictures == TPictures::Skip) return;
+    // Pictures, one record per stored column. The section must begin; the full reader then
+    // passes over any fault in it, keeping the pictures read before the fault (a record cut
+    // in its middle keeps the properties read from it). The checked reader refuses every
+    // fault, and takes the pictures only once the whole section has been read.
+    const bool checked = pictures == TPictures::Checked;
     r.ReadListBegin();
-    for (std::size_t k = 0; k < stored.size(); ++k) {
-      const std::int64_t at = r.Position();
-      const std::string flag = r.ReadString();
-      if (flag == "N") continue;
-      if (flag != "Y")
-        r.Error(at, "the picture flag of column " + std::to_string(k) + " is \"" + flag + "\", not Y or N");
-      TLanguage* lang = pictures && stored[k] != -1 ? FLanguages->Language(stored[k]) : nullptr;
-      TLanguagePicture picture = lang ? lang->Image : TLanguagePicture();
-      try {
-        picture.Read(r);
-      } catch (const rtl::EReadError& e) {
-        throw rtl::EReadError("Picture of column " + std::to_string(k) + ": " + e.what());
+    std::vector<std::pair<TLanguage*, TLanguagePicture>> read;
+    TLanguage* reading = nullptr;
+    TLanguagePicture picture;
+    try {
+      for (std::size_t k = 0; k < stored.size(); ++k) {
+        const std::int64_t at = r.Position();
+        const std::string flag = r.ReadString();
+        if (flag != "Y") {
+          if (checked && flag != "N")
+            r.Error(at, "the picture flag of column " + std::to_string(k) + " is \"" + flag + "\", not Y or N");
+          continue;
+        }
+        reading = stored[k] != -1 ? FLanguages->Language(stored[k]) : nullptr;
+        picture = reading ? reading->Image : TLanguagePicture();
+        try {
+          picture.Read(r);
+        } catch (const rtl::EReadError& e) {
+          throw rtl::EReadError("Picture of column " + std::to_string(k) + ": " + e.what());
+        }
+        if (reading) {
+          if (checked)
+            read.emplace_back(reading, std::move(picture));
+          else
+            reading->Image = std::move(picture);
+        }
+        reading = nullptr;
       }
-      if (lang) read.emplace_back(lang, std::move(picture));
+      r.ReadListEnd();
+    } catch (const std::exception& e) {
+      if (checked) throw;
+      if (reading) reading->Image = std::move(picture);
+      FPicturesFault = e.what();
+      return;
     }
-    r.ReadListEnd();
-    for (auto& [lang, picture] : read) lang->Image = std::move(picture);
+    for (auto& [lang, taken] : read) lang->Image = std::move(taken);
   } catch (...) {
     // Keep the columns; no entry or word may point anywhere it should not.
     ClearEntries();
@@ -296,23 +339,27 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
 }
 
 void TItemSession::LoadFromStream(streaming::TStream& Stream) {
-  ReadStream(Stream, TKeep::NoRemarks, {}, 0, {}, false);
+  ReadStream(Stream, TKeep::NoRemarks, {}, 0, {}, TPictures::Skip);
 }
 
 void TItemSession::LoadFromStreamFull(streaming::TStream& Stream) {
-  ReadStream(Stream, TKeep::All, {}, 0, {}, true);
+  ReadStream(Stream, TKeep::All, {}, 0, {}, TPictures::Lenient);
+}
+
+void TItemSession::LoadFromStreamChecked(streaming::TStream& Stream) {
+  ReadStream(Stream, TKeep::All, {}, 0, {}, TPictures::Checked);
 }
 
 void TItemSession::LoadFromStreamByIndexes(streaming::TStream& Stream, int Count,
                                            const std::vector<int>& Positions) {
   if (Count < 0 || static_cast<std::size_t>(Count) > Positions.size())
     throw rtl::EListError::IndexOutOfBounds(Count);
-  ReadStream(Stream, TKeep::ByIndexes, Positions, Count, {}, false);
+  ReadStream(Stream, TKeep::ByIndexes, Positions, Count, {}, TPictures::Skip);
 }
 
 void TItemSession::LoadFromStreamByNames(streaming::TStream& Stream, int Count,
                                          const std::vector<std::string>& Names) {
   if (Count < 0 || static_cast<std::size_t>(Count) > Names.size())
     throw rtl::EListError::IndexOutOfBounds(Count);
-  ReadStream(Stream, TKeep::ByNames, {}, Count, Names, false);
+  ReadStream(Stream, TKeep::ByNames, {}, Count, Names, TPictures::Skip);
 }

@@ -89,14 +89,16 @@ xdotool windowfocus --sync "$main" key alt+a
 if editor=$(wait_new_window "$main"); then
   xdotool windowfocus --sync "$editor"
   click "$editor" 150 30
-  xdotool type --delay 20 "Russian charset"
+  xdotool type --delay 20 "Tahoma everywhere"
   click "$editor" 150 71
-  xdotool type --delay 20 "Font.Charset"
+  xdotool type --delay 20 "Font.Name ="
+  click "$editor" 20 86                          # Include substrings: off
   click "$editor" 20 151
-  click "$editor" 150 175
-  xdotool type --delay 20 "Font.Charset = RUSSIAN_CHARSET"
+  click "$editor" 150 220
+  # The new value first; further lines are whole assignments of other properties.
+  xdotool type --delay 20 "'Tahoma'"
   xdotool key Return
-  xdotool type --delay 20 "Font.Name = 'Tahoma'"
+  xdotool type --delay 20 "Font.Height = -12"
   shot "$editor" "$out/rule-editor.png"
   xdotool windowfocus --sync "$editor" key Escape
   sleep 0.5

@@ -192,8 +192,17 @@ void TCustomForm::SetMenu(TMainMenu* v) {
   Changed("Menu");
 }
 
+void TCustomForm::SetActiveControl(TWinControl* v) {
+  if (v == activeControl_) return;
+  if (activeControl_) activeControl_->RemoveFreeNotification(this);
+  activeControl_ = v;
+  if (v) v->FreeNotification(this);
+  Changed("ActiveControl");
+}
+
 void TCustomForm::Notification(TComponent* AComponent, components::TOperation Operation) {
   TScrollingWinControl::Notification(AComponent, Operation);
+  if (Operation == components::opRemove && AComponent == activeControl_) activeControl_ = nullptr;
   if (Operation == components::opRemove && AComponent == menu_) {
     int cw = clientWidth_, ch = clientHeight_;
     menu_ = nullptr;

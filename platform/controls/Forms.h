@@ -108,6 +108,10 @@ class TCustomForm : public TScrollingWinControl {
   void SetPosition(TPosition v);
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* v);
+  // The control that has the focus when the window shows (or at once, when it is shown);
+  // null: the first control in tab order. Told to the backend as "ActiveControl".
+  TWinControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TWinControl* v);
   TCanvas* Canvas() { return &canvas_; }
   TIcon* Icon() const { return icon_.get(); }
   void SetIcon(const TIcon* v) { icon_->Assign(v); }
@@ -169,6 +173,7 @@ class TCustomForm : public TScrollingWinControl {
   TFormBorderStyle borderStyle_ = bsSizeable;
   TBorderIcons borderIcons_{biSystemMenu, biMinimize, biMaximize};
   TPosition position_ = poDesigned;
+  TWinControl* activeControl_ = nullptr;
   TMainMenu* menu_ = nullptr;
   TCanvas canvas_;
   std::unique_ptr<TIcon> icon_ = std::make_unique<TIcon>();

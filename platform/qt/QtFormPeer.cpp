@@ -189,7 +189,23 @@ void QtFormPeer::ApplyGeometry() {
   } else {
     window->setFixedSize(w, h + menuHeight);
   }
-  window->move(form_.Left(), form_.Top());
+  // The designed or stored place is kept on the screen the window is on: a window that
+  // would reach past the screen's free area (a large scale factor on a small screen) moves
+  // in, to its top left corner when it is larger than that area.
+  QPoint at(form_.Left(), form_.Top());
+  const QScreen* screen = QGuiApplication::screenAt(at + QPoint(window->width() / 2, window->height() / 2));
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen) {
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const int frameW = window->isVisible() ? frame.width() - window->width() : 0;
+    const int frameH = window->isVisible() ? frame.height() - window->height() : 0;
+    const int right = area.x() + area.width() - window->width() - frameW;
+    const int bottom = area.y() + area.height() - window->height() - frameH;
+    at.setX(std::max(area.x(), std::min(at.x(), right)));
+    at.setY(std::max(area.y(), std::min(at.y(), bottom)));
+  }
+  window->move(at);
 }
 
 void QtFormPeer::ApplyColor() {
@@ -208,6 +224,7 @@ void QtFormPeer::ApplyTabOrder() {
   };
   walk(&form_);
   for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+  if (ApplyActiveControl()) return;
   for (controls::TWinControl* c : form_.TabList()) {
     QtPeer* p = QtPeer::Of(c);
     if (p && p->Widget() && c->Showing() && c->Enabled() && p->Widget()->focusPolicy() != Qt::NoFocus) {
@@ -215,6 +232,14 @@ void QtFormPeer::ApplyTabOrder() {
       break;
     }
   }
+}
+
+bool QtFormPeer::ApplyActiveControl() {
+  QtPeer* p = QtPeer::Of(form_.ActiveControl());
+  QWidget* w = p ? p->Widget() : nullptr;
+  if (!w || w->focusPolicy() == Qt::NoFocus) return false;
+  w->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 void QtFormPeer::Apply(std::string_view property) {
@@ -247,6 +272,8 @@ void QtFormPeer::Apply(std::string_view property) {
     if (menuBar_) menuBar_->setFont(window->font());
   } else if (property == "TabOrder") {
     ApplyTabOrder();
+  } else if (property == "ActiveControl") {
+    ApplyActiveControl();
   } else {
     QtPeer::Apply(property);
   }

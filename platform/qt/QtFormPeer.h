@@ -30,6 +30,8 @@ class QtFormPeer : public QtPeer {
   void RebuildMenu();
   // Puts the widgets of the form in the tab order of its controls.
   void ApplyTabOrder();
+  // Focuses the form's ActiveControl; false when it has none that can take the focus.
+  bool ApplyActiveControl();
 
  protected:
   void ApplyColor() override;

@@ -37,15 +37,21 @@ class KeyFocusFilter : public QObject {
         auto* key = static_cast<QKeyEvent*>(event);
         controls::Word vk = static_cast<controls::Word>(VirtualKeyFromQt(key->key()));
         if (vk == 0) break;
-        control_.KeyDown(vk, ShiftFromBits(ModifierBitsFromQt(key->modifiers())));
-        if (vk == 0) return true;
+        const controls::TShiftState shift = ShiftFromBits(ModifierBitsFromQt(key->modifiers()));
+        // A handler that fails reports its error and the key is taken, as with a click.
+        bool failed = true;
+        Guarded(&control_, [&] {
+          control_.KeyDown(vk, shift);
+          failed = false;
+        });
+        if (failed || vk == 0) return true;
         break;
       }
       case QEvent::FocusIn:
-        control_.DoEnter();
+        Guarded(&control_, [this] { control_.DoEnter(); });
         break;
       case QEvent::FocusOut:
-        control_.DoExit();
+        Guarded(&control_, [this] { control_.DoExit(); });
         break;
       default:
         break;

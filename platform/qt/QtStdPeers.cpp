@@ -6,13 +6,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/StdCtrls.h"
@@ -170,6 +173,9 @@ class EditPeer : public SyncedPeer {
     const QString text = ToQt(edit_.Text());
     if (w->text() != text) w->setText(text);
     if (w->isReadOnly() != edit_.ReadOnly()) w->setReadOnly(edit_.ReadOnly());
+    // A field out of the tab order still takes a click.
+    const Qt::FocusPolicy focus = edit_.TabStop() ? Qt::StrongFocus : Qt::ClickFocus;
+    if (w->focusPolicy() != focus) w->setFocusPolicy(focus);
     const int maxLength = edit_.MaxLength() > 0 ? edit_.MaxLength() : 32767;
     if (w->maxLength() != maxLength) w->setMaxLength(maxLength);
     const QLineEdit::EchoMode echo = edit_.PasswordChar() ? QLineEdit::Password : QLineEdit::Normal;
@@ -229,6 +235,8 @@ class MemoPeer : public SyncedPeer {
     const QString text = ModelText();
     if (w->toPlainText() != text) w->setPlainText(text);
     w->setReadOnly(memo_.ReadOnly());
+    // Tab leaves the field unless the memo wants tabs; Shift+Tab always leaves.
+    w->setTabChangesFocus(!memo_.WantTabs());
     w->setLineWrapMode(memo_.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     const TScrollStyle bars = memo_.ScrollBars();
     w->setHorizontalScrollBarPolicy(bars == ssHorizontal || bars == ssBoth ? Qt::ScrollBarAlwaysOn
@@ -322,10 +330,57 @@ class CheckBoxPeer : public SyncedPeer {
   TCustomCheckBox& box_;
 };
 
+// A radio button whose arrow keys choose the next or previous button of its group, as
+// they do in every radio group: the buttons are not Qt's auto-exclusive ones (the control
+// unchecks its siblings), so Qt's arrows would only move the focus.
+class GroupRadioButton : public QRadioButton {
+ public:
+  explicit GroupRadioButton(TRadioButton& radio) : radio_(radio) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+    const bool ahead = key == Qt::Key_Down || key == Qt::Key_Right;
+    if ((back || ahead) && event->modifiers() == Qt::NoModifier) {
+      if (QRadioButton* next = Neighbour(ahead)) {
+        next->setFocus(Qt::TabFocusReason);
+        next->click();
+      }
+      return;
+    }
+    QRadioButton::keyPressEvent(event);
+  }
+
+ private:
+  // The next button of the same parent in tab order, around the ends, that can take the focus.
+  QRadioButton* Neighbour(bool ahead) const {
+    TWinControl* parent = radio_.Parent();
+    if (!parent) return nullptr;
+    std::vector<TRadioButton*> group;
+    for (int i = 0; i < parent->ControlCount(); ++i)
+      if (auto* r = dynamic_cast<TRadioButton*>(parent->Controls(i))) group.push_back(r);
+    std::stable_sort(group.begin(), group.end(),
+                     [](const TRadioButton* a, const TRadioButton* b) { return a->TabOrder() < b->TabOrder(); });
+    const auto at = std::find(group.begin(), group.end(), &radio_);
+    if (at == group.end()) return nullptr;
+    const std::size_t n = group.size();
+    std::size_t i = static_cast<std::size_t>(at - group.begin());
+    for (std::size_t step = 1; step < n; ++step) {
+      i = ahead ? (i + 1) % n : (i + n - 1) % n;
+      QtPeer* peer = QtPeer::Of(group[i]);
+      auto* w = peer ? dynamic_cast<QRadioButton*>(peer->Widget()) : nullptr;
+      if (w && w->isVisible() && w->isEnabled()) return w;
+    }
+    return nullptr;
+  }
+  TRadioButton& radio_;
+};
+
 class RadioPeer : public SyncedPeer {
  public:
   explicit RadioPeer(TRadioButton& c) : SyncedPeer(c), radio_(c) {
-    auto* w = new QRadioButton;
+    auto* w = new GroupRadioButton(c);
     // The control unchecks its siblings; Qt must not do it on its own.
     w->setAutoExclusive(false);
     SetWidget(w);

@@ -72,7 +72,15 @@ void TIniFile::Refresh() {
   if (store_->loaded && bytes == store_->bytes) return;
   store_->ini.Reset();
   store_->ini.SetSpaces(false);
-  store_->ini.LoadData(bytes);
+  // A NUL byte would end the text for the parser, and the file's next write would lose all
+  // after it; it is taken out, and the rest reads as it stands.
+  if (bytes.find('\0') == std::string::npos) {
+    store_->ini.LoadData(bytes);
+  } else {
+    std::string text = bytes;
+    std::erase(text, '\0');
+    store_->ini.LoadData(text);
+  }
   store_->bytes = std::move(bytes);
   store_->loaded = true;
 }

@@ -167,10 +167,6 @@ Decimal nudged(Decimal d, int direction) {
   return d;
 }
 
-bool sameDigits(const Decimal& a, const Decimal& b) {
-  return a.digits == b.digits && (a.digits.empty() || a.exp10 == b.exp10);
-}
-
 bool sameBits(long double a, long double b) {
   unsigned char x[10], y[10];
   StoreExtended(a, x);
@@ -325,13 +321,7 @@ std::string FormatDateGeneral(double value) {
 }
 
 std::optional<long double> ParseExtended(std::string_view text) {
-  Decimal d;
-  if (text.empty() || !parseDecimal(text, d)) return std::nullopt;
-  if (d.digits.size() <= 16) {
-    auto dbl = parseNearest<double>(text);
-    if (dbl && std::isfinite(*dbl) && sameDigits(toDecimal(static_cast<long double>(*dbl), 16), d))
-      return static_cast<long double>(*dbl);
-  }
+  if (text.empty()) return std::nullopt;
   return parseNearest<long double>(text);
 }
 
@@ -352,7 +342,7 @@ std::string FormatExtended(const unsigned char* tenBytes) {
   std::string s = layout(designerDecimal(v), "");
   auto back = ParseExtended(s);
   if (back && sameBits(*back, v)) return s;
-  // More digits: at least 17, so that the reading above takes the Extended path.
+  // More digits, up to the 21 that tell every Extended apart.
   for (int significant = 17; significant <= 21; ++significant) {
     s = layout(toDecimal(v, significant), "");
     back = ParseExtended(s);

@@ -7,12 +7,11 @@
 // to the same bits, and otherwise as many digits as it takes to read back the exact value,
 // so no float changes on a round trip.
 //
-// Reading a float without suffix (an Extended value): a number of at most 16 significant
-// digits that is what the nearest double shows at 16 digits denotes that double, widened;
-// any other number denotes the nearest Extended. The designer's float properties hold
-// doubles (or singles), which it widens when writing the stream, and this rule brings
-// exactly those bits back from its 16 digits; values that are no widened double get more
-// than 16 digits on output and so come back through the Extended path.
+// Reading a float without suffix (an Extended value) gives the Extended nearest to the
+// decimal text, as the designer's own reader does. The designer's float properties hold
+// doubles (or singles), which it widens when writing the stream; such a value is mostly no
+// nearest Extended of its 16 digits, so it is written with the digits it takes (up to 21)
+// and comes back bit for bit.
 
 #include <cstdint>
 #include <optional>

@@ -3,6 +3,8 @@
 
 #include "app/InterfaceDictionary.h"
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "app/About.h"
@@ -97,7 +99,7 @@ TEST_F(InterfaceDictionary, KnowsEveryTextOfTheProgramInEveryLanguageAndNothingE
   }
   // Texts the code shows.
   for (const char* text : {kSummaryTemplate, kBrowseTitle, kLinesSuffix, kAddItemCaption, kEditItemCaption,
-                           kTitleBarMessage, kPatternMessage})
+                           kTitleBarMessage, kPatternMessage, kOwnKeyMessage, kStopCaption, kStoppedMessage})
     texts.insert(text);
   for (const std::string& title : LRmsg::MessageDialogTables->Titles)
     if (!title.empty()) texts.insert(title);
@@ -122,6 +124,79 @@ TEST_F(InterfaceDictionary, KnowsEveryTextOfTheProgramInEveryLanguageAndNothingE
     english.insert(text);
   }
   EXPECT_EQ(english, texts);
+}
+
+// The letter after the "&" of a caption (a doubled "&&" is a plain "&"), lower-cased in the
+// ANSI code page; 0 when the caption has none.
+unsigned char Accelerator(const std::string& caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    if (caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    auto c = static_cast<unsigned char>(caption[i + 1]);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c = static_cast<unsigned char>(c + 32);
+    return c;
+  }
+  return 0;
+}
+
+// The captions that answer one key press together: a window's controls with the items of
+// its menu bar (Alt and the letter), and the items of each menu that opens.
+std::vector<std::vector<std::string>> AcceleratorScopes(TForm& window) {
+  std::vector<std::vector<std::string>> scopes(1);
+  for (int i = 0; i < window.ComponentCount(); ++i) {
+    components::TComponent* c = window.Components(i);
+    if (auto* control = dynamic_cast<TControl*>(c)) scopes[0].push_back(control->Caption());
+    if (auto* item = dynamic_cast<TMenuItem*>(c); item && item->Count() > 0) {
+      std::vector<std::string> menu;
+      for (int k = 0; k < item->Count(); ++k) menu.push_back(item->Items(k)->Caption());
+      scopes.push_back(menu);
+    }
+  }
+  if (TMainMenu* bar = window.Menu())
+    for (int k = 0; k < bar->Items()->Count(); ++k) scopes[0].push_back(bar->Items()->Items(k)->Caption());
+  return scopes;
+}
+
+// In no language does one key stand for two captions of a window or a menu: the key would
+// then only move the focus between them.
+TEST_F(InterfaceDictionary, NoWindowHoldsTwoCaptionsWithOneAcceleratorInAnyLanguage) {
+  TfrmConverter* main = Create();
+  components::TOwnedPtr<TfrmOptions> options(new TfrmOptions(nullptr));
+  components::TOwnedPtr<TfrmAboutConverter> about(new TfrmAboutConverter(nullptr));
+  std::vector<std::vector<std::string>> scopes;
+  for (TForm* window : std::initializer_list<TForm*>{main, options.get(), about.get()})
+    for (auto& scope : AcceleratorScopes(*window)) scopes.push_back(std::move(scope));
+  // During a run the Convert button and menu item read Stop, beside the same captions.
+  for (std::size_t s : {std::size_t(0), std::size_t(1)}) {
+    std::vector<std::string> running = scopes[s];
+    std::replace(running.begin(), running.end(), std::string("&Convert"), std::string(kStopCaption));
+    scopes.push_back(running);
+  }
+  // The buttons of a question box.
+  const auto& buttons = LRmsg::MessageDialogTables->ButtonCaptions;
+  scopes.push_back({buttons[mbYes], buttons[mbNo], buttons[mbOK], buttons[mbCancel]});
+  int keyed = 0;
+  for (int column = 0; column < 4; ++column) {
+    const std::string language = dictionary.GetLanguages()->Language(column)->Name;
+    for (const auto& scope : scopes) {
+      std::map<unsigned char, std::string> taken;
+      for (const std::string& english : scope) {
+        if (english.empty()) continue;
+        const std::string caption = Text(english, column);
+        const unsigned char key = Accelerator(caption);
+        if (key == 0) continue;
+        ++keyed;
+        const auto [at, fresh] = taken.emplace(key, caption);
+        EXPECT_TRUE(fresh) << language << ": \"" << caption << "\" and \"" << at->second << "\" share Alt+"
+                           << static_cast<char>(key);
+      }
+    }
+  }
+  EXPECT_GE(keyed, 4 * 11);  // every language's accelerators were looked at
 }
 
 TEST(MakeInterfaceDictionary, RefusesIncompleteOrUnreadableText) {

@@ -142,6 +142,30 @@ TEST_F(Localisation, RunSummaryInTheChosenLanguage) {
 
 // A dictionary the program cannot use never stops it: it starts untranslated, says why
 // once, and the rule editor and the About box still open.
+// Another writer's pictures (a graphic class of its own, a section cut short, none at all)
+// are no reason to leave the program untranslated: its reader never reads them.
+TEST_F(Localisation, PicturesOfAnotherWriterDoNotStopTheTranslation) {
+  const std::string file = t.file("exe/Convert.lgf");
+  const std::function<void(std::string&)> damages[] = {
+      [](std::string& bytes) { bytes.replace(bytes.find("\x07TBitmap"), 8, "\x07TPngImg"); },
+      [](std::string& bytes) { bytes.resize(bytes.size() - 12); },
+      [](std::string& bytes) { bytes.resize(bytes.rfind(std::string("\x01\x06\x01Y", 4))); },
+  };
+  for (const auto& damage : damages) {
+    DictionaryRegistry->Clear();
+    InstallDictionary({{"English", "English"}, {"German", "Deutsch"}}, {{"&Add...", "&Neu..."}});
+    std::string bytes = fwtest::readFile(file);
+    damage(bytes);
+    fwtest::writeFile(file, bytes);
+    TfrmConverter* w = Start();
+    EXPECT_TRUE(backend().MessageBoxes.empty());
+    EXPECT_EQ(LanguageItems(w), (std::vector<std::string>{"mmiEnglish English [x]", "mmiGerman Deutsch"}));
+    w->LanguageClick(w->mmiLanguage->Items(1));
+    EXPECT_EQ(w->bbnAdd->Caption(), "&Neu...");
+    components::Free(w);
+  }
+}
+
 TEST_F(Localisation, UnusableDictionaryLeavesTheProgramUntranslated) {
   struct Case {
     const char* what;
@@ -194,26 +218,23 @@ TEST_F(Localisation, UnusableDictionaryLeavesTheProgramUntranslated) {
   }
 }
 
-TEST_F(Localisation, LanguageMenuThatCannotBeBuilt) {
-  // The first language cannot name a menu item: the menu would hold nothing and goes.
-  InstallDictionary({{"Deutsch Sprache", "Deutsch"}, {"English", "English"}}, {{"&Neu...", "&Add..."}});
-  auto box = QueueBox();
+// Language names that are no identifiers (a plain header gives "Lang-2") name their menu
+// items after them with "_" for each character that cannot stand in a name, a number where
+// two would meet; the captions stay, and every language is in the menu.
+TEST_F(Localisation, LanguagesWhoseNamesAreNoIdentifiers) {
+  InstallDictionary({{"Deutsch Sprache", "Deutsch"}, {"English", "English"}, {"Lang-2", "Zwei"},
+                     {"Lang_2", "Zwo"}, {"2nd", "Zweite"}},
+                    {{"&Neu...", "&Add...", "&Zwei...", "&Zwo...", "&Zweite..."}});
   TfrmConverter* w = Start();
-  EXPECT_EQ(box->text, "''mmiDeutsch Sprache'' is not a valid component name");
-  EXPECT_EQ(box->title, "Error");
-  EXPECT_FALSE(w->mmiLanguage->Visible());
-  EXPECT_EQ(Rows(w).size(), 4u);
-  components::Free(w);
-
-  // A later one fails: the items before it stay, and so does the menu.
-  DictionaryRegistry->Clear();
-  InstallDictionary({{"English", "English"}, {"Lang-2", "Zwei"}, {"German", "Deutsch"}},
-                    {{"&Add...", "&Zwei...", "&Neu..."}});
-  box = QueueBox();
-  w = Start();
-  EXPECT_EQ(box->text, "''mmiLang-2'' is not a valid component name");
-  EXPECT_EQ(LanguageItems(w), std::vector<std::string>{"mmiEnglish English [x]"});
+  EXPECT_TRUE(backend().MessageBoxes.empty());
   EXPECT_TRUE(w->mmiLanguage->Visible());
+  EXPECT_EQ(LanguageItems(w), (std::vector<std::string>{"mmiDeutsch_Sprache Deutsch [x]", "mmiEnglish English",
+                                                        "mmiLang_2 Zwei", "mmiLang_2_2 Zwo", "mmi2nd Zweite"}));
+  // Each one is chosen by its item.
+  w->LanguageClick(w->mmiLanguage->Items(3));
+  EXPECT_EQ(w->bbnAdd->Caption(), "&Zwo...");
+  w->LanguageClick(w->mmiLanguage->Items(0));
+  EXPECT_EQ(w->bbnAdd->Caption(), "&Neu...");
   components::Free(w);
 }
 
@@ -223,6 +244,7 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
   struct Seen {
     std::string caption, label1, label2, label3, label5, text, ok;
     int iconBits = 0, imageWidth = 0, imageHeight = 0;
+    std::vector<int> offCentre;  // of the centred lines, in the language shown
   };
   auto look = [&](int language) {
     if (language >= 0) w->LanguageClick(w->mmiLanguage->Items(language));
@@ -230,10 +252,12 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
     backend().QueueModal([&](TCustomForm& f) {
       auto& a = dynamic_cast<TfrmAboutConverter&>(f);
       s = {a.Caption(),         a.Label1->Caption(),      a.Label2->Caption(), a.Label3->Caption(),
-           a.Label5->Caption(), a.StaticText1->Caption(), a.bbnOk->Caption()};
+           a.Label5->Caption(), a.StaticText1->Caption(), a.bbnOk->Caption(), 0, 0, 0, {}};
       s.iconBits = a.Image1->Picture()->Icon()->BitCount();
       s.imageWidth = a.Image1->Width();
       s.imageHeight = a.Image1->Height();
+      for (TLabel* l : {a.Label2, a.Label3, a.Label5})
+        s.offCentre.push_back(std::abs(2 * l->Left() + l->Width() - a.ClientWidth()));
       a.DialogKey(VK_RETURN);
     });
     w->mmiAboutClick(w->mmiAbout);
@@ -252,12 +276,13 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
   EXPECT_EQ(spanish.label1, "Formwright");
   EXPECT_EQ(spanish.label2, "Versi\xF3n " FORMWRIGHT_VERSION);
   EXPECT_EQ(spanish.label3, "Hecho por el equipo de Formwright");
-  EXPECT_EQ(spanish.label5,
-            "Preguntas e informes: v\xE9"
-            "anse las notas del proyecto");
+  EXPECT_EQ(spanish.label5, "Preguntas e informes: notas del proyecto");
   EXPECT_EQ(spanish.text.substr(0, 36), " Este programa se cre\xF3 con el compon");
   EXPECT_EQ(spanish.ok, "OK");  // not listed: it keeps its text, though the dictionary knows "OK"
-  EXPECT_EQ(backend().ModalForms, (std::vector<std::string>{"TfrmAboutConverter", "TfrmAboutConverter"}));
+  // In every language the centred lines fit the box and sit in its middle.
+  for (const Seen& seen : {english, spanish, look(1), look(2)})
+    for (int off : seen.offCentre) EXPECT_LE(off, 1) << seen.label5;
+  EXPECT_EQ(backend().ModalForms, (std::vector<std::string>(4, "TfrmAboutConverter")));
   // The box is gone after it closed.
   EXPECT_EQ(w->FindComponent("frmAboutConverter"), nullptr);
 }

@@ -53,4 +53,5 @@ out=$("$cli" convert "${targets[@]}" "${rules[@]}")
 [ "$(stamp)" = "$before" ] || fail "a second run touched files"
 cmp -s original.~df forms/Orders.~df || fail "a second run replaced a backup"
 grep -q 'Unchanged files: 4 (left alone)' <<<"$out" || fail "summary of the second run: $out"
+grep -qx ' Changed files: 0' <<<"$out" || fail "the second run counted changed files: $out"
 echo "ok"

@@ -46,6 +46,9 @@ if [ -w /dev/full ]; then
   expect 1 "/dev/full: cannot write: No space left on device" "$cli" totext Form1.dfm -o /dev/full
   expect 1 "standard output: cannot write: No space left on device" \
     sh -c '"$0" convert --no-backup full >/dev/full' "$cli"
+  # The check's list is its answer: a list that was lost is said, and the check is incomplete.
+  expect 3 "standard output: cannot write: No space left on device" \
+    sh -c '"$0" convert --check -q forms --delete Flat >/dev/full' "$cli"
 fi
 expect 1 "missing.dfm: Cannot open file \"missing.dfm\". No such file or directory" "$cli" totext missing.dfm
 

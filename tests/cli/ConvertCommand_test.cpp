@@ -71,7 +71,7 @@ TEST_F(ConvertCommand, ConvertsTheTreeWithDefaultRulesAndReportsTheBadFile) {
     const Outcome r = Convert(o);
     EXPECT_EQ(r.code, kExitFailure);
     EXPECT_EQ(r.out,
-              "Converted complete. Find files: 2\n Convert files: 2\n Error files: 1\n Unchanged files: 0 (left "
+              "Converted complete. Find files: 2\n Convert files: 2\n Error files: 1\n Changed files: 2\n Unchanged files: 0 (left "
               "alone)\n Binary forms: 2, text forms: 0\n");
     EXPECT_EQ(r.err, root +
                          "/Bad.dfm: Stream read error at byte 0: not a form file of either kind (a binary "
@@ -185,7 +185,7 @@ TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
   Outcome again = Convert(o);
   EXPECT_EQ(again.code, kExitOk);
   EXPECT_EQ(again.out,
-            "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Unchanged files: 1 (left "
+            "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Changed files: 0\n Unchanged files: 1 (left "
             "alone)\n Binary forms: 1, text forms: 0\n");
   struct stat after {};
   ASSERT_EQ(::stat(form.c_str(), &after), 0);
@@ -198,7 +198,7 @@ TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
   again = Convert(o);
   EXPECT_EQ(again.code, kExitOk);
   EXPECT_EQ(again.out,
-            "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Unchanged files: 1 "
+            "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Changed files: 0\n Unchanged files: 1 "
             "(rewritten)\n Binary forms: 1, text forms: 0\n");
   ASSERT_EQ(::stat(form.c_str(), &after), 0);
   EXPECT_NE(after.st_ino, before.st_ino);

@@ -452,7 +452,7 @@ DictImportOptions ImportInto(const std::string& file, const std::string& input) 
   return o;
 }
 
-TEST_F(DictCommands, EveryPrefixOfTheBundledDictionaryIsRefusedAndNothingIsSaved) {
+TEST_F(DictCommands, NoPrefixOfTheBundledDictionaryIsSavedOver) {
   const std::string whole = fwtest::readFile(FORMWRIGHT_INTERFACE_DICTIONARY);
   ASSERT_GT(whole.size(), 1000u);
   const std::string more = dir.write("more.txt", "-English:>Close\r\n\r\n");
@@ -465,9 +465,15 @@ TEST_F(DictCommands, EveryPrefixOfTheBundledDictionaryIsRefusedAndNothingIsSaved
     SCOPED_TRACE(std::to_string(n) + " of " + std::to_string(whole.size()) + " bytes");
     const std::string prefix = whole.substr(0, n);
     fwtest::writeFile(cut, prefix);
+    // A cut inside the pictures section still reads (the pictures are passed over), but
+    // nothing saves over it: the save would lose the pictures after the cut.
     const Outcome info = Call(RunDictInfo, DictInfoOptions{cut});
-    EXPECT_EQ(info.code, kExitFailure);
-    EXPECT_EQ(info.err.rfind(stated, 0), 0u) << info.err;
+    if (n > pictures) {
+      EXPECT_EQ(info.code, kExitOk) << info.err;
+    } else {
+      EXPECT_EQ(info.code, kExitFailure);
+      EXPECT_EQ(info.err.rfind(stated, 0), 0u) << info.err;
+    }
     const Outcome import = Call(RunDictImport, ImportInto(cut, more));
     EXPECT_EQ(import.code, kExitFailure);
     EXPECT_EQ(import.err.rfind(stated, 0), 0u) << import.err;

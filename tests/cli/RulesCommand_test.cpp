@@ -108,6 +108,29 @@ TEST_F(RulesCommand, AddTickUntickRemoveKeepTheRestOfTheFile) {
   EXPECT_EQ(stored.language, 2);
 }
 
+// A NUL byte in a hand-edited file, between the sections and inside a value: everything
+// around it is read, and a change writes it all back.
+TEST_F(RulesCommand, ANulByteInTheFileLosesNothingAroundIt) {
+  const char bytes[] =
+      "[Options]\r\n0=Flat|FLAT =\r\n1=Hot\0|HOTTRACK =\r\n\0\r\n[Checked]\r\n0=1\r\n1=0\r\n\r\n"
+      "[Directory]\r\nDir=/f/*.dfm\r\n";
+  const std::string cfg = t.write("nul.cfg", std::string(bytes, sizeof bytes - 1));
+  ASSERT_NE(fwtest::readFile(cfg).find('\0'), std::string::npos);
+  const std::string listed = kHeader +
+                             "0\tyes\tFlat\tFLAT =\tno\tdelete\t\n"
+                             "1\tno\tHot\tHOTTRACK =\tno\tdelete\t\n";
+  EXPECT_EQ(List(cfg).out, listed);
+  RulesOptions o;
+  o.config = cfg;
+  o.action = RulesOptions::Action::Add;
+  o.deleteName = "Tag =";
+  ASSERT_EQ(Run(o).code, kExitOk);
+  EXPECT_EQ(List(cfg).out, listed + "2\tyes\tDelete property Tag =\tTAG =\tno\tdelete\t\n");
+  TCharactersList rules;
+  EXPECT_EQ(ReadConfig(cfg, rules).directory, "/f/*.dfm");
+  EXPECT_EQ(fwtest::readFile(cfg).find('\0'), std::string::npos);
+}
+
 TEST_F(RulesCommand, ANewRuleFileOfItsOwn) {
   const std::string cfg = t.file("new.cfg");
   RulesOptions o;

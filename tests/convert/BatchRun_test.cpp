@@ -55,6 +55,40 @@ TEST(BatchRun, ThreeFilesOneBadGiveTwoTwoOneAndProgress33_66_100) {
             "Converted complete. Find files: 2\r\n Convert files: 2\r\n Error files: 1");
 }
 
+// A stop asked for while a file is converted ends the run after that file: it and the files
+// before it are done and in place, the rest are untouched and counted as not started, not as
+// failed.
+TEST(BatchRun, AStopEndsTheRunAfterTheCurrentFile) {
+  fwtest::TempDir t;
+  std::vector<std::string> files;
+  for (int i = 0; i < 5; ++i) files.push_back(t.write("F" + std::to_string(i) + ".dfm", Form("F")));
+  TCharactersList rules = Defaults();
+  BatchOptions options;
+  bool stop = false;
+  options.stopRequested = [&] { return stop; };
+  BatchCallbacks cb;
+  std::vector<int> started, done;
+  cb.fileStarting = [&](int k) {
+    started.push_back(k);
+    if (k == 1) stop = true;  // the user presses Stop while the second file is converted
+  };
+  cb.fileDone = [&](int k, const BatchFileResult& r) {
+    done.push_back(k);
+    EXPECT_TRUE(r.ok) << r.error;
+  };
+  const BatchCounts counts = RunBatch(files, rules, options, cb);
+  EXPECT_EQ(started, (std::vector<int>{0, 1}));
+  EXPECT_EQ(done, (std::vector<int>{0, 1}));
+  EXPECT_EQ(counts.handled, 2);
+  EXPECT_EQ(counts.notStarted, 3);
+  EXPECT_EQ(counts.errors(), 0);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fs::exists(t.file("F" + std::to_string(i) + ".~df")), i < 2);
+    EXPECT_EQ(fwtest::readFile(files[static_cast<size_t>(i)]) == Form("F"), i >= 2);
+  }
+}
+
 TEST(BatchRun, UntickedRulesCountAsHandledNotConverted) {
   fwtest::TempDir t;
   const std::vector<std::string> files = {t.write("A.dfm", Form("A")), t.write("B.dfm", Form("B"))};

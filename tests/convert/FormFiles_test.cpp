@@ -48,7 +48,7 @@ FormPreview PreviewFormFile(const std::string& file, const TCharactersList& rule
   job.write = false;
   job.keepLines = true;
   const auto prepared = PrepareForm(EntriesOf({file}).front(), job);
-  return {prepared->before, prepared->after, prepared->changed};
+  return {prepared->before, prepared->after, prepared->changed, prepared->beforeText, prepared->afterText};
 }
 
 TCharactersList Defaults() {

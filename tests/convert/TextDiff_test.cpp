@@ -69,4 +69,24 @@ TEST(TextDiff, UnifiedDiffHunksWithContext) {
 }
 FW_GCC12_BUG105329_END
 
+// A diff of whole texts keeps each line's own break, CR included, and marks a last line
+// without one as patch does.
+TEST(TextDiff, DiffOfTextsKeepsEveryLineBreak) {
+  EXPECT_EQ(LinesWithBreaks("a\r\nb\nc\rd"), Lines({"a\r\n", "b\n", "c\rd"}));
+  EXPECT_EQ(LinesWithBreaks(""), Lines({}));
+  struct Case {
+    const char *a, *b, *diff;
+  } cases[] = {
+      {"x\r\ny\r\n", "x\r\nY\r\n", "--- f\n+++ f\n@@ -1,2 +1,2 @@\n x\r\n-y\r\n+Y\r\n"},
+      // The old text ends without a break, the new one with.
+      {"x\r\ny", "x\r\nY\r\n",
+       "--- f\n+++ f\n@@ -1,2 +1,2 @@\n x\r\n-y\n\\ No newline at end of file\n+Y\r\n"},
+      // Both without, a line break only in one line's ending changes that line.
+      {"x\ny", "x\r\ny",
+       "--- f\n+++ f\n@@ -1,2 +1,2 @@\n-x\n+x\r\n y\n\\ No newline at end of file\n"},
+      {"same\r\n", "same\r\n", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UnifiedDiffOfTexts(c.a, c.b, "f", "f"), c.diff) << c.a;
+}
+
 }  // namespace

@@ -156,6 +156,12 @@ TEST(TextForms, FailuresNameTheLineAndTheReason) {
        {{"Tag =", true, false, {"(", "1"}}},
        "object A: TA\n  Tag = 1\nend\n",
        "The rewritten form does not read: Line 5: expected a value, found 'end'"},
+      // A form marked as UTF-8 holding a byte that is none: read with its mark, as the
+      // conversion to binary reads it, it is refused.
+      {"malformed UTF-8 after a byte order mark",
+       {{"Tag ="}},
+       "\xEF\xBB\xBFobject A: TA\n  Caption = 'Caf\xE9'\n  Tag = 1\nend\n",
+       "The rewritten form does not read: Line 2: malformed UTF-8 in a string (byte 233)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

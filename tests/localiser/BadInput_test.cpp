@@ -23,22 +23,29 @@ namespace {
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 
+// How a reader treats the pictures section: never reads it, reads it passing its faults
+// over, or refuses every fault (the check of our own writer's output).
+enum class Pictures { Skipped, PassedOver, Checked };
+
 struct Reader {
   const char* name;
   std::function<void(TItemSession&, streaming::TStream&)> read;
-  bool readsPictures;
+  Pictures pictures;
 };
 
 const Reader kReaders[] = {
-    {"LoadFromStream", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStream(s); }, false},
-    {"LoadFromStreamFull", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamFull(s); }, true},
+    {"LoadFromStream", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStream(s); }, Pictures::Skipped},
+    {"LoadFromStreamFull", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamFull(s); },
+     Pictures::PassedOver},
     {"LoadFromStreamByIndexes",
      [](TItemSession& d, streaming::TStream& s) {
        d.LoadFromStreamByIndexes(s, 2, {1, 0});
      },
-     false},
+     Pictures::Skipped},
     {"LoadFromStreamByNames",
-     [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamByNames(s, 1, {"German"}); }, false},
+     [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamByNames(s, 1, {"German"}); }, Pictures::Skipped},
+    {"LoadFromStreamChecked", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamChecked(s); },
+     Pictures::Checked},
 };
 
 class DictionaryBadInput : public ::testing::Test {
@@ -78,6 +85,9 @@ class DictionaryBadInput : public ::testing::Test {
 // full reader only, which still fails on a cut before its list begins (keeping the table).
 // A stream cut anywhere, the pictures section included, is refused by every reader: the
 // section ends the stream, so a cut there is no whole dictionary either.
+// A stream cut anywhere before the pictures section fails every reader, and leaves no
+// entry. Within that section the readers that skip it or pass its faults over give the whole
+// table (the full reader needs the section's beginning); the check refuses every cut.
 TEST_F(DictionaryBadInput, StreamTruncatedAtEveryByte) {
   const std::string full = Example();
   const std::size_t pictures = full.rfind(std::string("\x01\x06\x01Y", 4));
@@ -87,6 +97,14 @@ TEST_F(DictionaryBadInput, StreamTruncatedAtEveryByte) {
       SCOPED_TRACE(std::string(reader.name) + " on " + std::to_string(n) + " bytes");
       TItemSession d;
       streaming::TMemoryStream s(full.substr(0, n));
+      const bool whole = (reader.pictures == Pictures::Skipped && n >= pictures) ||
+                         (reader.pictures == Pictures::PassedOver && n > pictures);
+      if (whole) {
+        reader.read(d, s);
+        EXPECT_EQ(d.EntryCount(), 2);
+        EXPECT_EQ(fwtest::CheckInvariants(d), "");
+        continue;
+      }
       const std::string end = "Stream read error at byte " + std::to_string(n) + ": unexpected end of stream";
       try {
         reader.read(d, s);
@@ -175,19 +193,26 @@ TEST_F(DictionaryBadInput, WrongTagsHugeLengthsAndOversizedTables) {
 }
 FW_GCC12_BUG105329_END
 
-// A picture record nested without end costs the full reader only the pictures.
+// A picture record nested without end costs the full reader only the pictures; the check refuses it.
 TEST_F(DictionaryBadInput, DeepNestingInThePicturesSection) {
   const std::string ok = Example();
   const std::size_t pictures = ok.rfind(std::string("\x01\x06\x01Y", 4));
   const std::string deep = ok.substr(0, pictures) + std::string("\x01\x06\x01YTPF0\x06TImage\x00\x01P", 17) +
                            std::string(100000, '\x01');
   for (const Reader& reader : kReaders) {
+    SCOPED_TRACE(reader.name);
     TItemSession d;
     streaming::TMemoryStream s(deep);
+    if (reader.pictures != Pictures::Checked) {
+      reader.read(d, s);
+      EXPECT_EQ(d.EntryCount(), 2);
+      EXPECT_EQ(fwtest::CheckInvariants(d), "");
+      continue;
+    }
     EXPECT_THROW_MSG(reader.read(d, s), rtl::EReadError,
                      "Picture of column 0: Stream read error at byte " + std::to_string(pictures + 17 + 502) +
                          ": values nested deeper than 500 levels");
-    EXPECT_EQ(d.EntryCount(), 0) << reader.name;
+    EXPECT_EQ(d.EntryCount(), 0);
   }
 }
 

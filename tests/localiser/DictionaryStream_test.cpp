@@ -307,15 +307,28 @@ TEST_F(Storage, DamagedStreamsNeverLeaveABrokenTable) {
   const std::size_t close = unsorted.find(Str("Close")), open = unsorted.find(Str("Open"));
   ASSERT_LT(close, open);
   unsorted.replace(close, Str("Close").size() + Str("Open").size(), Str("Open") + Str("Close"));
+  // Another writer's order: the readers put the words in order with their entries, and every
+  // lookup finds them; the check of our own writer's output refuses it.
   TItemSession x;
   streaming::TMemoryStream s(unsorted);
-  EXPECT_THROW_MSG(x.LoadFromStream(s), rtl::EReadError, "Words of column 0 are out of order at 1");
+  x.LoadFromStream(s);
   EXPECT_EQ(CheckInvariants(x), "");
+  EXPECT_EQ(Words(x, 0), (std::vector<std::string>{"Close", "Open"}));
+  for (const char* word : {"Open", "Close"}) {
+    TLanguageItem* entry = x.FindEntry(word, *x.GetLanguages()->Language(0));
+    ASSERT_NE(entry, nullptr) << word;
+    EXPECT_EQ(EntryTexts(x, *entry)[0], word);
+  }
+  TItemSession y;
+  streaming::TMemoryStream ys(unsorted);
+  EXPECT_THROW_MSG(y.LoadFromStreamChecked(ys), rtl::EReadError, "Words of column 0 are out of order at 1");
+  EXPECT_EQ(CheckInvariants(y), "");
 }
 
-// Damage in the pictures section fails the load and says what is wrong; no picture of the
-// damaged section is taken, and no entries stay.
-TEST_F(Storage, ADamagedPictureSectionFailsTheLoad) {
+// Damage in the pictures section: the plain readers never read the section; the full reader
+// passes the damage over, keeping the dictionary and the pictures read before it; the check of
+// our own writer's output refuses it, says what is wrong, and takes no picture of it.
+TEST_F(Storage, ADamagedPictureSectionFailsOnlyTheCheck) {
   TItemSession d;
   Example(d);
   const std::string whole = Save(d);
@@ -336,25 +349,49 @@ TEST_F(Storage, ADamagedPictureSectionFailsTheLoad) {
     const char* what;
     std::string bytes;
     std::string message;
+    int firstWidth;  // of column 0's picture after the full reader
   } cases[] = {
       {"cut inside the last record", whole.substr(0, whole.size() - 10),
        "Picture of column 1: Stream read error at byte " + std::to_string(whole.size() - 20) +
-           ": length 12 runs past the end of the stream"},
+           ": length 12 runs past the end of the stream",
+       32},
       {"a flag that is neither Y nor N", badFlag,
-       "Stream read error at byte " + std::to_string(pictures + 1) + ": the picture flag of column 0 is \"X\", not Y or N"},
-      {"an unknown graphic class", badGraphic, "Picture of column 0: Graphic class QBitmap not found"},
+       "Stream read error at byte " + std::to_string(pictures + 1) + ": the picture flag of column 0 is \"X\", not Y or N",
+       32},
+      {"an unknown graphic class", badGraphic, "Picture of column 0: Graphic class QBitmap not found", 32},
       {"a good record before a cut", picture,
        "Picture of column 1: Stream read error at byte " + std::to_string(whole.size() - 20) +
-           ": length 12 runs past the end of the stream"},
+           ": length 12 runs past the end of the stream",
+       16},
+      {"the stream ends after the word lists", whole.substr(0, pictures),
+       "Stream read error at byte " + std::to_string(pictures) + ": unexpected end of stream", 32},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TItemSession x;
+    TItemSession checked;
     streaming::TMemoryStream s(c.bytes);
-    EXPECT_THROW_MSG(x.LoadFromStreamFull(s), rtl::EReadError, c.message);
-    EXPECT_EQ(x.EntryCount(), 0);
-    ASSERT_EQ(x.GetLanguageCount(), 2);
-    EXPECT_EQ(x.GetLanguages()->Language(0)->GetImage()->Width, 32);
+    EXPECT_THROW_MSG(checked.LoadFromStreamChecked(s), rtl::EReadError, c.message);
+    EXPECT_EQ(checked.EntryCount(), 0);
+    ASSERT_EQ(checked.GetLanguageCount(), 2);
+    EXPECT_EQ(checked.GetLanguages()->Language(0)->GetImage()->Width, 32);
+
+    TItemSession plain;
+    streaming::TMemoryStream ps(c.bytes);
+    plain.LoadFromStream(ps);
+    EXPECT_EQ(plain.EntryCount(), d.EntryCount());
+    EXPECT_EQ(CheckInvariants(plain), "");
+
+    TItemSession full;
+    streaming::TMemoryStream fs(c.bytes);
+    if (std::string(c.what) == "the stream ends after the word lists") {
+      // The section must begin: a stream without it is refused.
+      EXPECT_THROW(full.LoadFromStreamFull(fs), rtl::EReadError);
+      continue;
+    }
+    full.LoadFromStreamFull(fs);
+    EXPECT_EQ(full.EntryCount(), d.EntryCount());
+    EXPECT_EQ(CheckInvariants(full), "");
+    EXPECT_EQ(full.GetLanguages()->Language(0)->GetImage()->Width, c.firstWidth);
   }
 }
 

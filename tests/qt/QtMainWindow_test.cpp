@@ -246,7 +246,7 @@ TEST_F(QtMainWindow, ConvertRunsTheBatchAndShowsTheSummary) {
   std::string summary;
   bool busy = false;
   int barAtSummary = -1;
-  QTimer::singleShot(0, [&] {
+  qttest::WhenModalOpens([&] {
     // The summary box (a plain message box, or the program's own message window): its texts,
     // then Return on its default button.
     QWidget* box = QApplication::activeModalWidget();
@@ -321,7 +321,7 @@ TEST_F(QtMainWindow, ChoosingALanguageChangesTheVisibleCaptions) {
   german->trigger();
   QTest::qWait(0);  // the old menu bar goes
   EXPECT_EQ(dynamic_cast<QAbstractButton*>(WidgetOrThrow(w->bbnBrowse))->text(),
-            QStringLiteral("&Durchsuchen..."));
+            QStringLiteral("Du&rchsuchen..."));
   EXPECT_EQ(dynamic_cast<QLabel*>(WidgetOrThrow(w->lblDir))->text(),
             QStringLiteral("Verzeichnis der umzuwandelnden Formulardateien:"));
   EXPECT_EQ(dynamic_cast<QAbstractButton*>(WidgetOrThrow(w->cbxBackup))->text(),
@@ -356,6 +356,28 @@ TEST_F(QtMainWindow, ChoosingALanguageChangesTheVisibleCaptions) {
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
+// A designed or stored place past the screen's edge (a large scale factor on a small
+// screen) is moved in: the window lies whole on the screen, at its top left corner when it
+// is larger than the screen.
+TEST_F(QtMainWindow, AWindowIsKeptOnTheScreen) {
+  QWidget* window = WidgetOrThrow(w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const QRect area = window->screen()->availableGeometry();
+  const struct {
+    int left, top;
+  } places[] = {{area.right() - 40, area.bottom() - 40}, {-500, -300}, {area.right() + 1000, 20}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(std::to_string(place.left) + "," + std::to_string(place.top));
+    w->SetBounds(place.left, place.top, w->Width(), w->Height());
+    QTest::qWait(0);
+    EXPECT_TRUE(area.contains(QRect(window->pos(), window->size()))) << window->x() << "," << window->y();
+  }
+  // Within the screen the place is kept as it is.
+  w->SetBounds(area.x() + 30, area.y() + 20, w->Width(), w->Height());
+  QTest::qWait(0);
+  EXPECT_EQ(window->pos(), QPoint(area.x() + 30, area.y() + 20));
+}
+
 TEST_F(QtMainWindow, AddOpensTheRuleEditorAndOkAddsTheRule) {
   std::string caption;
   bool fixedFrame = false;
@@ -368,7 +390,7 @@ TEST_F(QtMainWindow, AddOpensTheRuleEditorAndOkAddsTheRule) {
     }
     caption = dialog->windowTitle().toStdString();
     // A fixed dialog frame, centred on the screen.
-    fixedFrame = dialog->minimumSize() == dialog->maximumSize() && dialog->size() == QSize(300, 251);
+    fixedFrame = dialog->minimumSize() == dialog->maximumSize() && dialog->size() == QSize(300, 311);
     const QPoint centre = dialog->geometry().center();
     const QPoint screen = dialog->screen()->geometry().center();
     centred = std::abs(centre.x() - screen.x()) <= 12 && std::abs(centre.y() - screen.y()) <= 12;

@@ -11,7 +11,9 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -112,6 +114,62 @@ TEST_F(QtWindows, DebugDialogShowsOneRowPerColumnAndKeepsWhatIsTyped) {
   EXPECT_EQ(seen, (std::vector<std::string>{"English words|Missing|0|1", "French words||40|1",
                                             "German words||80|1"}));
   EXPECT_EQ(dialog->DialogWords.Strings(2), "Fehlt");
+  components::Free(dialog);
+}
+
+// The add-word dialog opens with the focus in the first text to translate; the main
+// language's row (the new entry's key) is marked, cannot be typed into and is never reached
+// with Tab, so typing after a Tab cannot replace the key.
+TEST_F(QtWindows, DebugDialogOpensInTheFirstTextToTranslateAndKeepsTheKey) {
+  TLanguageList languages;
+  for (const char* name : {"English", "French", "German"}) {
+    auto lang = std::make_unique<TLanguage>();
+    lang->Name = name;
+    lang->Caption = name;
+    languages.AddLanguage(std::move(lang));
+  }
+  auto* dialog = new TfrmDebugWordLR(controls::Application);
+  dialog->DialogLanguages = &languages;
+  dialog->MainLanguageName = "English";
+  dialog->DialogWords.Reset(3);
+  dialog->DialogWords.Put(0, "Missing");
+  dialog->SetClientHeight(3 * 40 + 8 + dialog->bbnOk->Height());
+  auto row = [&](int n) {
+    return dynamic_cast<QLineEdit*>(
+        WidgetOrThrow(dynamic_cast<controls::TControl*>(dialog->FindComponent("edt" + std::to_string(n)))));
+  };
+  std::vector<QWidget*> tabbed;
+  std::string keyLabel;
+  QTimer::singleShot(0, [&] {
+    QWidget* window = WidgetOrThrow(dialog);
+    QApplication::setActiveWindow(window);
+    QTest::qWait(0);
+    EXPECT_EQ(QApplication::focusWidget(), row(1));
+    keyLabel = dynamic_cast<QLabel*>(WidgetOrThrow(dynamic_cast<controls::TControl*>(dialog->FindComponent("lbl0"))))
+                   ->text()
+                   .toStdString();
+    QTest::keyClicks(QApplication::focusWidget(), "Manquant");
+    // Tab around the whole dialog: never into the key's row.
+    for (int i = 0; i < 8; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      tabbed.push_back(QApplication::focusWidget());
+    }
+    for (int i = 0; i < 8; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+      tabbed.push_back(QApplication::focusWidget());
+    }
+    // A click into it does not make it editable either.
+    QTest::mouseClick(row(0), Qt::LeftButton);
+    QTest::keyClicks(row(0), "x");
+    EXPECT_EQ(row(0)->text(), QStringLiteral("Missing"));
+    dialog->SetModalResult(controls::mrOk);
+  });
+  EXPECT_EQ(dialog->ShowModal(), controls::mrOk);
+  EXPECT_NE(keyLabel.find("main language"), std::string::npos) << keyLabel;
+  EXPECT_EQ(std::count(tabbed.begin(), tabbed.end(), row(0)), 0);
+  EXPECT_GT(std::count(tabbed.begin(), tabbed.end(), row(2)), 0);
+  EXPECT_EQ(dialog->DialogWords.Strings(0), "Missing");
+  EXPECT_EQ(dialog->DialogWords.Strings(1), "Manquant");
   components::Free(dialog);
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program as a user meets it, on a virtual X display: Add..., a title, a property and
-# two replacement lines typed key by key with a pause between keys, OK, then File > Exit.
-# The settings file written on the way out must hold exactly that rule.
+# two replacement lines typed key by key with a pause between keys, OK; then a second rule
+# by the keyboard alone (Tab, space, an arrow to "Replace to:", Tab into the lines and out,
+# space on OK); then File > Exit. The settings file written on the way out must hold
+# exactly those rules.
 # Usage: TypeARuleUnderX.sh <formwright executable>
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -euo pipefail
@@ -66,15 +68,41 @@ type_slowly "Replace charset"
 click "$editor" 150 71                          # the property field
 type_slowly "Font.Charset"
 click "$editor" 20 151                          # Replace to:
-click "$editor" 150 175                         # the replacement lines
-type_slowly "Font.Charset = RUSSIAN_CHARSET"
+click "$editor" 150 220                         # the replacement lines
+type_slowly "RUSSIAN_CHARSET"
 xdotool key Return
 type_slowly "Font.Size = 10"
-click "$editor" 177 234                         # OK
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name "^Add new item\$" >/dev/null 2>&1 || break
-  sleep 0.1
-done
+click "$editor" 177 294                         # OK
+wait_closed() { # title
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  echo "window '$1' is still open" >&2
+  return 1
+}
+wait_closed "Add new item"
+
+# The second rule by the keyboard alone.
+xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key alt+a
+editor=$(wait_window "Add new item")
+xdotool windowfocus --sync "$editor"
+sleep 0.3
+key() { xdotool key "$1"; sleep 0.15; }
+type_slowly "Tahoma"
+key Tab
+type_slowly "Font.Name"
+key Tab                                         # Include substrings
+key space                                       # off
+key Tab                                         # Delete
+key Down                                        # Replace to:
+key Tab                                         # the replacement lines
+type_slowly "'Tahoma'"
+key Tab                                         # OK
+key space
+wait_closed "Add new item"
 
 # File > Exit (the last item of the File menu).
 xdotool windowfocus --sync "$main"
@@ -113,23 +141,28 @@ expect Options "0=Delete property Flat|FLAT =
 1=Delete property CharSet|CHARSET =
 2=Delete property HotTrack|HOTTRACK =
 3=Delete property OldCreateOrder|OLDCREATEORDER =
-4=Replace charset|FONT.CHARSET"
+4=Replace charset|FONT.CHARSET
+5=Tahoma|FONT.NAME"
 expect Checked "0=1
 1=1
 2=1
 3=1
-4=1"
+4=1
+5=1"
 expect IncludeSubString "0=1
 1=1
 2=1
 3=1
-4=1"
+4=1
+5=0"
 expect Action "0=1
 1=1
 2=1
 3=1
-4=0"
-expect FONT.CHARSET "0=Font.Charset = RUSSIAN_CHARSET
+4=0
+5=0"
+expect FONT.CHARSET "0=RUSSIAN_CHARSET
 1=Font.Size = 10"
+expect FONT.NAME "0='Tahoma'"
 [ "$fail" -eq 0 ] || { echo "--- Convert.cfg"; cat "$config"; exit 1; }
-echo "Convert.cfg holds the typed rule"
+echo "Convert.cfg holds the typed rules"

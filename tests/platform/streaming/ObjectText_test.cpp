@@ -1,6 +1,7 @@
 #include "platform/streaming/ObjectText.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -53,7 +54,7 @@ TEST(ObjectText, ValuesTheTextCannotTellApart) {
        [](TWriter& w) { w.WriteString("Cant\xF9"); }},
       {"UTF-8 string", [](TWriter& w) { w.WriteUTF8String("\xE2\x80\xA6!"); }, "#8230'!'",
        [](TWriter& w) { w.WriteWideString(u"\u2026!"); }},
-      {"double", [](TWriter& w) { w.WriteDouble(0.1); }, "0.100000000000000000",
+      {"double", [](TWriter& w) { w.WriteDouble(0.1); }, "0.10000000000000000555",
        [](TWriter& w) { w.WriteFloat(static_cast<long double>(0.1)); }},
   };
   for (const auto& c : cases) {
@@ -114,10 +115,11 @@ TEST(ObjectText, ExtendedNearestToAShortDecimalComesBack) {
     const std::string text = ObjectBinaryToText(stream);
     EXPECT_EQ(ObjectTextToBinary(text), stream) << text;
   }
-  // Found by fuzzing: the parsed value used to be written as 1.234500000000000000.
+  // Found by fuzzing: the nearest Extended of a short decimal; it reads back from the
+  // designer's layout.
   const std::string text = fwtest::readFile(fwtest::fixture("streaming/extended-nearest-short-decimal.txt"));
   const std::string stream = ObjectTextToBinary(text);
-  EXPECT_EQ(ObjectBinaryToText(stream), "object A: T\r\n  C = 1.234500000000000000000001\r\nend\r\n");
+  EXPECT_EQ(ObjectBinaryToText(stream), "object A: T\r\n  C = 1.234500000000000000\r\nend\r\n");
   EXPECT_EQ(ObjectTextToBinary(ObjectBinaryToText(stream)), stream);
 }
 
@@ -192,25 +194,49 @@ TEST(ObjectText, NullIsNoListItem) {
   EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(text)), text);
 }
 
+// Floats are written in the designer's layout where that reads back to the same bits, and
+// with as many digits as it takes otherwise; a text reads as the nearest Extended, so a
+// widened double or single takes more than 16 digits.
 TEST(ObjectText, FloatTextOfTheDesigner) {
   struct Case {
     long double value;
     const char* text;
   };
   const Case cases[] = {
-      {static_cast<long double>(0.6456032754649641), "0.645603275464964100"},
-      {static_cast<long double>(static_cast<float>(0.544)), "0.544000029563903800"},
+      {0.645603275464964100L, "0.645603275464964100"},
+      {static_cast<long double>(0.6456032754649641), "0.64560327546496409923"},
+      {static_cast<long double>(static_cast<float>(0.544)), "0.5440000295639038086"},
       {100.0L, "100.000000000000000000"},
       {static_cast<long double>(1.5e20), "1.5E20"},
-      {static_cast<long double>(1e-20), "9.999999999999999E-21"},
-      {static_cast<long double>(-2.5e-7), "-2.5E-7"},
-      {static_cast<long double>(0.00001234), "0.000012340000000000"},
-      {static_cast<long double>(0.001234), "0.001234000000000000"},
-      {0.1L, "0.100000000000000000001"},
+      {1e-20L, "1E-20"},
+      {static_cast<long double>(1e-20), "9.9999999999999994515E-21"},
+      {-2.5e-7L, "-2.5E-7"},
+      {static_cast<long double>(-2.5e-7), "-2.4999999999999998869E-7"},
+      {0.00001234L, "0.000012340000000000"},
+      {static_cast<long double>(0.001234), "0.0012340000000000000708"},
+      {0.1L, "0.100000000000000000"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ObjectBinaryToText(streamWithValue([&](TWriter& w) { w.WriteFloat(c.value); })),
-              textWithValue(c.text));
+  for (const auto& c : cases) {
+    const std::string stream = streamWithValue([&](TWriter& w) { w.WriteFloat(c.value); });
+    EXPECT_EQ(ObjectBinaryToText(stream), textWithValue(c.text));
+    EXPECT_EQ(ObjectTextToBinary(textWithValue(c.text)), stream) << c.text;
+  }
+}
+
+// A decimal text is the nearest Extended to it, never a double widened: 15 or 16 digits a
+// double would show the same way give the Extended's own bits.
+TEST(ObjectText, DecimalTextIsTheNearestExtended) {
+  const char* texts[] = {"0.925837488422985", "0.925837488422985000", "0.420905185186711600", "0.1",
+                         "41488.4481893519", "1.5E-300", "-7.25", "1.23456789012345678901234E23"};
+  for (const char* text : texts) {
+    const long double nearest = std::strtold(text, nullptr);
+    EXPECT_EQ(ObjectTextToBinary(textWithValue(text)),
+              streamWithValue([&](TWriter& w) { w.WriteFloat(nearest); }))
+        << text;
+  }
+  // A value a real form held: its nearest Extended is no widened double.
+  EXPECT_NE(std::strtold("0.925837488422985", nullptr),
+            static_cast<long double>(std::strtod("0.925837488422985", nullptr)));
 }
 
 TEST(ObjectText, BinaryErrorsNameTheByteOffset) {
