@@ -21,19 +21,20 @@ namespace {
 
 void AppendRulesFromFile(const std::string& fileName, TCharactersList& rules, bool requireRules) {
   // The settings store reads a file it cannot open as an empty one; here that is an error.
+  // The file is read once: a pipe (`<(...)`, /dev/stdin) gives its bytes only to the first read.
   std::string bytes;
   if (rtl::DirectoryExists(fileName)) Refuse(fileName, "cannot read the settings file: Is a directory");
   if (!rtl::ReadFileBytes(fileName, bytes))
     Refuse(fileName, "cannot read the settings file: " + std::generic_category().message(errno));
   TCharactersList read;
-  ReadConfig(fileName, read);
-  const std::vector<std::string> unknown = UnknownSections(fileName, read);
+  std::vector<std::string> unknown;
+  ReadConfigBytes(fileName, std::move(bytes), read, unknown);
   if (!unknown.empty())
     Refuse(fileName, "section [" + unknown.front() +
                          "] is none of the settings file's (Options, Checked, IncludeSubString, Action, the "
                          "lines of a rule, Directory, Language; see docs/rules.md)");
   if (requireRules && read.Count() == 0) Refuse(fileName, "holds no rule (its [Options] section lists none)");
-  while (read.Count() > 0) rules.Add(read.Delete(0));
+  rules.AppendAll(read);
 }
 
 std::vector<std::string> SplitRuleLines(std::string_view text) {

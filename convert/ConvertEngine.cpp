@@ -4,6 +4,7 @@
 #include <deque>
 #include <utility>
 
+#include "convert/FormRules.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -157,11 +158,12 @@ namespace {
 // for a key line that a replacement writes (views need the text kept somewhere).
 template <class Line, class Keep>
 std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersList& rules,
-                                    const TPropertyExtent& extent, const Keep& keep) {
+                                    const TPropertyExtent& extent, const Keep& keep, TRuleRange range) {
   std::vector<const TCharacterItem*> ticked;
   std::vector<int> tickedPos;
-  for (int r = 0; r < rules.Count(); ++r)
-    if (rules.Items(r)->Checked) {
+  const int last = std::min(range.last, rules.Count());
+  for (int r = std::max(range.first, 0); r < last; ++r)
+    if (rules.Items(r)->Checked && !rules.Items(r)->Form) {
       ticked.push_back(rules.Items(r));
       tickedPos.push_back(r);
     }
@@ -220,15 +222,18 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
 }  // namespace
 
 std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TCharactersList& rules,
-                                    const TPropertyExtent& extent) {
-  auto scanned = Scan(std::move(lines), rules, extent, [](const std::string& key) { return key; });
+                                    const TPropertyExtent& extent, TRuleRange range) {
+  auto scanned = Scan(
+      std::move(lines), rules, extent, [](const std::string& key) { return key; }, range);
   std::vector<TScannedLine> out;
   out.reserve(scanned.size());
   for (auto& l : scanned) out.push_back({std::move(l.text), l.source, l.replaces});
   return out;
 }
 
-std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules) {
+namespace {
+
+std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleRange range) {
   std::vector<std::string_view> lines;
   lines.reserve(text.size() / 24 + 1);
   size_t start = 0;
@@ -240,10 +245,13 @@ std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules
   }
   if (start < text.size()) lines.push_back(text.substr(start));
   std::deque<std::string> keys;  // the key lines replacements write; a deque keeps them in place
-  const auto scanned = Scan(std::move(lines), rules, {}, [&](const std::string& key) {
-    keys.push_back(key);
-    return std::string_view(keys.back());
-  });
+  const auto scanned = Scan(
+      std::move(lines), rules, {},
+      [&](const std::string& key) {
+        keys.push_back(key);
+        return std::string_view(keys.back());
+      },
+      range);
   size_t total = 0;
   for (const auto& l : scanned) total += l.text.size() + 2;
   std::string out;
@@ -255,7 +263,33 @@ std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules
   return out;
 }
 
+}  // namespace
+
+std::vector<TRuleRange> RuleRuns(const TCharactersList& rules) {
+  std::vector<TRuleRange> runs;
+  for (int i = 0; i < rules.Count(); ++i) {
+    const bool form = rules.Items(i)->Form != nullptr;
+    if (runs.empty() || runs.back().form != form) runs.push_back({i, i, form});
+    runs.back().last = i + 1;
+  }
+  return runs;
+}
+
+std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules,
+                             std::vector<TRuleChange>* changes) {
+  if (!HasFormRules(rules)) return ScanText(text, rules, {});
+  std::string current(text);
+  for (const TRuleRange& run : RuleRuns(rules))
+    current = run.form ? ApplyFormRules(current, rules, run.first, run.last, changes) : ScanText(current, rules, run);
+  // Every line followed by CR LF, as the scan gives it.
+  return JoinLines(SplitLines(current));
+}
+
 void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules) {
+  if (HasFormRules(rules)) {
+    lines = SplitLines(ApplyRulesToText(JoinLines(lines), rules));
+    return;
+  }
   std::vector<TScannedLine> scanned = ScanRules(std::move(lines), rules);
   lines.clear();
   lines.reserve(scanned.size());

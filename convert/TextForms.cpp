@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "convert/ConvertEngine.h"
+#include "convert/FormRules.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/ObjectText.h"
 
@@ -156,7 +157,17 @@ std::string_view TextFormBody(std::string_view bytes) {
                                                                   : bytes;
 }
 
-TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules) {
+namespace {
+
+void CheckReads(std::string_view bytes) {
+  try {
+    (void)streaming::ObjectTextToBinary(TextFormBody(bytes));
+  } catch (const rtl::EReadError& e) {
+    throw EFormRewriteError(std::string("The rewritten form does not read: ") + e.what());
+  }
+}
+
+TTextFormRewrite RewriteByScan(std::string_view bytes, const TCharactersList& rules, TRuleRange range) {
   // The parser reads the text after the byte order mark; the mark goes back unchanged.
   const std::string_view body = TextFormBody(bytes);
   const std::string_view mark = bytes.substr(0, bytes.size() - body.size());
@@ -166,7 +177,7 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
   TTextFormRewrite rewrite;
   rewrite.before.reserve(lines.size());
   for (const auto& l : lines) rewrite.before.emplace_back(body.substr(l.begin, l.end - l.begin));
-  std::vector<TScannedLine> scanned = ScanRules(rewrite.before, rules, std::cref(extents));
+  std::vector<TScannedLine> scanned = ScanRules(rewrite.before, rules, std::cref(extents), range);
 
   // No rule touched a line: the file stays as it is, and it has been read once already.
   const bool untouched = scanned.size() == lines.size() &&
@@ -207,11 +218,30 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
     i = j;
   }
 
-  try {
-    (void)streaming::ObjectTextToBinary(TextFormBody(out));
-  } catch (const rtl::EReadError& e) {
-    throw EFormRewriteError(std::string("The rewritten form does not read: ") + e.what());
-  }
+  CheckReads(out);
   rewrite.bytes = std::move(out);
+  return rewrite;
+}
+
+}  // namespace
+
+TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
+                                 std::vector<TRuleChange>* changes) {
+  if (!HasFormRules(rules)) return RewriteByScan(bytes, rules, {});
+  TTextFormRewrite rewrite;
+  rewrite.before = SplitLines(TextFormBody(bytes));
+  std::string current(bytes);
+  for (const TRuleRange& run : RuleRuns(rules)) {
+    if (!run.form) {
+      current = RewriteByScan(current, rules, run).bytes;
+      continue;
+    }
+    const std::string_view body = TextFormBody(current);
+    const std::string mark(current.substr(0, current.size() - body.size()));
+    current = mark + ApplyFormRules(body, rules, run.first, run.last, changes);
+  }
+  if (current != bytes) CheckReads(current);
+  rewrite.after = SplitLines(TextFormBody(current));
+  rewrite.bytes = std::move(current);
   return rewrite;
 }

@@ -40,4 +40,7 @@ struct TTextFormRewrite {
 
 // The text form's bytes rewritten by the ticked rules. Raises EFormRewriteError or the
 // parser's rtl::EReadError when the form cannot be rewritten into a form that reads.
-TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules);
+// Form rules (FormRules.h) run in their place in the list; `changes` gets what they did.
+struct TRuleChange;
+TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
+                                 std::vector<TRuleChange>* changes = nullptr);
