@@ -1,6 +1,7 @@
 #include "cli/ConvertCommand.h"
 
 #include <chrono>
+#include <map>
 #include <cstdio>
 #include <mutex>
 #include <ostream>
@@ -52,21 +53,42 @@ class ProgressLine {
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
-// Where the rules come from: the command line, a settings file named there (checked), or
-// the window's settings file (read as the window reads it: no rules there means the four
-// default rules).
-void LoadRules(const ConvertCommandOptions& options, TCharactersList& rules) {
+// The rules every form gets when the command line names them (rule options, or --config);
+// false when each form's rules come from the project rules files found for it. The window's
+// settings file and the four rules of its first start are never used here: a job that forgot
+// its rules must not run on whatever the user running it has.
+bool LoadRules(const ConvertCommandOptions& options, TCharactersList& rules) {
   if (!options.rules.empty()) {
     BuildRules(options.rules, rules);
-    return;
+    return true;
   }
   if (!options.config.empty()) {
     AppendRulesFromFile(options.config, rules, true);
-    return;
+    return true;
   }
-  const std::string config = DefaultConfigFileName();
-  if (rtl::FileExists(config)) ReadConfig(config, rules);
-  if (rules.Count() == 0) AppendDefaultRules(rules);
+  return false;
+}
+
+constexpr const char* kNoRules =
+    "no rules: name them with --rules FILE (a formwright.rules file), --config FILE (a settings file such "
+    "as the window's Convert.cfg), --delete, --replace or --rules-from, or put a formwright.rules file in "
+    "the forms' folder or a folder above it (see docs/rules.md)";
+
+// One run of the batch: files (positions in the whole list) that share their rules.
+struct RuleGroup {
+  std::vector<std::string> rulesFiles;
+  std::vector<int> files;
+};
+
+void AddCounts(BatchCounts& sum, const BatchCounts& c) {
+  sum.found += c.found;
+  sum.handled += c.handled;
+  sum.converted += c.converted;
+  sum.changed += c.changed;
+  sum.leftAlone += c.leftAlone;
+  sum.binaryForms += c.binaryForms;
+  sum.textForms += c.textForms;
+  sum.unlistedFolders += c.unlistedFolders;
 }
 
 std::string Summary(const ConvertCommandOptions& options, const BatchCounts& counts) {
@@ -95,8 +117,9 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     return usage("--config and rules given on the command line exclude each other");
 
   TCharactersList rules;
+  bool sameRules = false;
   try {
-    LoadRules(options, rules);
+    sameRules = LoadRules(options, rules);
   } catch (const std::exception& e) {
     err << OneLine(e.what()) << "\n";
     return kExitUsage;
@@ -108,6 +131,41 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   if (!ReportTargetFiles(found, err)) return kExitUsage;
   const std::vector<std::string>& files = found.files;
   const std::vector<TUnlistedFolder>& unlisted = found.unlisted;
+
+  // Without rules on the command line, each form gets the rules files found for its folder.
+  std::vector<RuleGroup> groups;
+  TRulesFinder finder;
+  if (sameRules) {
+    groups.push_back({{}, {}});
+    for (size_t i = 0; i < files.size(); ++i) groups.back().files.push_back(static_cast<int>(i));
+  } else {
+    std::map<std::vector<std::string>, size_t> byRules;
+    std::vector<int> without;
+    try {
+      for (size_t i = 0; i < files.size(); ++i) {
+        std::vector<std::string> rulesFiles = finder.For(rtl::ExtractFilePath(files[i]));
+        if (rulesFiles.empty()) {
+          without.push_back(static_cast<int>(i));
+          continue;
+        }
+        auto [it, added] = byRules.emplace(rulesFiles, groups.size());
+        if (added) groups.push_back({std::move(rulesFiles), {}});
+        groups[it->second].files.push_back(static_cast<int>(i));
+      }
+    } catch (const std::exception& e) {
+      err << OneLine(e.what()) << "\n";
+      return kExitUsage;
+    }
+    if (!without.empty() || files.empty()) {
+      std::string which;
+      if (!without.empty()) {
+        which = " (none found for " + ShownName(files[static_cast<size_t>(without.front())]);
+        if (without.size() > 1) which += " and " + std::to_string(without.size() - 1) + " other forms";
+        which += ")";
+      }
+      return usage(kNoRules + which);
+    }
+  }
 
   BatchOptions batch;
   batch.backup = !options.noBackup;
@@ -145,7 +203,25 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       out << std::flush;
     }
   };
-  BatchCounts counts = RunBatch(files, rules, batch, callbacks);
+  BatchCounts counts;
+  if (groups.size() == 1 && sameRules) {
+    counts = RunBatch(files, rules, batch, callbacks);
+  } else {
+    for (const RuleGroup& group : groups) {
+      TCharactersList groupRules;
+      for (const std::string& file : group.rulesFiles) finder.AppendRules(file, groupRules);
+      std::vector<std::string> groupFiles;
+      for (int i : group.files) groupFiles.push_back(files[static_cast<size_t>(i)]);
+      BatchCallbacks mapped = callbacks;
+      mapped.fileDone = [&](int index, const BatchFileResult& r) {
+        callbacks.fileDone(group.files[static_cast<size_t>(index)], r);
+      };
+      mapped.waitingForOtherRun = [&](int index) { callbacks.waitingForOtherRun(group.files[static_cast<size_t>(index)]); };
+      if (callbacks.fileStarting)
+        mapped.fileStarting = [&](int index) { callbacks.fileStarting(group.files[static_cast<size_t>(index)]); };
+      AddCounts(counts, RunBatch(groupFiles, groupRules, batch, mapped));
+    }
+  }
   counts.unlistedFolders = static_cast<int>(unlisted.size());
   progress.clear();
   // The check's standard output is the bare list; its summary goes with the messages.

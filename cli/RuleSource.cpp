@@ -4,7 +4,9 @@
 #include <system_error>
 
 #include "cli/FormFile.h"
+#include "convert/RulesFile.h"
 #include "convert/Settings.h"
+#include <filesystem>
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -35,6 +37,54 @@ void AppendRulesFromFile(const std::string& fileName, TCharactersList& rules, bo
                          "lines of a rule, Directory, Language; see docs/rules.md)");
   if (requireRules && read.Count() == 0) Refuse(fileName, "holds no rule (its [Options] section lists none)");
   rules.AppendAll(read);
+}
+
+bool AppendProjectRules(const std::string& fileName, TCharactersList& rules) {
+  std::string bytes;
+  if (rtl::DirectoryExists(fileName)) Refuse(fileName, "cannot read the rules file: Is a directory");
+  if (!rtl::ReadFileBytes(fileName, bytes))
+    Refuse(fileName, "cannot read the rules file: " + std::generic_category().message(errno));
+  try {
+    return ParseRulesFile(bytes, ShownName(fileName), rules).root;
+  } catch (const ERulesFileError& e) {
+    throw ERuleSourceError(e.what());
+  }
+}
+
+const TRulesFinder::Loaded& TRulesFinder::Load(const std::string& file) {
+  auto it = files_.find(file);
+  if (it != files_.end()) return it->second;
+  Loaded loaded;
+  loaded.rules = std::make_shared<TCharactersList>();
+  loaded.root = AppendProjectRules(file, *loaded.rules);
+  return files_.emplace(file, std::move(loaded)).first->second;
+}
+
+std::vector<std::string> TRulesFinder::For(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path at = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), ec).lexically_normal();
+  if (!at.has_filename() && at != at.root_path()) at = at.parent_path();
+  auto known = folders_.find(at.string());
+  if (known != folders_.end()) return known->second;
+  // Nearest first while searching; given back farthest first.
+  std::vector<std::string> nearest;
+  for (fs::path dir = at;; dir = dir.parent_path()) {
+    const std::string candidate = (dir / kRulesFileName).string();
+    if (fs::exists(fs::symlink_status(candidate, ec)) && !fs::is_directory(candidate, ec)) {
+      nearest.push_back(candidate);
+      if (Load(candidate).root) break;
+    }
+    if (dir == dir.root_path() || dir.parent_path() == dir) break;
+  }
+  std::vector<std::string> files(nearest.rbegin(), nearest.rend());
+  folders_.emplace(at.string(), files);
+  return files;
+}
+
+void TRulesFinder::AppendRules(const std::string& file, TCharactersList& rules) const {
+  const TCharactersList& loaded = *files_.at(file).rules;
+  for (int i = 0; i < loaded.Count(); ++i) rules.Add(std::make_unique<TCharacterItem>(*loaded.Items(i)));
 }
 
 std::vector<std::string> SplitRuleLines(std::string_view text) {
@@ -112,6 +162,9 @@ void BuildRules(const std::vector<RuleArgument>& arguments, TCharactersList& rul
       }
       case RuleArgument::Kind::RulesFrom:
         AppendRulesFromFile(a.text, rules, true);
+        break;
+      case RuleArgument::Kind::Rules:
+        (void)AppendProjectRules(a.text, rules);
         break;
     }
   }

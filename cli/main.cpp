@@ -114,14 +114,15 @@ void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, cli::KindInPlaceO
 }
 
 void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& action) {
-  auto* cmd = app.add_subcommand("convert", "Rewrite form files by the rules of the settings file or of the command line");
+  auto* cmd = app.add_subcommand(
+      "convert", "Rewrite form files by the rules of the command line or of the formwright.rules files found for them");
   cmd->add_option("DIR_OR_MASK", options.targets,
                   "Folders (all *.dfm in them) or folder/mask such as forms/*.dfm; default: *.dfm here");
   cmd->add_flag("--subdirs", options.subdirs,
                 "Search the subdirectories too, before each folder's own files");
   cmd->add_flag("--no-backup", options.noBackup, "Keep no backup copy (Name.~df) of the rewritten files");
   cmd->add_option("--config", options.config,
-                  "Settings file with the rules (default: the window's Convert.cfg)")
+                  "Settings file with the rules (such as the window's Convert.cfg; it is never read unless named)")
       ->type_name("FILE");
   auto* del = OnePerOccurrence(cmd->add_option(
       "--delete", "Rule: delete the properties whose key starts with NAME (repeatable; see docs/rules.md)"));
@@ -133,9 +134,13 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
       cmd->add_flag("--no-substring")->description("The rules given after this match NAME at the start of the key");
   auto* from = OnePerOccurrence(cmd->add_option(
       "--rules-from", "Rules: those of a file in the settings format, at this place in the rule list"));
+  auto* project = OnePerOccurrence(cmd->add_option(
+      "--rules", "Rules: those of a project rules file (formwright.rules), at this place in the rule list; no "
+                 "rules files are then searched for"));
   del->type_name("NAME");
   rep->type_name("NAME=LINE");
   from->type_name("FILE");
+  project->type_name("FILE");
   cmd->add_option("-j,--jobs", options.jobs, "Files converted at once (default, and 0: one per core)")
       ->check(CLI::Validator(
           [](std::string& value) -> std::string {
@@ -159,11 +164,14 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
                 "Do not wait for the disk: faster, but UNSAFE on a power loss or a system crash (forms and "
                 "backups may be left empty or torn); only for trees that can be thrown away");
   cmd->footer(
-      "Exit codes: 0 no file failed, 1 some file failed, 2 usage error (also a settings file that is missing, "
-      "unreadable, holds no rule or an unknown section, and targets that name no file).\n"
+      "Rules: the rule options in the order given, else --config, else the formwright.rules files of each "
+      "form's folder and the folders above it (up to one that says root); with none of these, convert refuses.\n"
+      "Exit codes: 0 no file failed, 1 some file failed, 2 usage error (also no rules, a settings or rules file "
+      "that is missing, unreadable, does not read, holds no rule or an unknown section, and targets that name "
+      "no file).\n"
       "With --check: 0 no form would change, 1 some would, 2 usage error, 3 some file could not be read or "
       "rewritten.");
-  cmd->callback([&options, &action, cmd, del, rep, sub, nosub, from] {
+  cmd->callback([&options, &action, cmd, del, rep, sub, nosub, from, project] {
     // The rule options in the order given: --substring applies to the rules after it.
     std::map<const CLI::Option*, size_t> seen;
     for (const CLI::Option* o : cmd->parse_order()) {
@@ -174,6 +182,7 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
       if (o == del) options.rules.push_back({Kind::Delete, o->results().at(k)});
       if (o == rep) options.rules.push_back({Kind::Replace, o->results().at(k)});
       if (o == from) options.rules.push_back({Kind::RulesFrom, o->results().at(k)});
+      if (o == project) options.rules.push_back({Kind::Rules, o->results().at(k)});
     }
     // A --substring with no rule after it changes nothing, nor does it ask for command-line rules.
     while (!options.rules.empty() && (options.rules.back().kind == cli::RuleArgument::Kind::Substring ||
