@@ -156,7 +156,21 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       err << OneLine(e.what()) << "\n";
       return kExitUsage;
     }
-    if (!without.empty() || files.empty()) {
+    // With no form found, the rules are those the targets' folders would give.
+    bool anyForFolders = false;
+    if (files.empty()) {
+      try {
+        std::vector<std::string> folders;
+        for (const std::string& target : options.targets)
+          folders.push_back(rtl::DirectoryExists(target) ? target : rtl::ExtractFilePath(target));
+        if (folders.empty()) folders.push_back(".");
+        for (const std::string& folder : folders) anyForFolders = anyForFolders || !finder.For(folder).empty();
+      } catch (const std::exception& e) {
+        err << OneLine(e.what()) << "\n";
+        return kExitUsage;
+      }
+    }
+    if (!without.empty() || (files.empty() && !anyForFolders)) {
       std::string which;
       if (!without.empty()) {
         which = " (none found for " + ShownName(files[static_cast<size_t>(without.front())]);

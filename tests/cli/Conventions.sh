@@ -45,7 +45,7 @@ if [ -w /dev/full ]; then
   expect 1 "standard output: cannot write: No space left on device" sh -c '"$0" totext Form1.dfm >/dev/full' "$cli"
   expect 1 "/dev/full: cannot write: No space left on device" "$cli" totext Form1.dfm -o /dev/full
   expect 1 "standard output: cannot write: No space left on device" \
-    sh -c '"$0" convert --no-backup full >/dev/full' "$cli"
+    sh -c '"$0" convert --no-backup full --delete Flat >/dev/full' "$cli"
 fi
 expect 1 "missing.dfm: Cannot open file \"missing.dfm\". No such file or directory" "$cli" totext missing.dfm
 

@@ -36,13 +36,24 @@ std::string Form(const std::string& name) {
 }
 const std::string kConverted = "object A: TA\r\n  Tag = 1\r\nend\r\n";
 
-// Keeps the window's settings file of the tests away from the real folders.
+// The four rules of the window's first start, as a project rules file.
+const char* const kFirstStartRules =
+    "# the window's first start\n"
+    "\"Delete property Flat\" key-delete anywhere \"FLAT =\"\n"
+    "\"Delete property CharSet\" key-delete anywhere \"CHARSET =\"\n"
+    "\"Delete property HotTrack\" key-delete anywhere \"HOTTRACK =\"\n"
+    "\"Delete property OldCreateOrder\" key-delete anywhere \"OLDCREATEORDER =\"\n";
+
+// Keeps the window's settings file of the tests away from the real folders. The tests'
+// folder holds a formwright.rules with the window's first-start rules, which a run without
+// rule options finds above its forms.
 class ConvertCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     rtl::OverrideExecutableFolder(t.file("exe"));
     rtl::OverrideUserConfigFolder(t.file("user"));
     fs::create_directories(t.path() / "exe");
+    t.write("formwright.rules", kFirstStartRules);
   }
   void TearDown() override { rtl::ClearProgramOverrides(); }
   // A tree with a form in a subfolder, one at the top and one file that is no form.
@@ -56,7 +67,7 @@ class ConvertCommand : public ::testing::Test {
 };
 
 // Also without the disk flushes (--no-sync): the same files, backups and report.
-TEST_F(ConvertCommand, ConvertsTheTreeWithDefaultRulesAndReportsTheBadFile) {
+TEST_F(ConvertCommand, ConvertsTheTreeWithTheRulesFileAboveItAndReportsTheBadFile) {
   const std::pair<int, bool> runs[] = {{1, false}, {4, false}, {1, true}, {4, true}};
   for (const auto& [jobs, noSync] : runs) {
     SCOPED_TRACE(std::to_string(jobs) + (noSync ? " --no-sync" : ""));
