@@ -1,5 +1,11 @@
 #include "cli/ConvertCommand.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <cstdio>
@@ -7,6 +13,7 @@
 #include <ostream>
 #include <utility>
 
+#include "cli/ConvertReport.h"
 #include "cli/RuleSource.h"
 #include "cli/FormFile.h"
 #include "cli/Targets.h"
@@ -14,6 +21,8 @@
 #include "convert/FindFiles.h"
 #include "convert/Settings.h"
 #include "convert/TextDiff.h"
+#include "convert/TextForms.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -102,6 +111,48 @@ std::string Summary(const ConvertCommandOptions& options, const BatchCounts& cou
          kinds;
 }
 
+
+// The names of --files-from, forms only: a list of staged files also names units and files
+// since deleted.
+bool ReadFilesFrom(const ConvertCommandOptions& options, std::vector<std::string>& files, std::ostream& err) {
+  std::string bytes;
+  if (options.filesFrom == "-") {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        err << "formwright-cli convert: standard input: cannot read the list of files\n";
+        return false;
+      }
+      if (n == 0) break;
+      bytes.append(buffer, static_cast<size_t>(n));
+    }
+  } else if (rtl::DirectoryExists(options.filesFrom) || !rtl::ReadFileBytes(options.filesFrom, bytes)) {
+    err << "formwright-cli convert: " << ShownName(options.filesFrom) << ": cannot read the list of files\n";
+    return false;
+  }
+  const char separator = options.nulSeparated ? '\0' : '\n';
+  std::vector<std::string> names;
+  size_t start = 0;
+  for (size_t i = 0; i <= bytes.size(); ++i) {
+    if (i < bytes.size() && bytes[i] != separator) continue;
+    std::string name = bytes.substr(start, i - start);
+    if (!options.nulSeparated && !name.empty() && name.back() == '\r') name.pop_back();
+    start = i + 1;
+    if (name.size() < 4 || !rtl::SameAsciiText(name.substr(name.size() - 4), ".dfm")) continue;
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names.push_back(std::move(name));
+  }
+  files = UniqueFiles(names);
+  return true;
+}
+
+const char* KindName(TFormKind kind) {
+  return kind == TFormKind::Binary ? "\"binary\"" : kind == TFormKind::Text ? "\"text\"" : "null";
+}
+
 }  // namespace
 
 int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ostream& err,
@@ -110,11 +161,13 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     err << "formwright-cli convert: " << message << "\n";
     return kExitUsage;
   };
-  if (options.diff && !options.dryRun) return usage("--diff needs --dry-run");
-  if (options.check && options.diff) return usage("--check lists file names only; use --dry-run --diff");
+  if (options.diff && !options.dryRun && !options.check) return usage("--diff needs --dry-run or --check");
+  if (options.json && options.diff) return usage("--format json holds no diff; leave out --diff");
   if (options.jobs < 0) return usage("-j needs a number of jobs of 0 (one per core) or more");
   if (!options.config.empty() && !options.rules.empty())
     return usage("--config and rules given on the command line exclude each other");
+  if (options.filesFromGiven && !options.targets.empty())
+    return usage("--files-from names the forms; give no DIR_OR_MASK with it");
 
   TCharactersList rules;
   bool sameRules = false;
@@ -127,8 +180,13 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
 
   // A target that names nothing is a mistake (a misspelt folder, say) unless the others
   // name files; a folder that could not be listed is a failure of the run.
-  const TTargetFiles found = CollectTargetFiles(options.targets, options.subdirs);
-  if (!ReportTargetFiles(found, err)) return kExitUsage;
+  TTargetFiles found;
+  if (options.filesFromGiven) {
+    if (!ReadFilesFrom(options, found.files, err)) return kExitUsage;
+  } else {
+    found = CollectTargetFiles(options.targets, options.subdirs);
+    if (!ReportTargetFiles(found, err)) return kExitUsage;
+  }
   const std::vector<std::string>& files = found.files;
   const std::vector<TUnlistedFolder>& unlisted = found.unlisted;
 
@@ -156,9 +214,10 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       err << OneLine(e.what()) << "\n";
       return kExitUsage;
     }
-    // With no form found, the rules are those the targets' folders would give.
-    bool anyForFolders = false;
-    if (files.empty()) {
+    // With no form found, the rules are those the targets' folders would give; an empty
+    // list of files names no folder and needs none.
+    bool anyForFolders = options.filesFromGiven;
+    if (files.empty() && !anyForFolders) {
       try {
         std::vector<std::string> folders;
         for (const std::string& target : options.targets)
@@ -180,18 +239,98 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       return usage(kNoRules + which);
     }
   }
+  // Each group's rules, and the group of each file.
+  std::vector<TCharactersList> groupRules(groups.size());
+  std::vector<size_t> groupOf(files.size(), 0);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    if (sameRules)
+      for (int i = 0; i < rules.Count(); ++i) groupRules[g].Add(std::make_unique<TCharacterItem>(*rules.Items(i)));
+    for (const std::string& file : groups[g].rulesFiles) finder.AppendRules(file, groupRules[g]);
+    for (int i : groups[g].files) groupOf[static_cast<size_t>(i)] = g;
+  }
+
+  const bool dry = options.dryRun || options.check;
+  // What the rules change in each form, read before a real run rewrites it (for the JSON
+  // report and the units); a form that cannot be read fails in the batch.
+  std::vector<std::vector<TRuleChange>> changesOf(files.size());
+  std::vector<bool> changesKnown(files.size(), false);
+  const auto describe = [&](size_t i) {
+    if (changesKnown[i]) return;
+    changesKnown[i] = true;
+    std::string bytes;
+    if (!rtl::ReadFileBytes(files[i], bytes)) return;
+    try {
+      changesOf[i] = RuleChangesOf(bytes, groupRules[groupOf[i]]);
+    } catch (const std::exception&) {
+      // The batch names the reason.
+    }
+  };
+  if (!dry && (options.json || options.units))
+    for (size_t i = 0; i < files.size(); ++i) describe(i);
 
   BatchOptions batch;
   batch.backup = !options.noBackup;
-  batch.dryRun = options.dryRun || options.check;
+  batch.dryRun = dry;
   batch.keepPreview = options.diff;
   batch.rewriteUnchanged = options.rewriteUnchanged;
   batch.sync = !options.noSync;
   batch.jobs = JobsFor(options.jobs);
 
   const char separator = options.nulSeparated ? '\0' : '\n';
-  const bool listChanged = options.dryRun || options.check || options.verbose;
+  const bool listChanged = !options.json && (dry || options.verbose);
   ProgressLine progress(err, progressToTerminal && !options.quiet);
+  std::vector<std::string> unitLines;
+  bool unitsFailed = false;
+  std::string json;
+  if (options.json)
+    json = std::string("{\"format\": \"formwright-convert\", \"version\": 1, \"mode\": \"") +
+           (options.check ? "check" : options.dryRun ? "dry-run" : "run") + "\",\n \"files\": [";
+  bool firstJson = true;
+
+  // A converted form's class changes go into its unit's field declarations.
+  const auto carryIntoUnit = [&](size_t i, std::vector<TUnitChange>& done) {
+    std::vector<TUnitChange> wanted = ClassChanges(changesOf[i]);
+    if (wanted.empty()) return;
+    const std::string unit = UnitOf(files[i]);
+    if (unit.empty()) {
+      err << ShownName(files[i]) << ": no unit beside it (" << ShownName(rtl::ExtractFileName(files[i]))
+          << " with .pas) to carry its class changes into\n";
+      unitsFailed = true;
+      return;
+    }
+    std::string text;
+    if (!rtl::ReadFileBytes(unit, text)) {
+      ReportError(err, unit, "cannot read the unit");
+      unitsFailed = true;
+      return;
+    }
+    std::vector<TUnitChange> missing;
+    const std::string changed = ChangeUnitDeclarations(text, wanted, missing);
+    for (const TUnitChange& m : missing) {
+      err << ShownName(unit) << ": declares no field \"" << m.object << ": " << m.from << ";\" (left as it is)\n";
+      unitsFailed = true;
+    }
+    try {
+      if (changed != text && !dry) {
+        const std::string name = rtl::ExtractFileName(unit);
+        const std::string backup = options.noBackup ? std::string()
+                                                    : rtl::ExtractFilePath(unit) + name.substr(0, name.size() - 3) + "~pa";
+        rtl::ReplaceFileKeepingBackup(unit, backup, changed);
+      }
+    } catch (const std::exception& e) {
+      ReportError(err, unit, e.what());
+      unitsFailed = true;
+      return;
+    }
+    for (TUnitChange& w : wanted) {
+      if (std::any_of(missing.begin(), missing.end(), [&](const TUnitChange& m) { return m.object == w.object; }))
+        continue;
+      w.unit = unit;
+      unitLines.push_back(ShownName(unit) + ": " + w.object + ": " + w.from + "; -> " + w.object + ": " + w.to + ";");
+      done.push_back(w);
+    }
+  };
+
   BatchCallbacks callbacks;
   callbacks.progress = [&](int done, int total) { progress.show(done, total); };
   // Told on the workers' threads.
@@ -201,11 +340,47 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     err << files[static_cast<size_t>(index)] << ": another run is converting it; waiting for it\n" << std::flush;
   };
   callbacks.fileDone = [&](int index, const BatchFileResult& r) {
-    const std::string& file = files[static_cast<size_t>(index)];
+    const size_t i = static_cast<size_t>(index);
+    const std::string& file = files[i];
+    if (r.ok && r.changed && dry && (options.json || options.units || (options.check && !options.quiet))) describe(i);
+    std::vector<TUnitChange> unitChanges;
+    if (r.ok && r.changed && options.units) carryIntoUnit(i, unitChanges);
+    if (options.json) {
+      json += firstJson ? "\n  " : ",\n  ";
+      firstJson = false;
+      json += "{\"file\": " + JsonString(file) + ", \"kind\": " + KindName(r.kind) + ", \"status\": \"" +
+              (!r.ok ? "failed" : r.changed ? "changed" : "unchanged") + "\"";
+      if (!r.ok) json += ", \"error\": " + JsonString(r.error);
+      json += ", \"changes\": [";
+      const std::vector<TRuleChange> none;
+      const auto& changes = r.ok && r.changed ? changesOf[i] : none;
+      for (size_t k = 0; k < changes.size(); ++k) {
+        const TRuleChange& c = changes[k];
+        json += std::string(k ? ", " : "") + "{\"rule\": " + std::to_string(c.rule) + ", \"title\": " +
+                JsonString(c.title) + ", \"object\": " + JsonString(c.objectPath) + ", \"property\": " +
+                JsonString(c.property) + (c.line > 0 ? ", \"line\": " + std::to_string(c.line) : std::string()) +
+                ", \"action\": " + JsonString(c.what) + "}";
+      }
+      json += "]";
+      if (options.units) {
+        json += ", \"units\": [";
+        for (size_t k = 0; k < unitChanges.size(); ++k) {
+          const TUnitChange& u = unitChanges[k];
+          json += std::string(k ? ", " : "") + "{\"unit\": " + JsonString(u.unit) + ", \"object\": " +
+                  JsonString(u.object) + ", \"from\": " + JsonString(u.from) + ", \"to\": " + JsonString(u.to) + "}";
+        }
+        json += "]";
+      }
+      json += "}";
+    }
     if (!r.ok) {
       progress.clear();
       ReportError(err, file, r.error);
       return;
+    }
+    if (r.changed && options.check && !options.quiet && !options.json) {
+      progress.clear();
+      for (const TRuleChange& c : changesOf[i]) err << OneLine(Diagnostic(ShownName(file), c)) << "\n";
     }
     if (listChanged && r.changed) {
       progress.clear();
@@ -218,12 +393,11 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     }
   };
   BatchCounts counts;
-  if (groups.size() == 1 && sameRules) {
-    counts = RunBatch(files, rules, batch, callbacks);
+  if (groups.size() == 1) {
+    counts = RunBatch(files, groupRules.front(), batch, callbacks);
   } else {
-    for (const RuleGroup& group : groups) {
-      TCharactersList groupRules;
-      for (const std::string& file : group.rulesFiles) finder.AppendRules(file, groupRules);
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const RuleGroup& group = groups[g];
       std::vector<std::string> groupFiles;
       for (int i : group.files) groupFiles.push_back(files[static_cast<size_t>(i)]);
       BatchCallbacks mapped = callbacks;
@@ -233,15 +407,34 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       mapped.waitingForOtherRun = [&](int index) { callbacks.waitingForOtherRun(group.files[static_cast<size_t>(index)]); };
       if (callbacks.fileStarting)
         mapped.fileStarting = [&](int index) { callbacks.fileStarting(group.files[static_cast<size_t>(index)]); };
-      AddCounts(counts, RunBatch(groupFiles, groupRules, batch, mapped));
+      AddCounts(counts, RunBatch(groupFiles, groupRules[g], batch, mapped));
     }
   }
+  counts.found = std::max(counts.found, 0);
   counts.unlistedFolders = static_cast<int>(unlisted.size());
   progress.clear();
-  // The check's standard output is the bare list; its summary goes with the messages.
-  if (!options.quiet) (options.check ? err : out) << Summary(options, counts) << "\n";
-  if (options.check) return counts.errors() > 0 ? kExitCheckIncomplete : counts.changed > 0 ? kExitFailure : kExitOk;
-  return counts.errors() > 0 ? kExitFailure : kExitOk;
+  if (options.json) {
+    json += "],\n \"unlisted\": [";
+    for (size_t k = 0; k < unlisted.size(); ++k)
+      json += std::string(k ? ", " : "") + "{\"folder\": " + JsonString(unlisted[k].folder) +
+              ", \"reason\": " + JsonString(unlisted[k].reason) + "}";
+    json += "],\n \"counts\": {\"found\": " + std::to_string(counts.found) + ", \"changed\": " +
+            std::to_string(counts.changed) + ", \"unchanged\": " + std::to_string(counts.unchanged()) +
+            ", \"failed\": " + std::to_string(counts.errors()) + ", \"binary\": " +
+            std::to_string(counts.binaryForms) + ", \"text\": " + std::to_string(counts.textForms) + "}}\n";
+    out << json << std::flush;
+  } else if (!options.quiet) {
+    // The check's standard output is the bare list; its summary goes with the messages.
+    std::ostream& summary = options.check ? err : out;
+    summary << Summary(options, counts) << "\n";
+    if (options.units) {
+      summary << " Unit declarations " << (dry ? "to change" : "changed") << ": " << unitLines.size() << "\n";
+      for (const std::string& line : unitLines) summary << "  " << OneLine(line) << "\n";
+    }
+  }
+  const bool failed = counts.errors() > 0 || unitsFailed;
+  if (options.check) return failed ? kExitCheckIncomplete : counts.changed > 0 ? kExitFailure : kExitOk;
+  return failed ? kExitFailure : kExitOk;
 }
 
 }  // namespace cli

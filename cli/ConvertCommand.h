@@ -37,6 +37,15 @@ struct ConvertCommandOptions {
   bool verbose = false;           // a real run lists the files it rewrote
   bool rewriteUnchanged = false;  // rewrite forms whose bytes stay the same, as the window does
   bool noSync = false;            // no disk flushes: unsafe on a power loss
+  // --format json: one JSON document on standard output instead of the lists and the
+  // summary (ConvertReport.h).
+  bool json = false;
+  // --files-from FILE ("-": standard input): the forms to convert, one name a line (NUL-parted
+  // with -z); names not ending in ".dfm" and names of files not there are passed over.
+  std::string filesFrom;
+  bool filesFromGiven = false;
+  // --units: a class change goes into the field declaration of the unit beside the form too.
+  bool units = false;
 };
 
 // `progressToTerminal`: standard error is a terminal, so a progress line may be drawn there.

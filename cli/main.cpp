@@ -152,11 +152,26 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
           "N"));
   cmd->add_flag("-q,--quiet", options.quiet, "No progress line and no summary (file lists stay)");
   cmd->add_flag("-n,--dry-run", options.dryRun, "Write nothing; list the files that would change");
-  cmd->add_flag("--diff", options.diff, "With --dry-run: a unified diff of each changed form's text");
+  cmd->add_flag("--diff", options.diff, "With --dry-run or --check: a unified diff of each changed form's text");
   cmd->add_flag("--check", options.check,
-                "Write nothing; list the forms that would change; exit 1 when any would, 0 when none, 3 when "
-                "a file could not be read or rewritten");
-  cmd->add_flag("-z,--null", options.nulSeparated, "End each listed file name with NUL instead of a line break");
+                "Write nothing; list the forms that would change (and, on standard error, each change as "
+                "file:line: rule \"TITLE\": OBJECT: PROPERTY ACTION); exit 1 when any would, 0 when none, 3 "
+                "when a file could not be read or rewritten");
+  cmd->add_option("--format", "Report as text (the default) or as one JSON document on standard output "
+                              "(files, changes, failures; see docs/rules.md)")
+      ->check(CLI::IsMember({"text", "json"}))
+      ->each([&options](const std::string& v) { options.json = v == "json"; })
+      ->type_name("text|json");
+  cmd->add_option("--files-from", options.filesFrom,
+                  "The forms to convert, one name a line (NUL-parted with -z); - is standard input; names "
+                  "not ending in .dfm and files not there are passed over")
+      ->each([&options](const std::string&) { options.filesFromGiven = true; })
+      ->type_name("FILE");
+  cmd->add_flag("--units", options.units,
+                "A class change also changes the field declaration (Name: TOld;) in the unit beside the form "
+                "(Name.pas), kept with a backup Name.~pa");
+  cmd->add_flag("-z,--null", options.nulSeparated,
+                "End each listed file name with NUL instead of a line break (also in the --files-from list)");
   cmd->add_flag("-v,--verbose", options.verbose, "List the files the run rewrote");
   cmd->add_flag("--rewrite-unchanged", options.rewriteUnchanged,
                 "Rewrite (and back up) forms whose bytes would stay the same, as the window does");

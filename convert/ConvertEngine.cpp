@@ -154,11 +154,59 @@ bool RuleMatchesKey(const TCharacterItem& rule, std::string_view key) {
 
 namespace {
 
+bool StartsWithWord(std::string_view line, std::string_view upperWord) {
+  if (line.size() <= upperWord.size()) return false;
+  for (size_t i = 0; i < upperWord.size(); ++i)
+    if (AsciiUpper(line[i]) != upperWord[i]) return false;
+  return line[upperWord.size()] == ' ' || line[upperWord.size()] == '\t';
+}
+
+// The object each line belongs to, as the names from the root parted by ".", for reports.
+template <class Line>
+std::vector<std::string> ObjectPaths(const std::vector<Line>& lines) {
+  std::vector<std::string> paths;
+  paths.reserve(lines.size());
+  std::vector<std::string> stack;
+  const auto joined = [&] {
+    std::string p;
+    for (const auto& s : stack) p += (p.empty() ? "" : ".") + s;
+    return p;
+  };
+  for (const auto& raw : lines) {
+    const std::string_view line(raw);
+    const size_t b = line.find_first_not_of(" \t");
+    const std::string_view t = b == std::string_view::npos ? std::string_view() : line.substr(b);
+    if (!IsValueContinuation(line) &&
+        (StartsWithWord(t, "OBJECT") || StartsWithWord(t, "INHERITED") || StartsWithWord(t, "INLINE"))) {
+      std::string_view rest = t.substr(t.find_first_of(" \t"));
+      rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
+      const size_t end = rest.find_first_of(" \t:[");
+      stack.emplace_back(rest.substr(0, end));
+      paths.push_back(joined());
+      continue;
+    }
+    paths.push_back(joined());
+    std::string_view e = t;
+    while (!e.empty() && (e.back() == ' ' || e.back() == '\t')) e.remove_suffix(1);
+    if (e.size() == 3 && AsciiUpper(e[0]) == 'E' && AsciiUpper(e[1]) == 'N' && AsciiUpper(e[2]) == 'D' && !stack.empty())
+      stack.pop_back();
+  }
+  return paths;
+}
+
+// The property's name as the line writes it.
+template <class Line>
+std::string WrittenName(const Line& raw) {
+  const std::string_view line(raw);
+  return rtl::TrimBlanks(line.substr(0, line.find('=')));
+}
+
 // The scan of ApplyRules over lines of either kind. `keep` gives a line of the scan's kind
 // for a key line that a replacement writes (views need the text kept somewhere).
 template <class Line, class Keep>
 std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersList& rules,
-                                    const TPropertyExtent& extent, const Keep& keep, TRuleRange range) {
+                                    const TPropertyExtent& extent, const Keep& keep, TRuleRange range,
+                                    std::vector<TRuleChange>* changes = nullptr) {
   std::vector<const TCharacterItem*> ticked;
   std::vector<int> tickedPos;
   const int last = std::min(range.last, rules.Count());
@@ -170,6 +218,7 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
 
   std::vector<ScannedLine<Line>> out;
   out.reserve(lines.size());
+  const std::vector<std::string> paths = changes ? ObjectPaths(lines) : std::vector<std::string>();
   Remaining<Line> rest(std::move(lines));
 
   // The last line (the root's "end") is never examined.
@@ -193,6 +242,10 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
                               " would replace a line it inserted itself (line " +
                               std::to_string(sourceLine + 1) + "): the replacements repeat without end (see docs/rules.md)");
     origin.push_back(rulePos);
+    if (changes)
+      changes->push_back({rulePos, rule.Title,
+                          static_cast<size_t>(sourceLine) < paths.size() ? paths[static_cast<size_t>(sourceLine)] : "",
+                          WrittenName(rest.front()), sourceLine + 1, rule.Action ? "deleted" : "replaced"});
 
     const int original = rest.frontOriginal();
     const int known = original >= 0 && extent ? extent(original) : 0;
@@ -222,9 +275,10 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
 }  // namespace
 
 std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TCharactersList& rules,
-                                    const TPropertyExtent& extent, TRuleRange range) {
+                                    const TPropertyExtent& extent, TRuleRange range,
+                                    std::vector<TRuleChange>* changes) {
   auto scanned = Scan(
-      std::move(lines), rules, extent, [](const std::string& key) { return key; }, range);
+      std::move(lines), rules, extent, [](const std::string& key) { return key; }, range, changes);
   std::vector<TScannedLine> out;
   out.reserve(scanned.size());
   for (auto& l : scanned) out.push_back({std::move(l.text), l.source, l.replaces});
@@ -233,7 +287,8 @@ std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TChara
 
 namespace {
 
-std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleRange range) {
+std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleRange range,
+                     std::vector<TRuleChange>* changes) {
   std::vector<std::string_view> lines;
   lines.reserve(text.size() / 24 + 1);
   size_t start = 0;
@@ -251,7 +306,7 @@ std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleR
         keys.push_back(key);
         return std::string_view(keys.back());
       },
-      range);
+      range, changes);
   size_t total = 0;
   for (const auto& l : scanned) total += l.text.size() + 2;
   std::string out;
@@ -277,10 +332,11 @@ std::vector<TRuleRange> RuleRuns(const TCharactersList& rules) {
 
 std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules,
                              std::vector<TRuleChange>* changes) {
-  if (!HasFormRules(rules)) return ScanText(text, rules, {});
+  if (!HasFormRules(rules)) return ScanText(text, rules, {}, changes);
   std::string current(text);
   for (const TRuleRange& run : RuleRuns(rules))
-    current = run.form ? ApplyFormRules(current, rules, run.first, run.last, changes) : ScanText(current, rules, run);
+    current = run.form ? ApplyFormRules(current, rules, run.first, run.last, changes)
+                       : ScanText(current, rules, run, changes);
   // Every line followed by CR LF, as the scan gives it.
   return JoinLines(SplitLines(current));
 }

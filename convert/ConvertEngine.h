@@ -72,8 +72,10 @@ using TPropertyExtent = std::function<int(int line)>;
 // The scan of ApplyRules, telling where each resulting line came from. Without `extent`
 // a deleted property reaches up to the next stop line, as in the binary form's text.
 // Only the settings file's kinds within `range` take part; form rules are passed over.
+// `changes` gets each property a rule matched (its line is the original line, from 1).
 std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TCharactersList& rules,
-                                    const TPropertyExtent& extent = {}, TRuleRange range = {});
+                                    const TPropertyExtent& extent = {}, TRuleRange range = {},
+                                    std::vector<TRuleChange>* changes = nullptr);
 
 // Rewrites the lines by the ticked rules, in list order, first match wins. A deleted
 // property takes its continuation lines with it, up to the next stop line or the last line

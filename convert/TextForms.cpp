@@ -167,7 +167,8 @@ void CheckReads(std::string_view bytes) {
   }
 }
 
-TTextFormRewrite RewriteByScan(std::string_view bytes, const TCharactersList& rules, TRuleRange range) {
+TTextFormRewrite RewriteByScan(std::string_view bytes, const TCharactersList& rules, TRuleRange range,
+                               std::vector<TRuleChange>* changes) {
   // The parser reads the text after the byte order mark; the mark goes back unchanged.
   const std::string_view body = TextFormBody(bytes);
   const std::string_view mark = bytes.substr(0, bytes.size() - body.size());
@@ -177,7 +178,7 @@ TTextFormRewrite RewriteByScan(std::string_view bytes, const TCharactersList& ru
   TTextFormRewrite rewrite;
   rewrite.before.reserve(lines.size());
   for (const auto& l : lines) rewrite.before.emplace_back(body.substr(l.begin, l.end - l.begin));
-  std::vector<TScannedLine> scanned = ScanRules(rewrite.before, rules, std::cref(extents), range);
+  std::vector<TScannedLine> scanned = ScanRules(rewrite.before, rules, std::cref(extents), range, changes);
 
   // No rule touched a line: the file stays as it is, and it has been read once already.
   const bool untouched = scanned.size() == lines.size() &&
@@ -225,15 +226,32 @@ TTextFormRewrite RewriteByScan(std::string_view bytes, const TCharactersList& ru
 
 }  // namespace
 
+std::vector<TRuleChange> RuleChangesOf(std::string_view bytes, const TCharactersList& rules) {
+  std::vector<TRuleChange> changes;
+  switch (FormKindOf(bytes)) {
+    case TFormKind::Binary:
+      (void)ApplyRulesToText(streaming::ResourceToText(bytes), rules, &changes);
+      // Lines of a text the file does not hold mean nothing to its reader.
+      for (auto& c : changes) c.line = 0;
+      return changes;
+    case TFormKind::Text:
+      (void)RewriteTextForm(bytes, rules, &changes);
+      return changes;
+    case TFormKind::Neither:
+      break;
+  }
+  RaiseNotAFormFile();
+}
+
 TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
                                  std::vector<TRuleChange>* changes) {
-  if (!HasFormRules(rules)) return RewriteByScan(bytes, rules, {});
+  if (!HasFormRules(rules)) return RewriteByScan(bytes, rules, {}, changes);
   TTextFormRewrite rewrite;
   rewrite.before = SplitLines(TextFormBody(bytes));
   std::string current(bytes);
   for (const TRuleRange& run : RuleRuns(rules)) {
     if (!run.form) {
-      current = RewriteByScan(current, rules, run).bytes;
+      current = RewriteByScan(current, rules, run, changes).bytes;
       continue;
     }
     const std::string_view body = TextFormBody(current);

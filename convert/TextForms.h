@@ -40,7 +40,12 @@ struct TTextFormRewrite {
 
 // The text form's bytes rewritten by the ticked rules. Raises EFormRewriteError or the
 // parser's rtl::EReadError when the form cannot be rewritten into a form that reads.
-// Form rules (FormRules.h) run in their place in the list; `changes` gets what they did.
+// Form rules (FormRules.h) run in their place in the list; `changes` gets what the rules did.
 struct TRuleChange;
 TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
                                  std::vector<TRuleChange>* changes = nullptr);
+
+// What the rules would change in a form of either kind, in the order they change it, without
+// writing anything: the reports of --check and of --format json. Lines (from 1) are those of
+// a text form's file; 0 for a binary form. Raises what a conversion raises.
+std::vector<TRuleChange> RuleChangesOf(std::string_view bytes, const TCharactersList& rules);
