@@ -6,7 +6,10 @@
 #include <set>
 
 #include "convert/CharLo.h"
+#include "convert/FormRules.h"
+#include "convert/RulesFile.h"
 #include "convert/Settings.h"
+#include "platform/rtl/StagedFile.h"
 #include "cli/FormFile.h"
 #include "cli/RuleSource.h"
 #include "platform/rtl/Files.h"
@@ -15,10 +18,32 @@ namespace cli {
 
 namespace {
 
+const char* FormAction(const TFormRule& rule) {
+  switch (rule.action) {
+    case TFormRule::Action::Delete:
+      return "delete";
+    case TFormRule::Action::Set:
+      return "set";
+    case TFormRule::Action::Rename:
+      return "rename";
+    case TFormRule::Action::ChangeClass:
+      return "class";
+    case TFormRule::Action::Add:
+      return "add";
+  }
+  return "";
+}
+
 void List(const TCharactersList& rules, std::ostream& out) {
   out << "order\tticked\ttitle\tpattern\tsubstring\taction\tlines\n";
   for (int n = 0; n < rules.Count(); ++n) {
     const TCharacterItem& r = *rules.Items(n);
+    if (r.Form) {
+      // A form rule: the rule as written stands in the pattern column.
+      out << n << '\t' << (r.Checked ? "yes" : "no") << '\t' << r.Title << '\t' << r.Form->text << "\tno\t"
+          << FormAction(*r.Form) << "\t\n";
+      continue;
+    }
     out << n << '\t' << (r.Checked ? "yes" : "no") << '\t' << r.Title << '\t' << r.PropertyName << '\t'
         << (r.IncludeSubString ? "yes" : "no") << '\t' << (r.Action ? "delete" : "replace") << '\t'
         << (r.Action ? std::string() : JoinRuleLines(r.Lines)) << '\n';
@@ -50,9 +75,117 @@ void CheckPositions(const RulesOptions& o, const TCharactersList& rules, const s
                              std::to_string(rules.Count()) + ", from 0)");
 }
 
+bool IsRulesFileName(const std::string& name) {
+  return name.size() >= 6 && rtl::SameAsciiText(name.substr(name.size() - 6), ".rules");
+}
+
+// Reads either kind of rule file.
+void ReadAnyRules(const std::string& file, TCharactersList& rules) {
+  if (IsRulesFileName(file))
+    (void)AppendProjectRules(file, rules);
+  else
+    AppendRulesFromFile(file, rules, false);
+}
+
+int ConvertRules(const RulesOptions& o, std::ostream& err) {
+  TCharactersList rules;
+  try {
+    ReadAnyRules(o.from, rules);
+    if (!IsRulesFileName(o.to))
+      for (int n = 0; n < rules.Count(); ++n) {
+        const TCharacterItem& r = *rules.Items(n);
+        if (r.Form)
+          throw ERuleSourceError(ShownName(o.from) + ": rule " + std::to_string(n) + " (\"" + r.Title +
+                                 "\") addresses properties by object or value, which a settings file cannot hold "
+                                 "(it holds key-delete and key-replace rules)");
+        CheckStorable(o.from + ": rule " + std::to_string(n), r);
+      }
+  } catch (const ERuleSourceError& e) {
+    err << OneLine(e.what()) << "\n";
+    return kExitUsage;
+  }
+  try {
+    if (IsRulesFileName(o.to)) {
+      rtl::ReplaceFile(o.to, WriteRulesFile(rules));
+    } else {
+      // The directory and language of a settings file written over are kept.
+      std::string directory;
+      if (rtl::FileExists(o.to)) {
+        TCharactersList old;
+        directory = ReadConfig(o.to, old).directory;
+      }
+      WriteConfig(o.to, rules, directory, std::nullopt);
+    }
+  } catch (const std::exception& e) {
+    ReportError(err, o.to, e.what());
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+// rules list|add on a project rules file: add appends one line, comments and layout kept.
+int RunOnRulesFile(const RulesOptions& o, std::ostream& out, std::ostream& err) {
+  const std::string& file = o.rulesFile;
+  TCharactersList rules;
+  std::string line;
+  try {
+    const bool creating = o.action == RulesOptions::Action::Add && o.create && !rtl::FileExists(file);
+    if (!creating) (void)AppendProjectRules(file, rules);
+    if (o.action == RulesOptions::Action::List) {
+      List(rules, out);
+      return kExitOk;
+    }
+    if (o.action != RulesOptions::Action::Add)
+      throw ERuleSourceError("formwright-cli rules: remove, tick and untick work on settings files; edit " +
+                             ShownName(file) + " where the rule stands (one line each)");
+    if (!o.rule.empty()) {
+      if (!o.deleteName.empty() || !o.replace.empty() || !o.title.empty() || o.substring)
+        throw ERuleSourceError("formwright-cli rules add: --rule is the whole rule; give no --delete, --replace, "
+                               "--title or --substring with it");
+      line = (o.unticked ? "off " : "") + o.rule;
+      TCharactersList parsed;
+      ParseRulesFile(line, "--rule", parsed);
+      if (parsed.Count() != 1) throw ERuleSourceError("--rule: gives no rule");
+    } else {
+      std::unique_ptr<TCharacterItem> made = NewRule(o);
+      line = RuleLine(*made);
+      for (const std::string& l : made->Lines) line += "\n  | " + l;
+    }
+  } catch (const ERulesFileError& e) {
+    err << OneLine(e.what()) << "\n";
+    return kExitUsage;
+  } catch (const ERuleSourceError& e) {
+    err << OneLine(e.what()) << "\n";
+    return kExitUsage;
+  }
+  try {
+    std::string bytes;
+    if (rtl::FileExists(file)) (void)rtl::ReadFileBytes(file, bytes);
+    if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+    rtl::ReplaceFile(file, bytes + line + "\n");
+  } catch (const std::exception& e) {
+    ReportError(err, file, e.what());
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 int RunRules(const RulesOptions& options, std::ostream& out, std::ostream& err) {
+  if (options.action == RulesOptions::Action::Convert) return ConvertRules(options, err);
+  if (!options.rulesFile.empty()) {
+    if (!options.config.empty()) {
+      err << "formwright-cli rules: --rules and --config exclude each other\n";
+      return kExitUsage;
+    }
+    return RunOnRulesFile(options, out, err);
+  }
+  if (!options.rule.empty()) {
+    err << "formwright-cli rules add: --rule goes into a rules file (--rules FILE); a settings file holds "
+           "the --delete and --replace kinds\n";
+    return kExitUsage;
+  }
   const bool named = !options.config.empty();
   const std::string file = named ? options.config : DefaultConfigFileName();
   TCharactersList rules;
@@ -83,6 +216,8 @@ int RunRules(const RulesOptions& options, std::ostream& out, std::ostream& err) 
       case RulesOptions::Action::Remove:
         CheckPositions(options, rules, file);
         break;
+      case RulesOptions::Action::Convert:
+        return kExitUsage;  // handled above
     }
   } catch (const ERuleSourceError& e) {
     err << OneLine(e.what()) << "\n";

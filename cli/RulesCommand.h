@@ -9,6 +9,10 @@
 // from them. A file named with --config must exist (`add --create` starts a new, empty
 // one) and hold only the sections of the layout.
 //
+// `rules list|add --rules FILE` read and extend a project rules file; `rules convert FROM TO`
+// turns a settings file into a rules file and back (a rules file's form rules have no place in
+// a settings file: such a file is refused, naming the rule).
+//
 // Exit codes: 0 done, 1 the file could not be written, 2 usage error (a bad position, a
 // rule the settings file cannot keep, a missing or misspelt --config file).
 
@@ -19,7 +23,7 @@
 namespace cli {
 
 struct RulesOptions {
-  enum class Action { List, Add, Remove, Tick, Untick };
+  enum class Action { List, Add, Remove, Tick, Untick, Convert };
   Action action = Action::List;
   std::string config;  // empty: the window's settings file
   // add:
@@ -31,6 +35,12 @@ struct RulesOptions {
   bool create = false;      // --config names a file that does not exist yet
   // remove, tick, untick: positions as `list` shows them
   std::vector<int> positions;
+  // list, add: a project rules file (formwright.rules) instead of a settings file; add appends
+  // one line to it, `rule` (in the rules file's syntax) or the --delete / --replace rule.
+  std::string rulesFile;
+  std::string rule;
+  // convert: FROM to TO, each a rules file when its name ends in ".rules", else a settings file.
+  std::string from, to;
 };
 
 int RunRules(const RulesOptions& options, std::ostream& out, std::ostream& err);

@@ -163,7 +163,7 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
       ->each([&options](const std::string& v) { options.json = v == "json"; })
       ->type_name("text|json");
   cmd->add_option("--files-from", options.filesFrom,
-                  "The forms to convert, one name a line (NUL-parted with -z); - is standard input; names "
+                  "The forms to convert, one name a line (parted by NUL with -z); - is standard input; names "
                   "not ending in .dfm and files not there are passed over")
       ->each([&options](const std::string&) { options.filesFromGiven = true; })
       ->type_name("FILE");
@@ -209,7 +209,9 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
 
 void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   using A = cli::RulesOptions::Action;
-  auto* rules = app.add_subcommand("rules", "List and change the rules of the window's settings file");
+  auto* rules = app.add_subcommand(
+      "rules", "List and change the rules of the window's settings file or of a project rules file, and convert "
+               "between the two");
   rules->require_subcommand(1);
   rules->footer(
       "Exit codes: 0 done, 1 the settings file could not be written, 2 usage error (also a --config file that is "
@@ -220,9 +222,14 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
         ->type_name("FILE");
   };
 
+  auto projectFile = [&](CLI::App* cmd) {
+    cmd->add_option("--rules", options.rulesFile, "A project rules file (formwright.rules) instead of a settings file")
+        ->type_name("FILE");
+  };
   auto* list = rules->add_subcommand("list", "The rules in order: position, ticked, title, pattern, substring, "
                                              "action, replacement lines (tab-separated)");
   config(list);
+  projectFile(list);
   list->callback([&, run] {
     options.action = A::List;
     action = run;
@@ -238,10 +245,24 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   add->add_option("--title", options.title, "Title shown in the list (default: Delete/Replace property NAME)");
   add->add_flag("--substring", options.substring, "Match NAME anywhere in the key");
   add->add_flag("--unticked", options.unticked, "Add the rule without its tick");
-  add->add_flag("--create", options.create, "With --config: start a new rule file when it does not exist");
+  add->add_flag("--create", options.create, "With --config or --rules: start a new rule file when it does not exist");
+  add->add_option("--rule", options.rule,
+                  "With --rules: the rule as a line of the rules file, such as \"delete *.DesignSize\"")
+      ->type_name("RULE");
   config(add);
+  projectFile(add);
   add->callback([&, run] {
     options.action = A::Add;
+    action = run;
+  });
+
+  auto* conv = rules->add_subcommand(
+      "convert", "Write the rules of FROM into TO: a name ending in .rules is a project rules file, any other a "
+                 "settings file (which holds only the key-delete and key-replace kinds)");
+  conv->add_option("FROM", options.from, "The file read")->required();
+  conv->add_option("TO", options.to, "The file written")->required();
+  conv->callback([&, run] {
+    options.action = A::Convert;
     action = run;
   });
 

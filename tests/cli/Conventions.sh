@@ -84,7 +84,7 @@ complete_words() {  # complete_words <words...>: what the completion offers for 
   printf '%s\n' "${COMPREPLY[@]}"
 }
 man=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$source/docs/formwright-cli.1")
-for command in "" totext tobinary convert rules "rules list" "rules add" "rules remove" "rules tick" \
+for command in "" totext tobinary convert rules "rules list" "rules add" "rules remove" "rules tick" "rules convert" \
   "rules untick" dict "dict info" "dict export" "dict import" "dict duplicates" "dict translate"; do
   # shellcheck disable=SC2086
   options=$("$cli" $command --help | grep -E '^  -' | grep -oE -- '--?[a-zA-Z][-a-zA-Z]*' | sort -u)

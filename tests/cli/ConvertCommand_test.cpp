@@ -141,9 +141,14 @@ TEST_F(ConvertCommand, UsageErrors) {
     Set set;
     std::string err;
   } cases[] = {
-      {[](auto& o) { o.diff = true; }, "formwright-cli convert: --diff needs --dry-run\n"},
-      {[](auto& o) { o.dryRun = o.diff = o.check = true; },
-       "formwright-cli convert: --check lists file names only; use --dry-run --diff\n"},
+      {[](auto& o) { o.diff = true; }, "formwright-cli convert: --diff needs --dry-run or --check\n"},
+      {[](auto& o) { o.check = o.diff = o.json = true; },
+       "formwright-cli convert: --format json holds no diff; leave out --diff\n"},
+      {[](auto& o) {
+         o.filesFromGiven = true;
+         o.targets = {"forms"};
+       },
+       "formwright-cli convert: --files-from names the forms; give no DIR_OR_MASK with it\n"},
       {[](auto& o) { o.jobs = -1; }, "formwright-cli convert: -j needs a number of jobs of 0 (one per core) or more\n"},
       {[&](auto& o) { o.config = t.file("none.cfg"); },
        t.file("none.cfg") + ": cannot read the settings file: No such file or directory\n"},
@@ -243,7 +248,9 @@ TEST_F(ConvertCommand, CheckListsWhatWouldChangeAndWritesNothing) {
   Outcome r = Convert(o);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, a + "\n");
-  EXPECT_EQ(r.err, "Would convert: 1\n Unchanged files: 1\n Error files: 0\n Binary forms: 2, text forms: 0\n");
+  // Each change as a diagnostic (a binary form has no lines to name), then the summary.
+  EXPECT_EQ(r.err, a + ": rule \"Delete property Flat\": A: Flat deleted\n"
+                       "Would convert: 1\n Unchanged files: 1\n Error files: 0\n Binary forms: 2, text forms: 0\n");
   EXPECT_EQ(fwtest::readFile(a), Form("A"));
   EXPECT_FALSE(fs::exists(root + "/sub/A.~df"));
 
