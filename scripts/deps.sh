@@ -7,8 +7,8 @@ FORMWRIGHT_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libxls
   qt6-translations-l10n libgettextpo-dev)
 # What only the tests need: a real X server driven by key events for the desktop program,
 # a real office suite that opens our workbooks, and gettext's and translate-toolkit's tools
-# that judge our PO and XLIFF files.
-FORMWRIGHT_TEST_PACKAGES=(xvfb xauth xdotool libreoffice-calc-nogui gettext translate-toolkit)
+# that judge our PO and XLIFF files; git and jq for the project rules' staged forms and JSON report.
+FORMWRIGHT_TEST_PACKAGES=(xvfb xauth xdotool libreoffice-calc-nogui gettext translate-toolkit git jq)
 
 # formwright_install_deps [--tests]: the build's packages, and with --tests those of the tests.
 formwright_install_deps() {
