@@ -15,6 +15,7 @@
 #include "cli/DictProgram.h"
 #include "cli/FormFile.h"
 #include "cli/KindCommand.h"
+#include "cli/ReportCommand.h"
 #include "cli/RulesCommand.h"
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
@@ -207,6 +208,22 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
   });
 }
 
+void AddReport(CLI::App& app, cli::ReportOptions& options, Action& action) {
+  auto* cmd = app.add_subcommand(
+      "report", "Which classes, properties and values the forms use, with counts and places (read-only)");
+  cmd->add_option("DIR_OR_MASK", options.targets,
+                  "Folders (all *.dfm in them) or folder/mask such as forms/*.dfm; default: *.dfm here");
+  cmd->add_flag("--subdirs", options.subdirs, "Search the subdirectories too");
+  cmd->add_option("--class", options.className, "The properties of this class's objects, and where the objects are")
+      ->type_name("CLASS");
+  cmd->add_option("--property", options.property,
+                  "The values of this property (a path such as Font.Name), and where each is")
+      ->type_name("NAME");
+  cmd->add_flag("--json", options.json, "One JSON document instead of the tables (see docs/rules.md)");
+  cmd->footer("Exit codes: 0 done, 1 some form could not be read (named, the rest reported), 2 usage error.");
+  cmd->callback([&] { action = [&] { return cli::RunReport(options, std::cout, std::cerr); }; });
+}
+
 void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   using A = cli::RulesOptions::Action;
   auto* rules = app.add_subcommand(
@@ -317,6 +334,8 @@ int main(int argc, char** argv) {
   AddConvert(app, convert, action);
   cli::RulesOptions rules;
   AddRules(app, rules, action);
+  cli::ReportOptions report;
+  AddReport(app, report, action);
   AddDictLauncher(app, action);
   return cli::RunCommandLine(app, action, argc, argv);
 }

@@ -450,6 +450,34 @@ TFormValue ReadFormValue(std::string_view text, std::size_t& end) {
   return ReadValue(lex, text, end);
 }
 
+std::vector<TFormObjectInfo> ReadFormObjects(std::string_view body) {
+  std::vector<TFormObjectInfo> out;
+  for (Object& o : Parser(body).Parse()) {
+    TFormObjectInfo info;
+    info.path = std::move(o.path);
+    info.name = std::move(o.name);
+    info.className = std::move(o.className);
+    info.line = o.line;
+    for (Property& p : o.properties) {
+      std::string written;
+      bool blank = false;
+      for (std::size_t i = p.valueBegin; i < p.valueEnd; ++i) {
+        const char c = body[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+          blank = true;
+          continue;
+        }
+        if (blank && !written.empty()) written += ' ';
+        blank = false;
+        written += c;
+      }
+      info.properties.push_back({std::move(p.name), std::move(written), std::move(p.value), p.line});
+    }
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
 bool HasFormRules(const TCharactersList& rules) {
   for (int i = 0; i < rules.Count(); ++i)
     if (rules.Items(i)->Form) return true;

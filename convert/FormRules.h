@@ -74,5 +74,21 @@ TFormValue ReadFormValue(std::string_view text, std::size_t& end);
 std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, int first, int last,
                            std::vector<TRuleChange>* changes = nullptr);
 
+// The objects of a form's text as the rules see them, for reports: each object's path, class
+// and line, and its properties with their values as written (blanks and line breaks between
+// the tokens of a value made one blank). Raises rtl::EReadError when the text does not read.
+struct TFormObjectInfo {
+  struct Property {
+    std::string name;
+    std::string written;
+    TFormValue value;
+    int line = 0;
+  };
+  std::string path, name, className;
+  int line = 0;
+  std::vector<Property> properties;
+};
+std::vector<TFormObjectInfo> ReadFormObjects(std::string_view body);
+
 // Whether any rule of the list is a form rule.
 bool HasFormRules(const TCharactersList& rules);

@@ -147,4 +147,39 @@ grep -q 'which a settings file cannot hold' err.txt || fail "$(cat err.txt)"
 [ "$(tail -n 1 flat.rules)" = 'delete *.DesignSize' ] || fail "rules add --rule wrote: $(cat flat.rules)"
 [ "$("$cli" rules list --rules flat.rules | tail -n 1)" = $'1\tyes\tdelete *.DesignSize\tdelete *.DesignSize\tno\tdelete\t' ] ||
   fail "rules list --rules: $("$cli" rules list --rules flat.rules)"
+# report: classes, properties and values of binary and text forms, with places.
+mkdir rep
+form rep/A.dfm A
+form rep/B.txt B
+"$cli" tobinary rep/B.txt -o rep/B.dfm
+rm rep/B.txt
+cat >expected.txt <<'EOF'
+class	objects	forms
+TButton	2	2
+TA	1	1
+TB	1	1
+
+property	uses	forms
+Font.Name	4	2
+Flat	2	2
+OldCreateOrder	2	2
+EOF
+"$cli" report rep >report.txt || fail "report failed"
+diff -u expected.txt report.txt || fail "report's tables"
+cat >expected.txt <<'EOF'
+value	uses	forms
+'MS Sans Serif'	2	2
+'Marlett'	2	2
+
+rep/A.dfm:2: A: Font.Name = 'MS Sans Serif'
+rep/B.dfm: B: Font.Name = 'MS Sans Serif'
+rep/A.dfm:6: A.Button1: Font.Name = 'Marlett'
+rep/B.dfm: B.Button1: Font.Name = 'Marlett'
+EOF
+"$cli" report rep --property font.name >report.txt || fail "report --property failed"
+diff -u expected.txt report.txt || fail "report --property"
+"$cli" report rep --class TButton --json >report.json || fail "report --class --json failed"
+jq -e '.version == 1 and .forms == 2 and ([.objects[] | "\(.file) \(.line) \(.object)"] == ["rep/A.dfm 4 A.Button1", "rep/B.dfm null B.Button1"]) and
+  ([.properties[] | "\(.property) \(.uses)"] == ["Flat 2", "Font.Name 2"])' report.json >/dev/null ||
+  fail "report --class --json: $(cat report.json)"
 echo "ok"
