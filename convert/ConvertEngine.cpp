@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 #include <utility>
 
 #include "convert/FormRules.h"
@@ -216,6 +217,43 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
       tickedPos.push_back(r);
     }
 
+  // Many rules: those that match at the start of the key are looked up by the key's
+  // prefixes (the first rule of each pattern), and only the substring rules before the best
+  // so far are tried in turn, so the time per line does not grow with the start-of-key rules.
+  const bool indexed = ticked.size() > 16;
+  std::unordered_map<std::string_view, size_t> prefixRules;
+  std::vector<size_t> substringRules;
+  size_t longestPrefix = 0;
+  if (indexed)
+    for (size_t t = 0; t < ticked.size(); ++t) {
+      const std::string& pattern = ticked[t]->PropertyName;
+      if (ticked[t]->IncludeSubString) {
+        substringRules.push_back(t);
+      } else if (!pattern.empty()) {
+        prefixRules.emplace(pattern, t);
+        longestPrefix = std::max(longestPrefix, pattern.size());
+      }
+    }
+  const auto firstMatch = [&](const std::string& key) {
+    size_t hit = ticked.size();
+    if (key.empty()) return hit;
+    if (!indexed) {
+      for (size_t t = 0; t < ticked.size() && hit == ticked.size(); ++t)
+        if (RuleMatchesKey(*ticked[t], key)) hit = t;
+      return hit;
+    }
+    const std::string_view k(key);
+    for (size_t len = 1; len <= std::min(k.size(), longestPrefix); ++len) {
+      auto it = prefixRules.find(k.substr(0, len));
+      if (it != prefixRules.end() && it->second < hit) hit = it->second;
+    }
+    for (size_t t : substringRules) {
+      if (t >= hit) break;
+      if (RuleMatchesKey(*ticked[t], key)) return t;
+    }
+    return hit;
+  };
+
   std::vector<ScannedLine<Line>> out;
   out.reserve(lines.size());
   const std::vector<std::string> paths = changes ? ObjectPaths(lines) : std::vector<std::string>();
@@ -224,10 +262,7 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
   // The last line (the root's "end") is never examined.
   while (rest.size() > 1) {
     const std::string key = LineKey(rest.front());
-    size_t hit = ticked.size();
-    if (!key.empty())
-      for (size_t t = 0; t < ticked.size() && hit == ticked.size(); ++t)
-        if (RuleMatchesKey(*ticked[t], key)) hit = t;
+    const size_t hit = firstMatch(key);
     if (hit == ticked.size()) {
       out.push_back(rest.take());
       continue;

@@ -263,3 +263,35 @@ TEST(FormRules, ManyRulesAreLookedUpByPropertyName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings file's kinds, many of them: the rules that match at the start of the key are
+// looked up by the key's prefixes. The first matching rule still wins, the same as with few.
+TEST(FormRules, ManyRulesOfTheSettingsFilesKindsMatchAsFewDo) {
+  const std::string rules =
+      "key-delete \"OLD\"\n"  // before a longer prefix: the first rule wins, not the longest
+      "key-replace \"OLDCREATE\"\n  | True\n"
+      "key-replace \"FONT.NAME\"\n  | 'Arial'\n"  // before the shorter prefix below
+      "key-delete \"FONT\"\n"
+      "key-delete anywhere \"NAME =\"\n"  // a substring rule before the prefix rule after it
+      "key-delete \"CAPTION\"\n"
+      "key-replace \"FLAT\"\n  | False\n"
+      "key-delete anywhere \"ORDER\"\n";
+  std::string before, padding;
+  for (int i = 0; i < 20; ++i) before += "key-delete anywhere \"UNUSED" + std::to_string(i) + "\"\n";
+  for (int i = 0; i < 40; ++i) padding += "key-delete \"UNUSED" + std::to_string(i) + "\"\n";
+  const TCharactersList few = Rules(rules);
+  const TCharactersList many = Rules(before + padding + rules + padding);
+  const TCharactersList manyAfter = Rules(rules + padding);
+  const std::string expected = ApplyRulesToText(kForm, few);
+  EXPECT_NE(expected, ApplyRulesToText(kForm, Rules("")));
+  EXPECT_EQ(ApplyRulesToText(kForm, many), expected);
+  EXPECT_EQ(ApplyRulesToText(kForm, manyAfter), expected);
+  // The settings file's replacement as it always was: the upper-cased key, then its lines.
+  EXPECT_NE(expected.find("FONT.NAME =\r\n'Arial'\r\n  object btnOK"), std::string::npos) << expected;
+  EXPECT_EQ(expected.find("font.name"), std::string::npos) << expected;
+  EXPECT_EQ(expected.find("OLDCREATE"), std::string::npos) << expected;
+}
+
+}  // namespace
