@@ -202,39 +202,90 @@ std::string WrittenName(const Line& raw) {
   return rtl::TrimBlanks(line.substr(0, line.find('=')));
 }
 
-// The scan of ApplyRules over lines of either kind. `keep` gives a line of the scan's kind
-// for a key line that a replacement writes (views need the text kept somewhere).
-template <class Line, class Keep>
-std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersList& rules,
-                                    const TPropertyExtent& extent, const Keep& keep, TRuleRange range,
-                                    std::vector<TRuleChange>* changes = nullptr) {
+// The ticked rules of the settings file's kinds in a range, ready for matching. Many rules:
+// those that match at the start of the key are looked up by the key's prefixes (the first
+// rule of each pattern), and only the substring rules before the best so far are tried in
+// turn, so the time per line does not grow with the start-of-key rules. A batch converts
+// many forms with one list, so the last index of each thread is kept while the list's rules
+// are the same (same rules, same fields, compared in full: the window edits rules in place).
+struct KeyRuleIndex {
+  struct Seen {
+    const TCharacterItem* item;
+    bool checked, substring, deletes;
+    std::string pattern;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  TRuleRange range;
   std::vector<const TCharacterItem*> ticked;
-  std::vector<int> tickedPos;
-  const int last = std::min(range.last, rules.Count());
-  for (int r = std::max(range.first, 0); r < last; ++r)
-    if (rules.Items(r)->Checked && !rules.Items(r)->Form) {
-      ticked.push_back(rules.Items(r));
-      tickedPos.push_back(r);
-    }
-
-  // Many rules: those that match at the start of the key are looked up by the key's
-  // prefixes (the first rule of each pattern), and only the substring rules before the best
-  // so far are tried in turn, so the time per line does not grow with the start-of-key rules.
-  const bool indexed = ticked.size() > 16;
+  std::vector<int> positions;
+  bool indexed = false;
+  std::vector<std::string> patterns;  // the keys' storage
   std::unordered_map<std::string_view, size_t> prefixRules;
   std::vector<size_t> substringRules;
   size_t longestPrefix = 0;
-  if (indexed)
-    for (size_t t = 0; t < ticked.size(); ++t) {
-      const std::string& pattern = ticked[t]->PropertyName;
-      if (ticked[t]->IncludeSubString) {
-        substringRules.push_back(t);
-      } else if (!pattern.empty()) {
-        prefixRules.emplace(pattern, t);
-        longestPrefix = std::max(longestPrefix, pattern.size());
+
+  static std::vector<Seen> Look(const TCharactersList& rules, TRuleRange range) {
+    std::vector<Seen> seen;
+    const int last = std::min(range.last, rules.Count());
+    for (int r = std::max(range.first, 0); r < last; ++r) {
+      const TCharacterItem* item = rules.Items(r);
+      if (item->Form) continue;
+      seen.push_back({item, item->Checked, item->IncludeSubString, item->Action,
+                      item->Checked ? item->PropertyName : std::string()});
+    }
+    return seen;
+  }
+
+  // Whether the list's rules in the range are those this index was made of.
+  bool Same(const TCharactersList& rules, TRuleRange r) const {
+    if (seen.empty() || range.first != r.first || range.last != r.last) return false;
+    size_t k = 0;
+    const int last = std::min(r.last, rules.Count());
+    for (int i = std::max(r.first, 0); i < last; ++i) {
+      const TCharacterItem* item = rules.Items(i);
+      if (item->Form) continue;
+      if (k == seen.size()) return false;
+      const Seen& s = seen[k++];
+      if (s.item != item || s.checked != item->Checked || s.substring != item->IncludeSubString ||
+          s.deletes != item->Action || (item->Checked && s.pattern != item->PropertyName))
+        return false;
+    }
+    return k == seen.size();
+  }
+
+  static const KeyRuleIndex& For(const TCharactersList& rules, TRuleRange range) {
+    thread_local KeyRuleIndex cached;
+    if (cached.Same(rules, range)) return cached;
+    std::vector<Seen> seen = Look(rules, range);
+    KeyRuleIndex fresh;
+    fresh.range = range;
+    const int last = std::min(range.last, rules.Count());
+    for (int r = std::max(range.first, 0); r < last; ++r)
+      if (rules.Items(r)->Checked && !rules.Items(r)->Form) {
+        fresh.ticked.push_back(rules.Items(r));
+        fresh.positions.push_back(r);
+      }
+    fresh.indexed = fresh.ticked.size() > 16;
+    if (fresh.indexed) {
+      fresh.patterns.reserve(fresh.ticked.size());
+      for (size_t t = 0; t < fresh.ticked.size(); ++t) {
+        const TCharacterItem& rule = *fresh.ticked[t];
+        if (rule.IncludeSubString) {
+          fresh.substringRules.push_back(t);
+        } else if (!rule.PropertyName.empty()) {
+          fresh.patterns.push_back(rule.PropertyName);
+          fresh.prefixRules.emplace(fresh.patterns.back(), t);
+          fresh.longestPrefix = std::max(fresh.longestPrefix, rule.PropertyName.size());
+        }
       }
     }
-  const auto firstMatch = [&](const std::string& key) {
+    fresh.seen = std::move(seen);
+    cached = std::move(fresh);
+    return cached;
+  }
+
+  size_t FirstMatch(const std::string& key) const {
     size_t hit = ticked.size();
     if (key.empty()) return hit;
     if (!indexed) {
@@ -252,7 +303,19 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
       if (RuleMatchesKey(*ticked[t], key)) return t;
     }
     return hit;
-  };
+  }
+};
+
+// The scan of ApplyRules over lines of either kind. `keep` gives a line of the scan's kind
+// for a key line that a replacement writes (views need the text kept somewhere).
+template <class Line, class Keep>
+std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersList& rules,
+                                    const TPropertyExtent& extent, const Keep& keep, TRuleRange range,
+                                    std::vector<TRuleChange>* changes = nullptr) {
+  const KeyRuleIndex& index = KeyRuleIndex::For(rules, range);
+  const std::vector<const TCharacterItem*>& ticked = index.ticked;
+  const std::vector<int>& tickedPos = index.positions;
+  const auto firstMatch = [&](const std::string& key) { return index.FirstMatch(key); };
 
   std::vector<ScannedLine<Line>> out;
   out.reserve(lines.size());

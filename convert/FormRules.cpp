@@ -428,6 +428,48 @@ struct Index {
   std::vector<int> others;                                     // wildcards, class changes, additions
 };
 
+// A batch rewrites many forms with one list: each thread keeps the last index while the
+// list's form rules in the range are the same ones, ticked the same (the rules are held, so
+// no other rule can take an address of theirs).
+struct CachedIndex {
+  std::vector<std::pair<std::shared_ptr<const TFormRule>, bool>> seen;
+  int first = -1, last = -1;
+  Index index;
+
+  bool Same(const TCharactersList& rules, int from, int to) const {
+    if (first != from || last != to) return false;
+    size_t k = 0;
+    for (int i = from; i < to; ++i) {
+      const TCharacterItem& item = *rules.Items(i);
+      if (!item.Form) continue;
+      if (k == seen.size() || seen[k].first != item.Form || seen[k].second != item.Checked) return false;
+      ++k;
+    }
+    return k == seen.size();
+  }
+};
+
+const Index& IndexFor(const TCharactersList& rules, int from, int to) {
+  thread_local CachedIndex cached;
+  if (cached.Same(rules, from, to)) return cached.index;
+  CachedIndex fresh;
+  fresh.first = from;
+  fresh.last = to;
+  for (int i = from; i < to; ++i) {
+    const TCharacterItem& item = *rules.Items(i);
+    if (!item.Form) continue;
+    fresh.seen.emplace_back(item.Form, item.Checked);
+    if (!item.Checked) continue;
+    const TFormRule& r = *item.Form;
+    if (r.action == TFormRule::Action::ChangeClass || r.action == TFormRule::Action::Add || HasWildcard(r.property))
+      fresh.index.others.push_back(i);
+    else
+      fresh.index.byName[UpperAZ(r.property)].push_back(i);
+  }
+  cached = std::move(fresh);
+  return cached.index;
+}
+
 }  // namespace
 
 bool TFormValue::operator==(const TFormValue& o) const {
@@ -486,16 +528,7 @@ bool HasFormRules(const TCharactersList& rules) {
 
 std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, int first, int last,
                            std::vector<TRuleChange>* changes) {
-  Index index;
-  for (int i = first; i < last; ++i) {
-    const TCharacterItem& item = *rules.Items(i);
-    if (!item.Checked || !item.Form) continue;
-    const TFormRule& r = *item.Form;
-    if (r.action == TFormRule::Action::ChangeClass || r.action == TFormRule::Action::Add || HasWildcard(r.property))
-      index.others.push_back(i);
-    else
-      index.byName[UpperAZ(r.property)].push_back(i);
-  }
+  const Index& index = IndexFor(rules, first, std::min(last, rules.Count()));
   if (index.byName.empty() && index.others.empty()) return std::string(body);
 
   std::vector<Object> objects = Parser(body).Parse();

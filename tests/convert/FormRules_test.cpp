@@ -295,3 +295,28 @@ TEST(FormRules, ManyRulesOfTheSettingsFilesKindsMatchAsFewDo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The index a thread keeps for the last list follows changes made to the rules in place, as
+// the window's rule editor makes them.
+TEST(FormRules, TheKeptIndexFollowsRulesChangedInPlace) {
+  std::string padding;
+  for (int i = 0; i < 30; ++i) padding += "key-delete \"UNUSED" + std::to_string(i) + "\"\n";
+  TCharactersList rules = Rules(padding + "key-delete \"FLAT\"\ndelete ^.Caption\n");
+  const std::string both = ApplyRulesToText(kForm, rules);
+  EXPECT_EQ(both.find("Flat ="), std::string::npos);
+  EXPECT_EQ(both.find("'Main'"), std::string::npos);
+  rules.Items(30)->PropertyName = "TAG";
+  rules.Items(31)->Checked = false;
+  const std::string changed = ApplyRulesToText(kForm, rules);
+  EXPECT_NE(changed.find("Flat = True"), std::string::npos);
+  EXPECT_EQ(changed.find("Tag ="), std::string::npos);
+  EXPECT_NE(changed.find("Caption = 'Main'"), std::string::npos);
+  // A new list at the address of an old one is not taken for it.
+  rules.Clear();
+  rules.AppendAll(*std::make_unique<TCharactersList>(Rules(padding + "key-delete \"CAPTION\"\n")));
+  EXPECT_EQ(ApplyRulesToText(kForm, rules).find("Caption ="), std::string::npos);
+}
+
+}  // namespace
