@@ -1,5 +1,8 @@
 #include "cli/RuleSource.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <system_error>
 
@@ -72,6 +75,14 @@ std::vector<std::string> TRulesFinder::For(const std::string& folder) {
   for (fs::path dir = at;; dir = dir.parent_path()) {
     const std::string candidate = (dir / kRulesFileName).string();
     if (fs::exists(fs::symlink_status(candidate, ec)) && !fs::is_directory(candidate, ec)) {
+      // A rules file found above the forms rewrites them unasked, so one that someone else
+      // could have put there or changed (in /tmp, say) is not taken.
+      struct stat st {};
+      if (::stat(candidate.c_str(), &st) == 0 &&
+          ((st.st_uid != ::geteuid() && st.st_uid != 0) || (st.st_mode & S_IWOTH) != 0))
+        Refuse(candidate, std::string("not read: ") +
+                              ((st.st_mode & S_IWOTH) != 0 ? "anyone may write it" : "another user owns it") +
+                              "; name it with --rules to use it");
       nearest.push_back(candidate);
       if (Load(candidate).root) break;
     }

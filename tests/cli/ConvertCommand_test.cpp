@@ -171,6 +171,37 @@ TEST_F(ConvertCommand, UsageErrors) {
   }
 }
 
+// Without rule options and without a rules file above the forms, nothing is converted: not
+// with the window's settings file, not with the four rules of its first start.
+TEST_F(ConvertCommand, ARunWithoutRulesRefusesAndChangesNothing) {
+  fs::remove(t.path() / "formwright.rules");
+  const std::string root = Tree("tree");
+  TCharactersList window;
+  AppendDefaultRules(window);
+  WriteConfig(t.file("exe/Convert.cfg"), window, "", std::nullopt);
+  ConvertCommandOptions o;
+  o.targets = {root + "/sub"};
+  Outcome r = Convert(o);
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "formwright-cli convert: no rules: name them with --rules FILE (a formwright.rules file), --config FILE "
+            "(a settings file such as the window's Convert.cfg), --delete, --replace or --rules-from, or put a "
+            "formwright.rules file in the forms' folder or a folder above it (see docs/rules.md) (none found for " +
+                root + "/sub/A.dfm)\n");
+  EXPECT_EQ(fwtest::readFile(root + "/sub/A.dfm"), Form("A"));
+  // A rules file for one folder only: the forms of the others are named, nothing converted.
+  t.write("tree/sub/formwright.rules", "delete *.Flat\n");
+  o.targets = {root};
+  o.subdirs = true;
+  r = Convert(o);
+  EXPECT_EQ(r.code, kExitUsage);
+  // B.DFM and Bad.dfm (the folder's order) have none.
+  EXPECT_NE(r.err.find("(none found for " + root + "/B"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" and 1 other forms)\n"), std::string::npos) << r.err;
+  EXPECT_EQ(fwtest::readFile(root + "/sub/A.dfm"), Form("A"));
+}
+
 TEST_F(ConvertCommand, ProgressLineOnlyOnATerminal) {
   const std::string root = Tree("tree");
   ConvertCommandOptions o;

@@ -52,6 +52,15 @@ Would convert: 2
 EOF
 diff -u expected.txt diag.txt || fail "--check's diagnostics"
 
+# A rules file anyone may write is not taken from the search (it could have been put there).
+chmod o+w project/forms/sub/formwright.rules
+code=0
+"$cli" convert --check project/forms/sub >/dev/null 2>err.txt || code=$?
+[ "$code" = 2 ] || fail "a rules file anyone may write: exit $code"
+grep -qx "$work/project/forms/sub/formwright.rules: not read: anyone may write it; name it with --rules to use it" err.txt ||
+  fail "$(cat err.txt)"
+chmod o-w project/forms/sub/formwright.rules
+
 # --check --diff together.
 "$cli" convert --check --diff project/forms/Main.dfm >diff.txt 2>/dev/null || [ $? = 1 ] || fail "--check --diff"
 grep -qx "+  Font.Name = 'Tahoma'" diff.txt || fail "--check --diff shows no diff: $(cat diff.txt)"
