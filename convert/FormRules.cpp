@@ -382,9 +382,9 @@ bool Holds(const TFormCondition& c, const TFormValue& v) {
   return std::any_of(c.values.begin(), c.values.end(), [&](const TFormValue& w) { return Compare(v, c.op, w); });
 }
 
-// The current value of a property (after a Set by an earlier rule).
+// The current value of a property (a Set by an earlier rule replaces it).
 TFormValue CurrentValue(const Property& p) {
-  return p.newValue.empty() ? p.value : ParseFormValue(p.newValue);
+  return p.value;
 }
 
 bool ConditionsHold(const TFormRule& r, const Object& o, const Property* subject) {
@@ -570,7 +570,7 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
           p.name = r.property;
           p.added = true;
           p.newValue = r.value;
-          p.value = ParseFormValue(r.value);
+          p.value = r.parsed;
           p.line = o.line;
           o.properties.push_back(std::move(p));
           note(ri, o, r.property, o.line, "added");
@@ -583,8 +583,9 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
               p.deleted = true;
               note(ri, o, p.currentName(), p.line, "deleted");
             } else if (r.action == TFormRule::Action::Set) {
-              if (CurrentValue(p) == ParseFormValue(r.value)) continue;
+              if (CurrentValue(p) == r.parsed) continue;
               p.newValue = r.value;
+              p.value = r.parsed;
               note(ri, o, p.currentName(), p.line, "set");
             } else if (r.action == TFormRule::Action::Rename) {
               if (p.currentName() == r.value) continue;

@@ -266,7 +266,7 @@ TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName
         if (rule->property.find_first_of("*?") != std::string::npos && rule->action == TFormRule::Action::Add)
           in.Fail("an added property needs its whole name");
         if (!in.Take("=")) in.Fail("\"= VALUE\" expected after the property");
-        in.Value(&rule->value);
+        rule->parsed = in.Value(&rule->value);
         CheckValue(in, "X", rule->value);
       } else if (rule->action == TFormRule::Action::Rename) {
         if (!in.TakeWord("to")) in.Fail("\"to NAME\" expected");
