@@ -574,11 +574,17 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
           p.line = o.line;
           o.properties.push_back(std::move(p));
           note(ri, o, r.property, o.line, "added");
+          addFor(r.property, ri);
           break;
         }
-        default:
-          for (Property& p : o.properties) {
-            if (!PropertyMatches(r, p) || !ConditionsHold(r, o, &p)) continue;
+        default: {
+          // The conditions are those of the object before this rule: deleting the first of
+          // the Explicit sizes must not change what the others are compared with.
+          std::vector<std::size_t> chosen;
+          for (std::size_t k = 0; k < o.properties.size(); ++k)
+            if (PropertyMatches(r, o.properties[k]) && ConditionsHold(r, o, &o.properties[k])) chosen.push_back(k);
+          for (std::size_t k : chosen) {
+            Property& p = o.properties[k];
             if (r.action == TFormRule::Action::Delete) {
               p.deleted = true;
               note(ri, o, p.currentName(), p.line, "deleted");
@@ -598,6 +604,7 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
               addFor(r.value, ri);
             }
           }
+        }
       }
     }
   }
