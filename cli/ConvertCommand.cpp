@@ -410,7 +410,6 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       AddCounts(counts, RunBatch(groupFiles, groupRules[g], batch, mapped));
     }
   }
-  counts.found = std::max(counts.found, 0);
   counts.unlistedFolders = static_cast<int>(unlisted.size());
   progress.clear();
   if (options.json) {
