@@ -6,6 +6,7 @@
 #include <set>
 
 #include "convert/CharLo.h"
+#include "convert/ConvertEngine.h"
 #include "convert/FormRules.h"
 #include "convert/RulesFile.h"
 #include "convert/Settings.h"
@@ -123,33 +124,54 @@ int ConvertRules(const RulesOptions& o, std::ostream& err) {
   return kExitOk;
 }
 
-// rules list|add on a project rules file: add appends one line, comments and layout kept.
+// Tick or untick one rule line: "off " before the rule, after the line's blanks.
+std::string Ticked(const std::string& line, bool tick) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  const std::string rest = start == std::string::npos ? std::string() : line.substr(start);
+  const bool off = rest.size() > 4 && rtl::SameAsciiText(rest.substr(0, 4), "off ");
+  if (tick == !off) return line;
+  const std::string indent = line.substr(0, start == std::string::npos ? line.size() : start);
+  const std::size_t after = rest.find_first_not_of(" \t", 4);
+  if (tick) return indent + (after == std::string::npos ? std::string() : rest.substr(after));
+  return indent + "off " + rest;
+}
+
+// rules list|add|remove|tick|untick on a project rules file: add appends one line; remove,
+// tick and untick change the rule's own lines; comments and the rest stay as they are.
 int RunOnRulesFile(const RulesOptions& o, std::ostream& out, std::ostream& err) {
   const std::string& file = o.rulesFile;
   TCharactersList rules;
+  std::string bytes;
   std::string line;
+  std::vector<std::pair<int, int>> spans;
   try {
     const bool creating = o.action == RulesOptions::Action::Add && o.create && !rtl::FileExists(file);
-    if (!creating) (void)AppendProjectRules(file, rules);
+    if (!creating) {
+      (void)AppendProjectRules(file, rules);
+      (void)rtl::ReadFileBytes(file, bytes);
+      TCharactersList again;
+      ParseRulesFile(bytes, file, again, &spans);
+    }
     if (o.action == RulesOptions::Action::List) {
       List(rules, out);
       return kExitOk;
     }
-    if (o.action != RulesOptions::Action::Add)
-      throw ERuleSourceError("formwright-cli rules: remove, tick and untick work on settings files; edit " +
-                             ShownName(file) + " where the rule stands (one line each)");
-    if (!o.rule.empty()) {
-      if (!o.deleteName.empty() || !o.replace.empty() || !o.title.empty() || o.substring)
-        throw ERuleSourceError("formwright-cli rules add: --rule is the whole rule; give no --delete, --replace, "
-                               "--title or --substring with it");
-      line = (o.unticked ? "off " : "") + o.rule;
-      TCharactersList parsed;
-      ParseRulesFile(line, "--rule", parsed);
-      if (parsed.Count() != 1) throw ERuleSourceError("--rule: gives no rule");
+    if (o.action == RulesOptions::Action::Add) {
+      if (!o.rule.empty()) {
+        if (!o.deleteName.empty() || !o.replace.empty() || !o.title.empty() || o.substring)
+          throw ERuleSourceError("formwright-cli rules add: --rule is the whole rule; give no --delete, --replace, "
+                                 "--title or --substring with it");
+        line = (o.unticked ? "off " : "") + o.rule;
+        TCharactersList parsed;
+        ParseRulesFile(line, "--rule", parsed);
+        if (parsed.Count() != 1) throw ERuleSourceError("--rule: gives no rule");
+      } else {
+        std::unique_ptr<TCharacterItem> made = NewRule(o);
+        line = RuleLine(*made);
+        for (const std::string& l : made->Lines) line += "\n  | " + l;
+      }
     } else {
-      std::unique_ptr<TCharacterItem> made = NewRule(o);
-      line = RuleLine(*made);
-      for (const std::string& l : made->Lines) line += "\n  | " + l;
+      CheckPositions(o, rules, file);
     }
   } catch (const ERulesFileError& e) {
     err << OneLine(e.what()) << "\n";
@@ -158,11 +180,30 @@ int RunOnRulesFile(const RulesOptions& o, std::ostream& out, std::ostream& err) 
     err << OneLine(e.what()) << "\n";
     return kExitUsage;
   }
+  std::string text;
+  if (o.action == RulesOptions::Action::Add) {
+    text = bytes;
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += line + "\n";
+  } else {
+    // The file's own line breaks stay.
+    const std::string lineBreak = bytes.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    std::vector<std::string> lines = SplitLines(bytes);
+    std::vector<bool> gone(lines.size(), false);
+    const std::set<int> chosen(o.positions.begin(), o.positions.end());
+    for (int p : chosen) {
+      const auto [first, last] = spans[static_cast<size_t>(p)];
+      if (o.action == RulesOptions::Action::Remove)
+        for (int k = first; k <= last; ++k) gone[static_cast<size_t>(k)] = true;
+      else
+        lines[static_cast<size_t>(first)] =
+            Ticked(lines[static_cast<size_t>(first)], o.action == RulesOptions::Action::Tick);
+    }
+    for (size_t k = 0; k < lines.size(); ++k)
+      if (!gone[k]) text += lines[k] + lineBreak;
+  }
   try {
-    std::string bytes;
-    if (rtl::FileExists(file)) (void)rtl::ReadFileBytes(file, bytes);
-    if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
-    rtl::ReplaceFile(file, bytes + line + "\n");
+    rtl::ReplaceFile(file, text);
   } catch (const std::exception& e) {
     ReportError(err, file, e.what());
     return kExitFailure;

@@ -9,7 +9,8 @@
 // from them. A file named with --config must exist (`add --create` starts a new, empty
 // one) and hold only the sections of the layout.
 //
-// `rules list|add --rules FILE` read and extend a project rules file; `rules convert FROM TO`
+// `rules list|add|remove|tick|untick --rules FILE` read and change a project rules file line by
+// line (comments and layout kept); `rules convert FROM TO`
 // turns a settings file into a rules file and back (a rules file's form rules have no place in
 // a settings file: such a file is refused, naming the rule).
 //
@@ -35,8 +36,8 @@ struct RulesOptions {
   bool create = false;      // --config names a file that does not exist yet
   // remove, tick, untick: positions as `list` shows them
   std::vector<int> positions;
-  // list, add: a project rules file (formwright.rules) instead of a settings file; add appends
-  // one line to it, `rule` (in the rules file's syntax) or the --delete / --replace rule.
+  // a project rules file (formwright.rules) instead of a settings file; add appends one line to
+  // it, `rule` (in the rules file's syntax) or the --delete / --replace rule.
   std::string rulesFile;
   std::string rule;
   // convert: FROM to TO, each a rules file when its name ends in ".rules", else a settings file.

@@ -292,6 +292,7 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
     auto* cmd = rules->add_subcommand(name, what + " at these positions (as list shows them)");
     cmd->add_option("POSITION", options.positions, "Rule positions, from 0")->required();
     config(cmd);
+    projectFile(cmd);
     cmd->callback([&, run, kind = kind] {
       options.action = kind;
       action = run;

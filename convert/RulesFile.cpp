@@ -208,7 +208,8 @@ std::string QuoteText(const std::string& s) {
 
 }  // namespace
 
-TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName, TCharactersList& rules) {
+TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName, TCharactersList& rules,
+                              std::vector<std::pair<int, int>>* spans) {
   TRulesFileRead read;
   const std::vector<std::string> lines = SplitLines(text);
   TCharacterItem* lastReplace = nullptr;
@@ -224,6 +225,7 @@ TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName
       std::string rest(line.substr(line.find('|') + 1));
       if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
       lastReplace->Lines.push_back(rest);
+      if (spans) spans->back().second = static_cast<int>(n);
       continue;
     }
     lastReplace = nullptr;
@@ -252,6 +254,7 @@ TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName
                            : (item->Action ? "Delete property " : "Replace property ") + rtl::TrimBlanks(pattern);
       if (!item->Action) lastReplace = item.get();
       rules.Add(std::move(item));
+      if (spans) spans->emplace_back(static_cast<int>(n), static_cast<int>(n));
       continue;
     }
     auto rule = std::make_shared<TFormRule>();
@@ -291,6 +294,7 @@ TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName
     item->Title = titled ? title : rule->text;
     item->Form = std::move(rule);
     rules.Add(std::move(item));
+    if (spans) spans->emplace_back(static_cast<int>(n), static_cast<int>(n));
   }
   return read;
 }

@@ -27,6 +27,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "convert/CharLo.h"
 
@@ -42,8 +44,10 @@ struct TRulesFileRead {
   bool root = false;  // the file says "root": the search for rules files above it stops here
 };
 
-// Appends the rules of the file's text; `fileName` names it in messages.
-TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName, TCharactersList& rules);
+// Appends the rules of the file's text; `fileName` names it in messages. `lines`, when given,
+// gets for each rule read the first and last line (from 0) it takes in the text.
+TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName, TCharactersList& rules,
+                              std::vector<std::pair<int, int>>* lines = nullptr);
 
 // The rules as a rules file, one line each (the settings file's kinds with their lines).
 std::string WriteRulesFile(const TCharactersList& rules);

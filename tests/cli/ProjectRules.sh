@@ -156,6 +156,14 @@ grep -q 'which a settings file cannot hold' err.txt || fail "$(cat err.txt)"
 [ "$(tail -n 1 flat.rules)" = 'delete *.DesignSize' ] || fail "rules add --rule wrote: $(cat flat.rules)"
 [ "$("$cli" rules list --rules flat.rules | tail -n 1)" = $'1\tyes\tdelete *.DesignSize\tdelete *.DesignSize\tno\tdelete\t' ] ||
   fail "rules list --rules: $("$cli" rules list --rules flat.rules)"
+# remove, tick and untick change only the rules' own lines.
+printf '# keep me\r\n"Flat" key-replace "FLAT ="\r\n  | False\r\ndelete *.Tag\r\n\r\nset *.Left = 1\r\n' >edit.rules
+"$cli" rules untick --rules edit.rules 2 1
+"$cli" rules remove --rules edit.rules 0
+"$cli" rules tick --rules edit.rules 1
+[ "$(cat edit.rules)" = $'# keep me\r\noff delete *.Tag\r\n\r\nset *.Left = 1\r' ] ||
+  fail "rules untick/remove/tick --rules left: $(od -c edit.rules | head)"
+
 # report: classes, properties and values of binary and text forms, with places.
 mkdir rep
 form rep/A.dfm A
