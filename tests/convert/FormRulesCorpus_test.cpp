@@ -1,4 +1,4 @@
-// The recipes of docs/rules.md over the shared corpus of real forms: each gives the same form
+// The recipes of docs/rules.md (read from it) over the shared corpus of real forms: each gives the same form
 // from a text form as from its binary, and the font job changes only the lines that held the
 // old font, keeping their keys as the form wrote them.
 
@@ -20,15 +20,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// As docs/rules.md gives them.
-const std::pair<const char*, const char*> kRecipes[] = {
-    {"clean the noise", "delete *.Explicit* where all = 0\ndelete ^.OldCreateOrder\n"},
-    {"change a font by value", "set *.Font.Name = 'Tahoma' where = 'MS Sans Serif'\n"},
-    {"migrate a component class", "class TButton to TBitBtn\nadd TBitBtn.Kind = bkCustom\n"},
-    {"prepare forms for an older designer",
-     "delete *.Explicit*\ndelete *.StyleElements\ndelete *.ParentDoubleBuffered\ndelete ^.TextHeight\n"
-     "delete *.AlignWithMargins\ndelete *.Margins.*\n"},
-};
+// The recipes as docs/rules.md gives them: the code blocks of its "Recipes" section, each
+// named by the first words of the paragraph before it.
+std::vector<std::pair<std::string, std::string>> Recipes() {
+  std::ifstream in(fwtest::fixture("") + "/../../docs/rules.md");
+  std::vector<std::pair<std::string, std::string>> out;
+  std::string line, paragraph, block;
+  bool inSection = false, inBlock = false, afterBlank = true;
+  while (std::getline(in, line)) {
+    if (line.rfind("### ", 0) == 0) {
+      inSection = line == "### Recipes";
+      continue;
+    }
+    if (!inSection) continue;
+    if (line.rfind("```", 0) == 0) {
+      if (inBlock) out.emplace_back(paragraph.substr(0, paragraph.find_first_of(":,(")), block);
+      inBlock = !inBlock;
+      block.clear();
+      continue;
+    }
+    if (inBlock) {
+      block += line + "\n";
+    } else if (line.empty()) {
+      afterBlank = true;
+    } else if (afterBlank) {
+      paragraph = line;  // a paragraph's first line
+      afterBlank = false;
+    }
+  }
+  return out;
+}
 
 // Text forms of the corpus with their own binary (the designer's layout read back).
 std::vector<std::pair<std::string, std::string>> Pairs(const fs::path& corpus) {
@@ -53,10 +74,13 @@ TEST(FormRulesCorpus, EachRecipeGivesTheSameFormFromTextAndFromBinary) {
   if (corpus.empty()) GTEST_SKIP() << "no corpus in this checkout";
   const auto pairs = Pairs(corpus);
   ASSERT_GT(pairs.size(), 600u);
-  for (const auto& [name, text] : kRecipes) {
+  const auto recipes = Recipes();
+  ASSERT_EQ(recipes.size(), 4u) << "docs/rules.md's recipes";
+  for (const auto& [name, text] : recipes) {
     SCOPED_TRACE(name);
     TCharactersList rules;
     ParseRulesFile(text, name, rules);
+    ASSERT_GT(rules.Count(), 0);
     int changed = 0;
     std::vector<std::string> failures;
     for (const auto& [form, binary] : pairs) {
