@@ -1,6 +1,6 @@
-// The recipes of docs/rules.md (read from it) over the shared corpus of real forms: each gives the same form
-// from a text form as from its binary, and the font job changes only the lines that held the
-// old font, keeping their keys as the form wrote them.
+// The recipes of docs/rules.md (read from it) over the shared corpus of real forms: each
+// gives the same form from a text form as from its binary, and the font job changes only the
+// lines that held the old font, keeping their keys as the form wrote them.
 
 #include <gtest/gtest.h>
 
