@@ -90,6 +90,13 @@ class LineReader {
     pos_ = q;
     return t;
   }
+  // What is left of the line, not consumed.
+  std::string Remaining() {
+    SkipBlanks();
+    std::string r(text_.substr(pos_));
+    while (!r.empty() && IsBlank(r.back())) r.pop_back();
+    return r;
+  }
   std::string Rest() {
     SkipBlanks();
     std::string r(text_.substr(pos_));
@@ -238,6 +245,7 @@ TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName
     item->Checked = !in.TakeWord("off");
     std::string title;
     const bool titled = in.Quoted(title);
+    const std::string ruleText = in.Remaining();  // the rule without "off" and its title
     const std::string action = in.PeekWord();
     if (action.empty()) in.Fail("a rule (delete, set, rename, class, add, key-delete, key-replace) expected");
     in.TakeWord(action);
@@ -258,7 +266,7 @@ TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName
       continue;
     }
     auto rule = std::make_shared<TFormRule>();
-    rule->text = std::string(rtl::TrimBlanks(std::string(line)));
+    rule->text = ruleText;
     if (verb == "DELETE" || verb == "SET" || verb == "RENAME" || verb == "ADD") {
       rule->action = verb == "DELETE" ? TFormRule::Action::Delete
                      : verb == "SET"  ? TFormRule::Action::Set

@@ -221,10 +221,14 @@ TEST(FormRules, TheRulesFileKeepsTheSettingsFilesKindsWholeBothWays) {
       "off \"New font\" key-replace \"FONT.NAME =\"\n"
       "  | 'Tahoma'\n"
       "  | \n"
-      "delete *.Explicit* where all = 0\n";
+      "delete *.Explicit* where all = 0\n"
+      "off \"Tahoma\" set *.Font.Name = 'Tahoma'\n";
   TCharactersList rules;
   EXPECT_TRUE(ParseRulesFile(text, "test.rules", rules).root);
-  ASSERT_EQ(rules.Count(), 3);
+  ASSERT_EQ(rules.Count(), 4);
+  EXPECT_EQ(rules.Items(3)->Title, "Tahoma");
+  EXPECT_FALSE(rules.Items(3)->Checked);
+  EXPECT_EQ(rules.Items(3)->Form->text, "set *.Font.Name = 'Tahoma'");
   const TCharacterItem& flat = *rules.Items(0);
   EXPECT_EQ(flat.Title, "Delete property Flat");
   EXPECT_EQ(flat.PropertyName, "FLAT =");
@@ -236,8 +240,9 @@ TEST(FormRules, TheRulesFileKeepsTheSettingsFilesKindsWholeBothWays) {
   // Written back: the same rules (comments and "root" are the file's, not the rules').
   TCharactersList again;
   ParseRulesFile(WriteRulesFile(rules), "again.rules", again);
-  ASSERT_EQ(again.Count(), 3);
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_EQ(again.Count(), 4);
+  EXPECT_EQ(WriteRulesFile(again), WriteRulesFile(rules));
+  for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(again.Items(i)->Title, rules.Items(i)->Title);
     EXPECT_EQ(again.Items(i)->PropertyName, rules.Items(i)->PropertyName);
     EXPECT_EQ(again.Items(i)->Checked, rules.Items(i)->Checked);
