@@ -160,7 +160,7 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
                 "when a file could not be read or rewritten");
   cmd->add_option("--format", "Report as text (the default) or as one JSON document on standard output "
                               "(files, changes, failures; see docs/rules.md)")
-      ->check(CLI::IsMember({"text", "json"}))
+      ->check(CLI::IsMember({"text", "json"}).description(""))
       ->each([&options](const std::string& v) { options.json = v == "json"; })
       ->type_name("text|json");
   cmd->add_option("--files-from", options.filesFrom,
