@@ -72,6 +72,10 @@ std::vector<std::string> TRulesFinder::For(const std::string& folder) {
   if (known != folders_.end()) return known->second;
   // Nearest first while searching; given back farthest first.
   std::vector<std::string> nearest;
+  // Rules files may be ours, root's, or those of the forms' own owner (a checkout that root
+  // converts in a container, say).
+  struct stat formsFolder {};
+  const bool formsOwnerKnown = ::stat(at.c_str(), &formsFolder) == 0;
   for (fs::path dir = at;; dir = dir.parent_path()) {
     const std::string candidate = (dir / kRulesFileName).string();
     if (fs::exists(fs::symlink_status(candidate, ec)) && !fs::is_directory(candidate, ec)) {
@@ -79,7 +83,8 @@ std::vector<std::string> TRulesFinder::For(const std::string& folder) {
       // could have put there or changed (in /tmp, say) is not taken.
       struct stat st {};
       if (::stat(candidate.c_str(), &st) == 0 &&
-          ((st.st_uid != ::geteuid() && st.st_uid != 0) || (st.st_mode & S_IWOTH) != 0))
+          ((st.st_uid != ::geteuid() && st.st_uid != 0 && !(formsOwnerKnown && st.st_uid == formsFolder.st_uid)) ||
+           (st.st_mode & S_IWOTH) != 0))
         Refuse(candidate, std::string("not read: ") +
                               ((st.st_mode & S_IWOTH) != 0 ? "anyone may write it" : "another user owns it") +
                               "; name it with --rules to use it");
