@@ -1,12 +1,13 @@
 #pragma once
 // formwright-cli convert: the batch run of the main window from the command line, with the
-// rules of the settings file (or of the command line), the same file search and backups on
-// by default. Unlike the window it leaves a form alone whose bytes the rules would not
-// change (no write, no backup) unless asked to rewrite it.
+// rules of the command line, of a settings file it names, or of the project rules files found
+// above the forms, never others; the same file search and backups on by default. Unlike the
+// window it leaves a form alone whose bytes the rules would not change (no write, no backup)
+// unless asked to rewrite it.
 //
 // Exit codes: 0 when no file failed, 1 when some file failed, 2 on a usage error (a bad
-// option, a settings file that is missing, unreadable, misspelt or empty, a target that
-// names nothing). With --check: 0 when no form would change, 1 when some would, 2 on a
+// option, no rules, a settings or rules file that is missing, unreadable, misspelt or empty,
+// a target that names nothing). With --check: 0 when no form would change, 1 when some would, 2 on a
 // usage error, 3 when some file could not be read or rewritten or the list could not be written
 // (the answer is incomplete).
 
@@ -39,6 +40,15 @@ struct ConvertCommandOptions {
   bool rewriteUnchanged = false;  // rewrite forms whose bytes stay the same, as the window does
   bool noSync = false;            // no disk flushes: unsafe on a power loss
   double lockTimeout = -1;        // seconds to wait for another run's lock; negative: for ever
+  // --format json: one JSON document on standard output instead of the lists and the
+  // summary (ConvertReport.h).
+  bool json = false;
+  // --files-from FILE ("-": standard input): the forms to convert, one name a line (NUL-parted
+  // with -z); names not ending in ".dfm" or ".lfm" and names of files not there are passed over.
+  std::string filesFrom;
+  bool filesFromGiven = false;
+  // --units: a class change goes into the field declaration of the unit beside the form too.
+  bool units = false;
 };
 
 // `progressToTerminal`: standard error is a terminal, so a progress line may be drawn there.

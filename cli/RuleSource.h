@@ -4,6 +4,7 @@
 // default rules), or rules given as options, built into one ordered list with the same
 // records, keys, matching and replacement as the window's rules.
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,9 +24,9 @@ class ERuleSourceError : public std::runtime_error {
 
 // One rule option of the command line, in the order given.
 struct RuleArgument {
-  enum class Kind { Delete, Replace, Substring, NoSubstring, RulesFrom };
+  enum class Kind { Delete, Replace, Substring, NoSubstring, RulesFrom, Rules };
   Kind kind;
-  std::string text;  // Delete: the pattern; Replace: NAME=LINES; RulesFrom: the file
+  std::string text;  // Delete: the pattern; Replace: NAME=LINES; RulesFrom, Rules: the file
 };
 
 // Reads the rules of a settings file named on the command line and appends them. Raises
@@ -33,9 +34,34 @@ struct RuleArgument {
 // not know, or, with `requireRules`, holds no rule.
 void AppendRulesFromFile(const std::string& fileName, TCharactersList& rules, bool requireRules);
 
+// Reads a project rules file (formwright.rules) once and appends its rules. Raises
+// ERuleSourceError when it cannot be read or does not read ("<file>:<line>: <problem>").
+// Returns whether it says "root".
+bool AppendProjectRules(const std::string& fileName, TCharactersList& rules);
+
+// The project rules files that apply to the forms of a folder: formwright.rules in it and in
+// every folder above it, up to one that says "root", farthest first (so the nearer file's
+// rules come after). Each folder is searched and each file read once per finder.
+class TRulesFinder {
+ public:
+  // Raises ERuleSourceError for a found file that cannot be read or does not read.
+  std::vector<std::string> For(const std::string& folder);
+  // Appends copies of the rules of a file that For gave.
+  void AppendRules(const std::string& file, TCharactersList& rules) const;
+
+ private:
+  struct Loaded {
+    std::shared_ptr<TCharactersList> rules;
+    bool root = false;
+  };
+  const Loaded& Load(const std::string& file);
+  std::map<std::string, std::vector<std::string>> folders_;
+  std::map<std::string, Loaded> files_;
+};
+
 // The rules of the options, in order: --delete and --replace each append a ticked rule,
 // --substring / --no-substring set the matching of the rules given after them, --rules-from
-// appends the rules of its file as they stand there.
+// appends the rules of its file as they stand there, --rules those of a project rules file.
 void BuildRules(const std::vector<RuleArgument>& arguments, TCharactersList& rules);
 
 // Replacement lines as given on the command line: split at line breaks and at the two

@@ -15,6 +15,7 @@
 #include "cli/DictProgram.h"
 #include "cli/FormFile.h"
 #include "cli/KindCommand.h"
+#include "cli/ReportCommand.h"
 #include "cli/RulesCommand.h"
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
@@ -117,7 +118,8 @@ void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, cli::KindInPlaceO
 }
 
 void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& action) {
-  auto* cmd = app.add_subcommand("convert", "Rewrite form files by the rules of the settings file or of the command line");
+  auto* cmd = app.add_subcommand(
+      "convert", "Rewrite form files by the rules of the command line or of the formwright.rules files found for them");
   cmd->add_option("DIR_OR_MASK", options.targets,
                   "Folders (all *.dfm and *.lfm in them) or folder/mask such as forms/*.dfm; default: *.dfm and *.lfm here");
   cmd->add_flag("--subdirs", options.subdirs,
@@ -125,7 +127,7 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
   cmd->add_flag("--no-backup", options.noBackup, "Keep no backup copy (Name.~df, Name.~lf) of the rewritten files");
   cli::AddFormEncodingOptions(cmd, false);
   cmd->add_option("--config", options.config,
-                  "Settings file with the rules (default: the window's Convert.cfg)")
+                  "Settings file with the rules (such as the window's Convert.cfg; it is never read unless named)")
       ->type_name("FILE");
   auto* del = OnePerOccurrence(cmd->add_option(
       "--delete", "Rule: delete the properties whose key starts with NAME (repeatable; see docs/rules.md)"));
@@ -137,9 +139,13 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
       cmd->add_flag("--no-substring")->description("The rules given after this match NAME at the start of the key");
   auto* from = OnePerOccurrence(cmd->add_option(
       "--rules-from", "Rules: those of a file in the settings format, at this place in the rule list"));
+  auto* project = OnePerOccurrence(cmd->add_option(
+      "--rules", "Rules: those of a project rules file (formwright.rules), at this place in the rule list; no "
+                 "rules files are then searched for"));
   del->type_name("NAME");
   rep->type_name("NAME=LINE");
   from->type_name("FILE");
+  project->type_name("FILE");
   cmd->add_option("-j,--jobs", options.jobs, "Files converted at once (default, and 0: one per core)")
       ->check(CLI::Validator(
           [](std::string& value) -> std::string {
@@ -151,11 +157,26 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
           "N"));
   cmd->add_flag("-q,--quiet", options.quiet, "No progress line and no summary (file lists stay)");
   cmd->add_flag("-n,--dry-run", options.dryRun, "Write nothing; list the files that would change");
-  cmd->add_flag("--diff", options.diff, "With --dry-run: a unified diff of each changed form's text");
+  cmd->add_flag("--diff", options.diff, "With --dry-run or --check: a unified diff of each changed form's text");
   cmd->add_flag("--check", options.check,
-                "Write nothing; list the forms that would change; exit 1 when any would, 0 when none, 3 when "
-                "a file could not be read or rewritten");
-  cmd->add_flag("-z,--null", options.nulSeparated, "End each listed file name with NUL instead of a line break");
+                "Write nothing; list the forms that would change (and, on standard error, each change as "
+                "file:line: rule \"TITLE\": OBJECT: PROPERTY ACTION); exit 1 when any would, 0 when none, 3 "
+                "when a file could not be read or rewritten");
+  cmd->add_option("--format", "Report as text (the default) or as one JSON document on standard output "
+                              "(files, changes, failures; see docs/rules.md)")
+      ->check(CLI::IsMember({"text", "json"}).description(""))
+      ->each([&options](const std::string& v) { options.json = v == "json"; })
+      ->type_name("text|json");
+  cmd->add_option("--files-from", options.filesFrom,
+                  "The forms to convert, one name a line (parted by NUL with -z); - is standard input; names "
+                  "not ending in .dfm and files not there are passed over")
+      ->each([&options](const std::string&) { options.filesFromGiven = true; })
+      ->type_name("FILE");
+  cmd->add_flag("--units", options.units,
+                "A class change also changes the field declaration (Name: TOld;) in the unit beside the form "
+                "(Name.pas), kept with a backup Name.~pa");
+  cmd->add_flag("-z,--null", options.nulSeparated,
+                "End each listed file name with NUL instead of a line break (also in the --files-from list)");
   cmd->add_flag("-v,--verbose", options.verbose, "List the files the run rewrote");
   cmd->add_flag("--rewrite-unchanged", options.rewriteUnchanged,
                 "Rewrite (and back up) forms whose bytes would stay the same, as the window does");
@@ -168,11 +189,14 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
                 "Do not wait for the disk: faster, but UNSAFE on a power loss or a system crash (forms and "
                 "backups may be left empty or torn); only for trees that can be thrown away");
   cmd->footer(
-      "Exit codes: 0 no file failed, 1 some file failed, 2 usage error (also a settings file that is missing, "
-      "unreadable, holds no rule or an unknown section, and targets that name no file).\n"
+      "Rules: the rule options in the order given, else --config, else the formwright.rules files of each "
+      "form's folder and the folders above it (up to one that says root); with none of these, convert refuses.\n"
+      "Exit codes: 0 no file failed, 1 some file failed, 2 usage error (also no rules, a settings or rules file "
+      "that is missing, unreadable, does not read, holds no rule or an unknown section, and targets that name "
+      "no file).\n"
       "With --check: 0 no form would change, 1 some would, 2 usage error, 3 some file could not be read or "
       "rewritten, or the list could not be written.");
-  cmd->callback([&options, &action, cmd, del, rep, sub, nosub, from] {
+  cmd->callback([&options, &action, cmd, del, rep, sub, nosub, from, project] {
     // The rule options in the order given: --substring applies to the rules after it.
     std::map<const CLI::Option*, size_t> seen;
     for (const CLI::Option* o : cmd->parse_order()) {
@@ -183,6 +207,7 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
       if (o == del) options.rules.push_back({Kind::Delete, o->results().at(k)});
       if (o == rep) options.rules.push_back({Kind::Replace, o->results().at(k)});
       if (o == from) options.rules.push_back({Kind::RulesFrom, o->results().at(k)});
+      if (o == project) options.rules.push_back({Kind::Rules, o->results().at(k)});
     }
     // A --substring with no rule after it changes nothing, nor does it ask for command-line rules.
     while (!options.rules.empty() && (options.rules.back().kind == cli::RuleArgument::Kind::Substring ||
@@ -192,9 +217,27 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
   });
 }
 
+void AddReport(CLI::App& app, cli::ReportOptions& options, Action& action) {
+  auto* cmd = app.add_subcommand(
+      "report", "Which classes, properties and values the forms use, with counts and places (read-only)");
+  cmd->add_option("DIR_OR_MASK", options.targets,
+                  "Folders (all *.dfm in them) or folder/mask such as forms/*.dfm; default: *.dfm here");
+  cmd->add_flag("--subdirs", options.subdirs, "Search the subdirectories too");
+  cmd->add_option("--class", options.className, "The properties of this class's objects, and where the objects are")
+      ->type_name("CLASS");
+  cmd->add_option("--property", options.property,
+                  "The values of this property (a path such as Font.Name), and where each is")
+      ->type_name("NAME");
+  cmd->add_flag("--json", options.json, "One JSON document instead of the tables (see docs/rules.md)");
+  cmd->footer("Exit codes: 0 done, 1 some form could not be read (named, the rest reported), 2 usage error.");
+  cmd->callback([&] { action = [&] { return cli::RunReport(options, std::cout, std::cerr); }; });
+}
+
 void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   using A = cli::RulesOptions::Action;
-  auto* rules = app.add_subcommand("rules", "List and change the rules of the window's settings file");
+  auto* rules = app.add_subcommand(
+      "rules", "List and change the rules of the window's settings file or of a project rules file, and convert "
+               "between the two");
   rules->require_subcommand(1);
   rules->footer(
       "Exit codes: 0 done, 1 the settings file could not be written, 2 usage error (also a --config file that is "
@@ -205,9 +248,14 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
         ->type_name("FILE");
   };
 
+  auto projectFile = [&](CLI::App* cmd) {
+    cmd->add_option("--rules", options.rulesFile, "A project rules file (formwright.rules) instead of a settings file")
+        ->type_name("FILE");
+  };
   auto* list = rules->add_subcommand("list", "The rules in order: position, ticked, title, pattern, substring, "
                                              "action, replacement lines (tab-separated)");
   config(list);
+  projectFile(list);
   list->callback([&, run] {
     options.action = A::List;
     action = run;
@@ -223,10 +271,24 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   add->add_option("--title", options.title, "Title shown in the list (default: Delete/Replace property NAME)");
   add->add_flag("--substring", options.substring, "Match NAME anywhere in the key");
   add->add_flag("--unticked", options.unticked, "Add the rule without its tick");
-  add->add_flag("--create", options.create, "With --config: start a new rule file when it does not exist");
+  add->add_flag("--create", options.create, "With --config or --rules: start a new rule file when it does not exist");
+  add->add_option("--rule", options.rule,
+                  "With --rules: the rule as a line of the rules file, such as \"delete *.DesignSize\"")
+      ->type_name("RULE");
   config(add);
+  projectFile(add);
   add->callback([&, run] {
     options.action = A::Add;
+    action = run;
+  });
+
+  auto* conv = rules->add_subcommand(
+      "convert", "Write the rules of FROM into TO: a name ending in .rules is a project rules file, any other a "
+                 "settings file (which holds only the key-delete and key-replace kinds)");
+  conv->add_option("FROM", options.from, "The file read")->required();
+  conv->add_option("TO", options.to, "The file written")->required();
+  conv->callback([&, run] {
+    options.action = A::Convert;
     action = run;
   });
 
@@ -239,6 +301,7 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
     auto* cmd = rules->add_subcommand(name, what + " at these positions (as list shows them)");
     cmd->add_option("POSITION", options.positions, "Rule positions, from 0")->required();
     config(cmd);
+    projectFile(cmd);
     cmd->callback([&, run, kind = kind] {
       options.action = kind;
       action = run;
@@ -282,11 +345,13 @@ int main(int argc, char** argv) {
   cli::KindInPlaceOptions totextInPlace, tobinaryInPlace;
   cli::ConvertCommandOptions convert;
   cli::RulesOptions rules;
+  cli::ReportOptions report;
   const std::pair<std::string_view, std::function<void()>> commands[] = {
       {"totext", [&] { AddTotext(app, totext, totextInPlace, action); }},
       {"tobinary", [&] { AddTobinary(app, tobinary, tobinaryInPlace, action); }},
       {"convert", [&] { AddConvert(app, convert, action); }},
       {"rules", [&] { AddRules(app, rules, action); }},
+      {"report", [&] { AddReport(app, report, action); }},
       {"dict", [&] { AddDictLauncher(app, action); }},
   };
   const std::string_view first = argc > 1 ? argv[1] : "";

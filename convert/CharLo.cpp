@@ -22,6 +22,12 @@ std::unique_ptr<TCharacterItem> TCharactersList::Delete(int index) {
   return item;
 }
 
+void TCharactersList::AppendAll(TCharactersList& other) {
+  FItems.reserve(FItems.size() + other.FItems.size());
+  for (auto& item : other.FItems) FItems.push_back(std::move(item));
+  other.FItems.clear();
+}
+
 void InitCharLo() {
   if (!CharactersList) CharactersList = new TCharactersList;
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+struct TFormRule;
+
 // One rule: a pattern matched against the key of each property line, and what to do
 // with a matching property (delete it, or replace it by the key and `Lines`).
 class TCharacterItem {
@@ -18,6 +20,9 @@ class TCharacterItem {
   bool IncludeSubString = false;   // false: the pattern must stand at the start of the key
   bool Action = false;             // true: delete; false: replace
   std::vector<std::string> Lines;  // replacement lines, used only when Action is false
+  // A rule of the project rules file that addresses properties by object and value
+  // (FormRules.h); when set, PropertyName, IncludeSubString, Action and Lines are unused.
+  std::shared_ptr<const TFormRule> Form;
 };
 
 // The rule list. It owns its rules; Delete hands the rule back instead of freeing it.
@@ -30,6 +35,9 @@ class TCharactersList {
   int Add(std::unique_ptr<TCharacterItem> item);
   // Removes the entry at a position and gives the rule to the caller, who decides when it ends.
   [[nodiscard]] std::unique_ptr<TCharacterItem> Delete(int index);
+  // Moves every rule of `other` to the end of this list, in their order, leaving `other`
+  // empty; linear in the rules moved.
+  void AppendAll(TCharactersList& other);
   // Frees every rule with its lines, then empties the list.
   void Clear() { FItems.clear(); }
 

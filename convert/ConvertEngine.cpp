@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <unordered_map>
 #include <utility>
 
+#include "convert/FormRules.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -153,30 +155,177 @@ bool RuleMatchesKey(const TCharacterItem& rule, std::string_view key) {
 
 namespace {
 
+bool StartsWithWord(std::string_view line, std::string_view upperWord) {
+  if (line.size() <= upperWord.size()) return false;
+  for (size_t i = 0; i < upperWord.size(); ++i)
+    if (AsciiUpper(line[i]) != upperWord[i]) return false;
+  return line[upperWord.size()] == ' ' || line[upperWord.size()] == '\t';
+}
+
+// The object each line belongs to, as the names from the root parted by ".", for reports.
+template <class Line>
+std::vector<std::string> ObjectPaths(const std::vector<Line>& lines) {
+  std::vector<std::string> paths;
+  paths.reserve(lines.size());
+  std::vector<std::string> stack;
+  const auto joined = [&] {
+    std::string p;
+    for (const auto& s : stack) p += (p.empty() ? "" : ".") + s;
+    return p;
+  };
+  for (const auto& raw : lines) {
+    const std::string_view line(raw);
+    const size_t b = line.find_first_not_of(" \t");
+    const std::string_view t = b == std::string_view::npos ? std::string_view() : line.substr(b);
+    if (!IsValueContinuation(line) &&
+        (StartsWithWord(t, "OBJECT") || StartsWithWord(t, "INHERITED") || StartsWithWord(t, "INLINE"))) {
+      std::string_view rest = t.substr(t.find_first_of(" \t"));
+      rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
+      const size_t end = rest.find_first_of(" \t:[");
+      stack.emplace_back(rest.substr(0, end));
+      paths.push_back(joined());
+      continue;
+    }
+    paths.push_back(joined());
+    std::string_view e = t;
+    while (!e.empty() && (e.back() == ' ' || e.back() == '\t')) e.remove_suffix(1);
+    if (e.size() == 3 && AsciiUpper(e[0]) == 'E' && AsciiUpper(e[1]) == 'N' && AsciiUpper(e[2]) == 'D' && !stack.empty())
+      stack.pop_back();
+  }
+  return paths;
+}
+
+// The property's name as the line writes it.
+template <class Line>
+std::string WrittenName(const Line& raw) {
+  const std::string_view line(raw);
+  return rtl::TrimBlanks(line.substr(0, line.find('=')));
+}
+
+// The ticked rules of the settings file's kinds in a range, ready for matching. Many rules:
+// those that match at the start of the key are looked up by the key's prefixes (the first
+// rule of each pattern), and only the substring rules before the best so far are tried in
+// turn, so the time per line does not grow with the start-of-key rules. A batch converts
+// many forms with one list, so the last index of each thread is kept while the list's rules
+// are the same (same rules, same fields, compared in full: the window edits rules in place).
+struct KeyRuleIndex {
+  struct Seen {
+    const TCharacterItem* item;
+    bool checked, substring, deletes;
+    std::string pattern;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  TRuleRange range;
+  std::vector<const TCharacterItem*> ticked;
+  std::vector<int> positions;
+  bool indexed = false;
+  std::vector<std::string> patterns;  // the keys' storage
+  std::unordered_map<std::string_view, size_t> prefixRules;
+  std::vector<size_t> substringRules;
+  size_t longestPrefix = 0;
+
+  static std::vector<Seen> Look(const TCharactersList& rules, TRuleRange range) {
+    std::vector<Seen> seen;
+    const int last = std::min(range.last, rules.Count());
+    for (int r = std::max(range.first, 0); r < last; ++r) {
+      const TCharacterItem* item = rules.Items(r);
+      if (item->Form) continue;
+      seen.push_back({item, item->Checked, item->IncludeSubString, item->Action,
+                      item->Checked ? item->PropertyName : std::string()});
+    }
+    return seen;
+  }
+
+  // Whether the list's rules in the range are those this index was made of.
+  bool Same(const TCharactersList& rules, TRuleRange r) const {
+    if (seen.empty() || range.first != r.first || range.last != r.last) return false;
+    size_t k = 0;
+    const int last = std::min(r.last, rules.Count());
+    for (int i = std::max(r.first, 0); i < last; ++i) {
+      const TCharacterItem* item = rules.Items(i);
+      if (item->Form) continue;
+      if (k == seen.size()) return false;
+      const Seen& s = seen[k++];
+      if (s.item != item || s.checked != item->Checked || s.substring != item->IncludeSubString ||
+          s.deletes != item->Action || (item->Checked && s.pattern != item->PropertyName))
+        return false;
+    }
+    return k == seen.size();
+  }
+
+  static const KeyRuleIndex& For(const TCharactersList& rules, TRuleRange range) {
+    thread_local KeyRuleIndex cached;
+    if (cached.Same(rules, range)) return cached;
+    std::vector<Seen> seen = Look(rules, range);
+    KeyRuleIndex fresh;
+    fresh.range = range;
+    const int last = std::min(range.last, rules.Count());
+    for (int r = std::max(range.first, 0); r < last; ++r)
+      if (rules.Items(r)->Checked && !rules.Items(r)->Form) {
+        fresh.ticked.push_back(rules.Items(r));
+        fresh.positions.push_back(r);
+      }
+    fresh.indexed = fresh.ticked.size() > 16;
+    if (fresh.indexed) {
+      fresh.patterns.reserve(fresh.ticked.size());
+      for (size_t t = 0; t < fresh.ticked.size(); ++t) {
+        const TCharacterItem& rule = *fresh.ticked[t];
+        if (rule.IncludeSubString) {
+          fresh.substringRules.push_back(t);
+        } else if (!rule.PropertyName.empty()) {
+          fresh.patterns.push_back(rule.PropertyName);
+          fresh.prefixRules.emplace(fresh.patterns.back(), t);
+          fresh.longestPrefix = std::max(fresh.longestPrefix, rule.PropertyName.size());
+        }
+      }
+    }
+    fresh.seen = std::move(seen);
+    cached = std::move(fresh);
+    return cached;
+  }
+
+  size_t FirstMatch(const std::string& key) const {
+    size_t hit = ticked.size();
+    if (key.empty()) return hit;
+    if (!indexed) {
+      for (size_t t = 0; t < ticked.size() && hit == ticked.size(); ++t)
+        if (RuleMatchesKey(*ticked[t], key)) hit = t;
+      return hit;
+    }
+    const std::string_view k(key);
+    for (size_t len = 1; len <= std::min(k.size(), longestPrefix); ++len) {
+      auto it = prefixRules.find(k.substr(0, len));
+      if (it != prefixRules.end() && it->second < hit) hit = it->second;
+    }
+    for (size_t t : substringRules) {
+      if (t >= hit) break;
+      if (RuleMatchesKey(*ticked[t], key)) return t;
+    }
+    return hit;
+  }
+};
+
 // The scan of ApplyRules over lines of either kind. `keep` gives a line of the scan's kind
 // for a key line that a replacement writes (views need the text kept somewhere).
 template <class Line, class Keep>
 std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersList& rules,
-                                    const TPropertyExtent& extent, const Keep& keep) {
-  std::vector<const TCharacterItem*> ticked;
-  std::vector<int> tickedPos;
-  for (int r = 0; r < rules.Count(); ++r)
-    if (rules.Items(r)->Checked) {
-      ticked.push_back(rules.Items(r));
-      tickedPos.push_back(r);
-    }
+                                    const TPropertyExtent& extent, const Keep& keep, TRuleRange range,
+                                    std::vector<TRuleChange>* changes = nullptr) {
+  const KeyRuleIndex& index = KeyRuleIndex::For(rules, range);
+  const std::vector<const TCharacterItem*>& ticked = index.ticked;
+  const std::vector<int>& tickedPos = index.positions;
+  const auto firstMatch = [&](const std::string& key) { return index.FirstMatch(key); };
 
   std::vector<ScannedLine<Line>> out;
   out.reserve(lines.size());
+  const std::vector<std::string> paths = changes ? ObjectPaths(lines) : std::vector<std::string>();
   Remaining<Line> rest(std::move(lines));
 
   // The last line (the root's "end") is never examined.
   while (rest.size() > 1) {
     const std::string key = LineKey(rest.front());
-    size_t hit = ticked.size();
-    if (!key.empty())
-      for (size_t t = 0; t < ticked.size() && hit == ticked.size(); ++t)
-        if (RuleMatchesKey(*ticked[t], key)) hit = t;
+    const size_t hit = firstMatch(key);
     if (hit == ticked.size()) {
       out.push_back(rest.take());
       continue;
@@ -191,6 +340,10 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
                               " would replace a line it inserted itself (line " +
                               std::to_string(sourceLine + 1) + "): the replacements repeat without end (see docs/rules.md)");
     origin.push_back(rulePos);
+    if (changes)
+      changes->push_back({rulePos, rule.Title,
+                          static_cast<size_t>(sourceLine) < paths.size() ? paths[static_cast<size_t>(sourceLine)] : "",
+                          WrittenName(rest.front()), sourceLine + 1, rule.Action ? "deleted" : "replaced"});
 
     const int original = rest.frontOriginal();
     const int known = original >= 0 && extent ? extent(original) : 0;
@@ -220,15 +373,20 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
 }  // namespace
 
 std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TCharactersList& rules,
-                                    const TPropertyExtent& extent) {
-  auto scanned = Scan(std::move(lines), rules, extent, [](const std::string& key) { return key; });
+                                    const TPropertyExtent& extent, TRuleRange range,
+                                    std::vector<TRuleChange>* changes) {
+  auto scanned = Scan(
+      std::move(lines), rules, extent, [](const std::string& key) { return key; }, range, changes);
   std::vector<TScannedLine> out;
   out.reserve(scanned.size());
   for (auto& l : scanned) out.push_back({std::move(l.text), l.source, l.replaces});
   return out;
 }
 
-std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules) {
+namespace {
+
+std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleRange range,
+                     std::vector<TRuleChange>* changes) {
   std::vector<std::string_view> lines;
   lines.reserve(text.size() / 24 + 1);
   size_t start = 0;
@@ -240,10 +398,13 @@ std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules
   }
   if (start < text.size()) lines.push_back(text.substr(start));
   std::deque<std::string> keys;  // the key lines replacements write; a deque keeps them in place
-  const auto scanned = Scan(std::move(lines), rules, {}, [&](const std::string& key) {
-    keys.push_back(key);
-    return std::string_view(keys.back());
-  });
+  const auto scanned = Scan(
+      std::move(lines), rules, {},
+      [&](const std::string& key) {
+        keys.push_back(key);
+        return std::string_view(keys.back());
+      },
+      range, changes);
   size_t total = 0;
   for (const auto& l : scanned) total += l.text.size() + 2;
   std::string out;
@@ -255,7 +416,34 @@ std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules
   return out;
 }
 
+}  // namespace
+
+std::vector<TRuleRange> RuleRuns(const TCharactersList& rules) {
+  std::vector<TRuleRange> runs;
+  for (int i = 0; i < rules.Count(); ++i) {
+    const bool form = rules.Items(i)->Form != nullptr;
+    if (runs.empty() || runs.back().form != form) runs.push_back({i, i, form});
+    runs.back().last = i + 1;
+  }
+  return runs;
+}
+
+std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules,
+                             std::vector<TRuleChange>* changes) {
+  if (!HasFormRules(rules)) return ScanText(text, rules, {}, changes);
+  std::string current(text);
+  for (const TRuleRange& run : RuleRuns(rules))
+    current = run.form ? ApplyFormRules(current, rules, run.first, run.last, changes)
+                       : ScanText(current, rules, run, changes);
+  // Every line followed by CR LF, as the scan gives it.
+  return JoinLines(SplitLines(current));
+}
+
 void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules) {
+  if (HasFormRules(rules)) {
+    lines = SplitLines(ApplyRulesToText(JoinLines(lines), rules));
+    return;
+  }
   std::vector<TScannedLine> scanned = ScanRules(std::move(lines), rules);
   lines.clear();
   lines.reserve(scanned.size());

@@ -45,6 +45,19 @@ bool IsStopLine(std::string_view line);
 // includes substrings. An empty pattern matches nothing.
 bool RuleMatchesKey(const TCharacterItem& rule, std::string_view key);
 
+struct TRuleChange;
+
+// Positions first..last-1 of a rule list; `form`: they are all form rules (FormRules.h),
+// else none is.
+struct TRuleRange {
+  int first = 0;
+  int last = 1 << 30;
+  bool form = false;
+};
+// The list cut into runs of rules of one family, in order: each run is applied as a whole,
+// the settings file's kinds by the line scan, the form rules by ApplyFormRules.
+std::vector<TRuleRange> RuleRuns(const TCharactersList& rules);
+
 // One line of a rewritten text and where it came from.
 struct TScannedLine {
   std::string text;
@@ -58,8 +71,11 @@ using TPropertyExtent = std::function<int(int line)>;
 
 // The scan of ApplyRules, telling where each resulting line came from. Without `extent`
 // a deleted property reaches up to the next stop line, as in the binary form's text.
+// Only the settings file's kinds within `range` take part; form rules are passed over.
+// `changes` gets each property a rule matched (its line is the original line, from 1).
 std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TCharactersList& rules,
-                                    const TPropertyExtent& extent = {});
+                                    const TPropertyExtent& extent = {}, TRuleRange range = {},
+                                    std::vector<TRuleChange>* changes = nullptr);
 
 // Rewrites the lines by the ticked rules, in list order, first match wins. A deleted
 // property takes its continuation lines with it, up to the next stop line or the last line
@@ -70,4 +86,6 @@ void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules);
 // The same over a whole text, split as SplitLines splits, without a string per line: the
 // scan runs over views into the text and into the rules' lines, and the result is every
 // line followed by CR LF (JoinLines of ApplyRules' lines, byte for byte).
-std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules);
+// Form rules in the list run in their place (RuleRuns), and `changes` gets what they did.
+std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules,
+                             std::vector<TRuleChange>* changes = nullptr);

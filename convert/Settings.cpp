@@ -96,10 +96,10 @@ std::string LinesSectionName(const TCharacterItem& rule, int position) {
   return kPositionalSection + rtl::IntToStr(position);
 }
 
-StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules) {
+namespace {
+
+StoredSettings ReadConfigFrom(rtl::TIniFile& ini, TCharactersList& rules) {
   rules.Clear();
-  // One read of the file for all the rules.
-  rtl::TIniFile ini(fileName, rtl::TIniRefresh::FirstCall);
   rtl::TStringList pairs;
   ini.ReadSectionValues(kOptions, pairs);
   for (int n = 0; n < pairs.Count(); ++n) {
@@ -129,6 +129,24 @@ StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules) {
   return stored;
 }
 
+std::vector<std::string> UnknownSectionsOf(rtl::TIniFile& ini, const TCharactersList& rules);
+
+}  // namespace
+
+StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules) {
+  // One read of the file for all the rules.
+  rtl::TIniFile ini(fileName, rtl::TIniRefresh::FirstCall);
+  return ReadConfigFrom(ini, rules);
+}
+
+StoredSettings ReadConfigBytes(const std::string& fileName, std::string bytes, TCharactersList& rules,
+                               std::vector<std::string>& unknown) {
+  rtl::TIniFile ini(fileName, std::move(bytes));
+  StoredSettings stored = ReadConfigFrom(ini, rules);
+  unknown = UnknownSectionsOf(ini, rules);
+  return stored;
+}
+
 void WriteConfig(const std::string& fileName, const TCharactersList& rules, const std::string& directory,
                  std::optional<int> language) {
   // One save of the whole file, not one per value.
@@ -153,6 +171,12 @@ void WriteConfig(const std::string& fileName, const TCharactersList& rules, cons
 
 std::vector<std::string> UnknownSections(const std::string& fileName, const TCharactersList& rules) {
   rtl::TIniFile ini(fileName, rtl::TIniRefresh::FirstCall);
+  return UnknownSectionsOf(ini, rules);
+}
+
+namespace {
+
+std::vector<std::string> UnknownSectionsOf(rtl::TIniFile& ini, const TCharactersList& rules) {
   rtl::TStringList sections;
   ini.ReadSections(sections);
   static constexpr std::array kOwn = {kOptions, kChecked, kIncludeSubString, kAction, kDirectory, kLanguage, kWindow};
@@ -170,6 +194,8 @@ std::vector<std::string> UnknownSections(const std::string& fileName, const TCha
   }
   return unknown;
 }
+
+}  // namespace
 
 std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName, const std::string& prefix) {
   rtl::TIniFile ini(fileName);

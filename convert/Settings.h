@@ -51,6 +51,11 @@ struct StoredSettings {
 // file, section or key gives the defaults; nothing is reported.
 StoredSettings ReadConfig(const std::string& fileName, TCharactersList& rules);
 
+// ReadConfig and UnknownSections over the bytes of a file already read once (a pipe or
+// standard input cannot be read again); `fileName` only names it.
+StoredSettings ReadConfigBytes(const std::string& fileName, std::string bytes, TCharactersList& rules,
+                               std::vector<std::string>& unknown);
+
 // Stores the rules and the directory field; the language choice only when one is given,
 // else its old value stays. A refused write raises EIniFileException "Unable to write to %s".
 void WriteConfig(const std::string& fileName, const TCharactersList& rules, const std::string& directory,

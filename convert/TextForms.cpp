@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "convert/ConvertEngine.h"
+#include "convert/FormRules.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/FormEncoding.h"
 #include "platform/streaming/ObjectText.h"
@@ -144,8 +145,20 @@ std::string_view TextFormBody(std::string_view bytes) {
              : bytes;
 }
 
-TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
-                                 const streaming::TextStyle& style) {
+namespace {
+
+// The rewritten form must still read: whole, mark included (a form marked as UTF-8 must hold
+// UTF-8, as the binary conversion checks), in the form's encoding.
+void CheckReads(std::string_view bytes, streaming::TextEncoding encoding) {
+  try {
+    (void)streaming::ObjectTextToBinary(bytes, encoding);
+  } catch (const rtl::EReadError& e) {
+    throw EFormRewriteError(std::string("The rewritten form does not read: ") + e.what());
+  }
+}
+
+TTextFormRewrite RewriteByScan(std::string_view bytes, const TCharactersList& rules, TRuleRange range,
+                               const streaming::TextStyle& style, std::vector<TRuleChange>* changes) {
   // The parser reads the text after the byte order mark; the mark goes back unchanged.
   const std::string_view body = TextFormBody(bytes);
   const std::string_view mark = bytes.substr(0, bytes.size() - body.size());
@@ -155,7 +168,7 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
   TTextFormRewrite rewrite;
   rewrite.before.reserve(lines.size());
   for (const auto& l : lines) rewrite.before.emplace_back(body.substr(l.begin, l.end - l.begin));
-  std::vector<TScannedLine> scanned = ScanRules(rewrite.before, rules, std::cref(extents));
+  std::vector<TScannedLine> scanned = ScanRules(rewrite.before, rules, std::cref(extents), range, changes);
 
   // No rule touched a line: the file stays as it is, and it has been read once already.
   const bool untouched = scanned.size() == lines.size() &&
@@ -196,15 +209,12 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
     i = j;
   }
 
-  try {
-    // Whole, mark included: a form marked as UTF-8 must hold UTF-8, as the binary conversion checks.
-    (void)streaming::ObjectTextToBinary(out, style.encoding);
-  } catch (const rtl::EReadError& e) {
-    throw EFormRewriteError(std::string("The rewritten form does not read: ") + e.what());
-  }
+  CheckReads(out, style.encoding);
   rewrite.bytes = std::move(out);
   return rewrite;
 }
+
+}  // namespace
 
 const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::TextEncoding encoding,
                                        TCharactersList& storage) {
@@ -230,4 +240,42 @@ const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::
     storage.Add(std::move(copy));
   }
   return storage;
+}
+
+std::vector<TRuleChange> RuleChangesOf(std::string_view bytes, const TCharactersList& rules) {
+  std::vector<TRuleChange> changes;
+  switch (FormKindOf(bytes)) {
+    case TFormKind::Binary:
+      (void)ApplyRulesToText(streaming::ResourceToText(bytes), rules, &changes);
+      // Lines of a text the file does not hold mean nothing to its reader.
+      for (auto& c : changes) c.line = 0;
+      return changes;
+    case TFormKind::Text:
+      (void)RewriteTextForm(bytes, rules, {}, &changes);
+      return changes;
+    case TFormKind::Neither:
+      break;
+  }
+  RaiseNotAFormFile();
+}
+
+TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
+                                 const streaming::TextStyle& style, std::vector<TRuleChange>* changes) {
+  if (!HasFormRules(rules)) return RewriteByScan(bytes, rules, {}, style, changes);
+  TTextFormRewrite rewrite;
+  rewrite.before = SplitLines(TextFormBody(bytes));
+  std::string current(bytes);
+  for (const TRuleRange& run : RuleRuns(rules)) {
+    if (!run.form) {
+      current = RewriteByScan(current, rules, run, style, changes).bytes;
+      continue;
+    }
+    const std::string_view body = TextFormBody(current);
+    const std::string mark(current.substr(0, current.size() - body.size()));
+    current = mark + ApplyFormRules(body, rules, run.first, run.last, changes);
+  }
+  if (current != bytes) CheckReads(current, style.encoding);
+  rewrite.after = SplitLines(TextFormBody(current));
+  rewrite.bytes = std::move(current);
+  return rewrite;
 }

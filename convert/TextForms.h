@@ -44,11 +44,18 @@ struct TTextFormRewrite {
 // parser's rtl::EReadError when the form cannot be rewritten into a form that reads.
 // `style` is the form's (streaming/FormEncoding.h): its encoding reads the strings, its
 // layout writes a replaced property; its line end is not used (every line keeps its own).
+// Form rules (FormRules.h) run in their place in the list; `changes` gets what the rules did.
+struct TRuleChange;
 TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
-                                 const streaming::TextStyle& style = {});
+                                 const streaming::TextStyle& style = {}, std::vector<TRuleChange>* changes = nullptr);
 
 // The rules with the texts of their lines as a form of this encoding holds them
 // (streaming::RuleTextForForm): `rules` itself when no line holds a byte from 128, else a
 // copy made in `storage`.
 const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::TextEncoding encoding,
                                        TCharactersList& storage);
+
+// What the rules would change in a form of either kind, in the order they change it, without
+// writing anything: the reports of --check and of --format json. Lines (from 1) are those of
+// a text form's file; 0 for a binary form. Raises what a conversion raises.
+std::vector<TRuleChange> RuleChangesOf(std::string_view bytes, const TCharactersList& rules);

@@ -27,6 +27,7 @@ classify() {
   size=$(stat -c %s "$f")
   [ "$size" -le 65536 ] || return 0  # big files slow the fuzzer more than they teach it
   case "$f" in
+    *.rules) add rules_file "$f"; return 0 ;;
     *.po | *.pot) add catalog_po "$f"; return 0 ;;
     *.xlf | *.xliff) add catalog_xliff "$f"; return 0 ;;
   esac
@@ -43,6 +44,7 @@ classify() {
   elif head -c 200 "$f" | tr -d '\357\273\277' | grep -qiaE '^[[:space:]]*(object|inherited|inline)[[:space:]]'; then
     add form_text "$f"
     add form_texts "$f"
+    add form_rules "$f"
   elif grep -qaE '^[[:space:]]*\[[^]]*\][[:space:]]*$' "$f"; then
     add ini "$f"
   elif grep -qaE '^[^>]+>' "$f"; then

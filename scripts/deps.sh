@@ -7,10 +7,10 @@ FORMWRIGHT_PACKAGES=(cmake g++ ninja-build dpkg-dev pkg-config ccache qt6-base-d
   qt6-translations-l10n libgettextpo-dev)
 # What only the tests need: a real X server driven by key events for the desktop program,
 # a real office suite that opens our workbooks, and gettext's and translate-toolkit's tools
-# that judge our PO and XLIFF files, Qt's lconvert for .ts files, xmllint, and patch and git,
-# which must take convert's --diff.
+# that judge our PO and XLIFF files, Qt's lconvert for .ts files, xmllint, patch and git, which
+# must take convert's --diff, and jq for the JSON report.
 FORMWRIGHT_TEST_PACKAGES=(xvfb xauth xdotool libreoffice-calc-nogui gettext translate-toolkit qt6-l10n-tools
-  libxml2-utils patch git)
+  libxml2-utils patch git jq)
 # What the package build (dpkg-shlibdeps) and scripts/package-test.sh need: the Debian
 # package's checker, and a virtual X display photographed for the installed desktop program.
 FORMWRIGHT_PACKAGE_PACKAGES=(dpkg-dev lintian xvfb xauth xdotool imagemagick)

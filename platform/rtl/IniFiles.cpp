@@ -55,6 +55,15 @@ struct TIniFile::Store {
 TIniFile::TIniFile(const std::string& fileName, TIniRefresh refresh, TIniSave save)
     : fileName_(fileName), refresh_(refresh), save_(save), store_(std::make_unique<Store>()) {}
 
+TIniFile::TIniFile(const std::string& fileName, std::string bytes)
+    : fileName_(fileName), refresh_(TIniRefresh::FirstCall), save_(TIniSave::OnUpdateFile),
+      store_(std::make_unique<Store>()) {
+  store_->ini.SetSpaces(false);
+  store_->ini.LoadData(bytes);
+  store_->bytes = std::move(bytes);
+  store_->loaded = true;
+}
+
 TIniFile::~TIniFile() = default;
 
 // The file is read on every call and parsed again only when its bytes changed: cheap for a

@@ -37,6 +37,9 @@ class TIniFile : public TObject {
  public:
   explicit TIniFile(const std::string& fileName, TIniRefresh refresh = TIniRefresh::EveryCall,
                     TIniSave save = TIniSave::EveryWrite);
+  // A store over bytes already read (a pipe or standard input can be read only once): it
+  // reads them and never looks at the file; writes go to fileName.
+  TIniFile(const std::string& fileName, std::string bytes);
   ~TIniFile() override;
   TIniFile(const TIniFile&) = delete;
   TIniFile& operator=(const TIniFile&) = delete;

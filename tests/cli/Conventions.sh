@@ -45,7 +45,7 @@ if [ -w /dev/full ]; then
   expect 1 "standard output: cannot write: No space left on device" sh -c '"$0" totext Form1.dfm >/dev/full' "$cli"
   expect 1 "/dev/full: cannot write: No space left on device" "$cli" totext Form1.dfm -o /dev/full
   expect 1 "standard output: cannot write: No space left on device" \
-    sh -c '"$0" convert --no-backup full >/dev/full' "$cli"
+    sh -c '"$0" convert --no-backup full --delete Flat >/dev/full' "$cli"
   # The check's list is its answer: a list that was lost is said, and the check is incomplete.
   expect 3 "standard output: cannot write: No space left on device" \
     sh -c '"$0" convert --check -q forms --delete Flat >/dev/full' "$cli"
@@ -73,7 +73,7 @@ expect 0 "" "$cli" convert --check -q --delete Lat --substring forms
 expect 1 "" "$cli" convert --check -q --substring --delete Lat forms --no-substring --delete Nothing
 
 # Exit codes in every command's help.
-for command in totext tobinary convert rules dict; do
+for command in totext tobinary convert rules report dict; do
   "$cli" $command --help | grep -q '^Exit codes: ' || fail "$command --help names no exit codes"
 done
 
@@ -87,7 +87,7 @@ complete_words() {  # complete_words <words...>: what the completion offers for 
   printf '%s\n' "${COMPREPLY[@]}"
 }
 man=$(sed 's/\\-/-/g; s/\\f[BIRP]//g' "$source/docs/formwright-cli.1")
-for command in "" totext tobinary convert rules "rules list" "rules add" "rules remove" "rules tick" \
+for command in "" totext tobinary convert rules report "rules list" "rules add" "rules remove" "rules tick" "rules convert" \
   "rules untick" dict "dict info" "dict export" "dict import" "dict duplicates" "dict translate"; do
   # shellcheck disable=SC2086
   options=$("$cli" $command --help | grep -E '^  -' | grep -oE -- '--?[a-zA-Z][-a-zA-Z]*' | sort -u)

@@ -38,13 +38,24 @@ std::string Form(const std::string& name) {
 }
 const std::string kConverted = "object A: TA\r\n  Tag = 1\r\nend\r\n";
 
-// Keeps the window's settings file of the tests away from the real folders.
+// The four rules of the window's first start, as a project rules file.
+const char* const kFirstStartRules =
+    "# the window's first start\n"
+    "\"Delete property Flat\" key-delete anywhere \"FLAT =\"\n"
+    "\"Delete property CharSet\" key-delete anywhere \"CHARSET =\"\n"
+    "\"Delete property HotTrack\" key-delete anywhere \"HOTTRACK =\"\n"
+    "\"Delete property OldCreateOrder\" key-delete anywhere \"OLDCREATEORDER =\"\n";
+
+// Keeps the window's settings file of the tests away from the real folders. The tests'
+// folder holds a formwright.rules with the window's first-start rules, which a run without
+// rule options finds above its forms.
 class ConvertCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     rtl::OverrideExecutableFolder(t.file("exe"));
     rtl::OverrideUserConfigFolder(t.file("user"));
     fs::create_directories(t.path() / "exe");
+    t.write("formwright.rules", kFirstStartRules);
   }
   void TearDown() override { rtl::ClearProgramOverrides(); }
   // A tree with a form in a subfolder, one at the top and one file that is no form.
@@ -58,7 +69,7 @@ class ConvertCommand : public ::testing::Test {
 };
 
 // Also without the disk flushes (--no-sync): the same files, backups and report.
-TEST_F(ConvertCommand, ConvertsTheTreeWithDefaultRulesAndReportsTheBadFile) {
+TEST_F(ConvertCommand, ConvertsTheTreeWithTheRulesFileAboveItAndReportsTheBadFile) {
   const std::pair<int, bool> runs[] = {{1, false}, {4, false}, {1, true}, {4, true}};
   for (const auto& [jobs, noSync] : runs) {
     SCOPED_TRACE(std::to_string(jobs) + (noSync ? " --no-sync" : ""));
@@ -132,9 +143,14 @@ TEST_F(ConvertCommand, UsageErrors) {
     Set set;
     std::string err;
   } cases[] = {
-      {[](auto& o) { o.diff = true; }, "formwright-cli convert: --diff needs --dry-run\n"},
-      {[](auto& o) { o.dryRun = o.diff = o.check = true; },
-       "formwright-cli convert: --check lists file names only; use --dry-run --diff\n"},
+      {[](auto& o) { o.diff = true; }, "formwright-cli convert: --diff needs --dry-run or --check\n"},
+      {[](auto& o) { o.check = o.diff = o.json = true; },
+       "formwright-cli convert: --format json holds no diff; leave out --diff\n"},
+      {[](auto& o) {
+         o.filesFromGiven = true;
+         o.targets = {"forms"};
+       },
+       "formwright-cli convert: --files-from names the forms; give no DIR_OR_MASK with it\n"},
       {[](auto& o) { o.jobs = -1; }, "formwright-cli convert: -j needs a number of jobs of 0 (one per core) or more\n"},
       {[&](auto& o) { o.config = t.file("none.cfg"); },
        t.file("none.cfg") + ": cannot read the settings file: No such file or directory\n"},
@@ -155,6 +171,37 @@ TEST_F(ConvertCommand, UsageErrors) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+// Without rule options and without a rules file above the forms, nothing is converted: not
+// with the window's settings file, not with the four rules of its first start.
+TEST_F(ConvertCommand, ARunWithoutRulesRefusesAndChangesNothing) {
+  fs::remove(t.path() / "formwright.rules");
+  const std::string root = Tree("tree");
+  TCharactersList window;
+  AppendDefaultRules(window);
+  WriteConfig(t.file("exe/Convert.cfg"), window, "", std::nullopt);
+  ConvertCommandOptions o;
+  o.targets = {root + "/sub"};
+  Outcome r = Convert(o);
+  EXPECT_EQ(r.code, kExitUsage);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "formwright-cli convert: no rules: name them with --rules FILE (a formwright.rules file), --config FILE "
+            "(a settings file such as the window's Convert.cfg), --delete, --replace or --rules-from, or put a "
+            "formwright.rules file in the forms' folder or a folder above it (see docs/rules.md) (none found for " +
+                root + "/sub/A.dfm)\n");
+  EXPECT_EQ(fwtest::readFile(root + "/sub/A.dfm"), Form("A"));
+  // A rules file for one folder only: the forms of the others are named, nothing converted.
+  t.write("tree/sub/formwright.rules", "delete *.Flat\n");
+  o.targets = {root};
+  o.subdirs = true;
+  r = Convert(o);
+  EXPECT_EQ(r.code, kExitUsage);
+  // B.DFM and Bad.dfm (the folder's order) have none.
+  EXPECT_NE(r.err.find("(none found for " + root + "/B"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" and 1 other forms)\n"), std::string::npos) << r.err;
+  EXPECT_EQ(fwtest::readFile(root + "/sub/A.dfm"), Form("A"));
 }
 
 TEST_F(ConvertCommand, ProgressLineOnlyOnATerminal) {
@@ -234,7 +281,9 @@ TEST_F(ConvertCommand, CheckListsWhatWouldChangeAndWritesNothing) {
   Outcome r = Convert(o);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, a + "\n");
-  EXPECT_EQ(r.err, "Would convert: 1\n Unchanged files: 1\n Error files: 0\n Binary forms: 2, text forms: 0\n");
+  // Each change as a diagnostic (a binary form has no lines to name), then the summary.
+  EXPECT_EQ(r.err, a + ": rule \"Delete property Flat\": A: Flat deleted\n"
+                       "Would convert: 1\n Unchanged files: 1\n Error files: 0\n Binary forms: 2, text forms: 0\n");
   EXPECT_EQ(fwtest::readFile(a), Form("A"));
   EXPECT_FALSE(fs::exists(root + "/sub/A.~df"));
 

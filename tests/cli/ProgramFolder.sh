@@ -2,7 +2,8 @@
 # Runs a copy of formwright-cli from a folder of its own, as its users meet it.
 #   installed: the copy lies in a read-only folder with its own Convert.cfg holding one
 #     "Delete Left" rule, and runs as an unprivileged user (nobody when the tests run as
-#     root): "convert" without --config uses that file, so Left goes and Font.Charset stays.
+#     root): "convert" without rules refuses (the installed file is never read unasked) and
+#     leaves the form alone; with --config naming that file, Left goes and Font.Charset stays.
 #   switches: arguments spelled like the localiser's debug switches ("-LRDEBUG" as a file
 #     name) turn no debug log on.
 # Usage: ProgramFolder.sh <formwright-cli> installed|switches
@@ -51,7 +52,13 @@ installed)
   give_away "$work/forms" "$work/config"
   chmod 555 "$work/bin"
   if as_user test -w "$work/bin"; then fail "the program's folder can be written"; fi
-  as_user "$prog" convert --quiet "$work/forms/A.dfm" || fail "convert failed"
+  before=$(cksum <"$work/forms/A.dfm")
+  code=0
+  as_user "$prog" convert --quiet "$work/forms/A.dfm" 2>"$work/refused.txt" || code=$?
+  [ "$code" -eq 2 ] || fail "convert without rules exited $code, not 2"
+  grep -q "no rules" "$work/refused.txt" || fail "convert without rules said: $(cat "$work/refused.txt")"
+  [ "$(cksum <"$work/forms/A.dfm")" = "$before" ] || fail "convert without rules changed the form"
+  as_user "$prog" convert --quiet --config "$work/bin/Convert.cfg" "$work/forms/A.dfm" || fail "convert failed"
   text=$("$prog" totext "$work/forms/A.dfm")
   if grep -q 'Left =' <<<"$text"; then fail "Left was kept: $text"; fi
   grep -q 'Font.Charset = DEFAULT_CHARSET' <<<"$text" || fail "Font.Charset was deleted: $text"
