@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace cli {
 
@@ -94,6 +95,7 @@ std::string JsonString(std::string_view s) {
   return out + "\"";
 }
 
+FW_GCC12_BUG105329_BEGIN
 std::string Diagnostic(const std::string& shownFile, const TRuleChange& change) {
   std::string line = shownFile;
   if (change.line > 0) line += ":" + std::to_string(change.line);
@@ -101,6 +103,7 @@ std::string Diagnostic(const std::string& shownFile, const TRuleChange& change) 
   if (!change.objectPath.empty()) line += change.objectPath + ": ";
   return line + change.property + " " + change.what;
 }
+FW_GCC12_BUG105329_END
 
 std::string UnitOf(const std::string& form) {
   const std::string name = rtl::ExtractFileName(form);

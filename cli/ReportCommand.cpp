@@ -12,6 +12,7 @@
 #include "convert/TextForms.h"
 #include "platform/rtl/Files.h"
 #include "platform/streaming/ObjectText.h"
+#include "platform/rtl/CompilerBugs.h"
 
 // JSON (version 1):
 //   {"format": "formwright-report", "version": 1, "forms": N, "failed": [{"file", "reason"}],
@@ -71,9 +72,11 @@ std::vector<const Tally*> Ranked(const std::map<std::string, Tally>& tallies) {
   return out;
 }
 
+FW_GCC12_BUG105329_BEGIN
 std::string Where(const Place& p) {
   return ShownName(p.file) + (p.line > 0 ? ":" + std::to_string(p.line) : "") + ": " + p.object;
 }
+FW_GCC12_BUG105329_END
 
 std::string JsonPlace(const Place& p) {
   return "{\"file\": " + JsonString(p.file) + (p.line > 0 ? ", \"line\": " + std::to_string(p.line) : "") +

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/rtl/Files.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace rtl {
 
@@ -16,10 +17,12 @@ constexpr std::string_view kStagingEnd = ".tmp";
 constexpr size_t kStagingNameRoom = 255 - 1 - kStagingMark.size() - 10 - 1 - 10 - kStagingEnd.size();
 
 // The process is asked each time: a forked child names its files with its own number.
+FW_GCC12_BUG105329_BEGIN
 std::string StagingName(const std::string& name, unsigned n) {
   return "." + name.substr(0, kStagingNameRoom) + std::string(kStagingMark) + std::to_string(fs::ProcessId()) + "-" +
          std::to_string(n) + std::string(kStagingEnd);
 }
+FW_GCC12_BUG105329_END
 
 unsigned NextNumber() {
   static std::atomic<unsigned> counter{0};

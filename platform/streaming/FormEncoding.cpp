@@ -9,6 +9,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/Unicode.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace streaming {
 
@@ -64,6 +65,7 @@ struct Piece {
   std::uint32_t code = 0;  // a character from 128
 };
 
+FW_GCC12_BUG105329_BEGIN
 void AppendHash(std::string& out, std::uint32_t cp) {
   if (cp >= 0x10000) {
     cp -= 0x10000;
@@ -72,8 +74,10 @@ void AppendHash(std::string& out, std::uint32_t cp) {
     out += "#" + std::to_string(cp);
   }
 }
+FW_GCC12_BUG105329_END
 
 // The token [p, end of the token) of quoted runs and "#n" pieces in an ANSI form's terms.
+FW_GCC12_BUG105329_BEGIN
 std::string AnsiToken(std::string_view s, std::size_t& p) {
   const auto& page = rtl::ActiveCodePage();
   // The quoted runs, each a list of pieces; "#n" pieces between them kept as written.
@@ -191,6 +195,7 @@ std::string AnsiToken(std::string_view s, std::size_t& p) {
   }
   return out;
 }
+FW_GCC12_BUG105329_END
 
 }  // namespace
 

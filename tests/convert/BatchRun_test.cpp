@@ -58,6 +58,7 @@ TEST(BatchRun, ThreeFilesOneBadGiveTwoTwoOneAndProgress33_66_100) {
 // A stop asked for while a file is converted ends the run after that file: it and the files
 // before it are done and in place, the rest are untouched and counted as not started, not as
 // failed.
+FW_GCC12_BUG105329_BEGIN
 TEST(BatchRun, AStopEndsTheRunAfterTheCurrentFile) {
   fwtest::TempDir t;
   std::vector<std::string> files;
@@ -88,6 +89,7 @@ TEST(BatchRun, AStopEndsTheRunAfterTheCurrentFile) {
     EXPECT_EQ(fwtest::readFile(files[static_cast<size_t>(i)]) == Form("F"), i >= 2);
   }
 }
+FW_GCC12_BUG105329_END
 
 TEST(BatchRun, UntickedRulesCountAsHandledNotConverted) {
   fwtest::TempDir t;

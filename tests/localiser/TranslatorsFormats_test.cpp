@@ -21,6 +21,7 @@
 #include "platform/streaming/ObjectText.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
+#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -244,6 +245,7 @@ TEST_F(Catalogs, DamagedPoFileIsAnErrorNamingTheLine) {
 
 // Our own PO reader must read every file exactly as gettext's library does, or leave it to
 // the library: both readers over files as people and tools make them, well-formed and not.
+FW_GCC12_BUG105329_BEGIN
 TEST_F(Catalogs, OurPoReaderAgreesWithGettextsLibrary) {
   const std::string head = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
   const std::vector<std::string> files = {
@@ -298,6 +300,7 @@ TEST_F(Catalogs, OurPoReaderAgreesWithGettextsLibrary) {
   EXPECT_EQ(read(ReadPoFile, ours), read(ReadPoFileWithLibrary, ours));
   EXPECT_NE(read(ReadPoFile, ours).find("ours"), std::string::npos);
 }
+FW_GCC12_BUG105329_END
 
 // Qt Linguist's files: our own written and read back the same; another tool's contexts tell
 // messages apart, unfinished translations are drafts, vanished and obsolete ones are gone.
