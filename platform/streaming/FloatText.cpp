@@ -284,6 +284,8 @@ template <class F>
 auto sameValue(F v, std::optional<F> (*parse)(std::string_view)) {
   return [v, parse](std::string_view s) {
     auto back = parse(s);
+    // The same bits, not an equal value: 0 and -0 differ, and a NaN must read back as itself.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     return back && std::memcmp(&*back, &v, sizeof(F)) == 0;
   };
 }

@@ -57,7 +57,7 @@ const std::string kForm =
     "end\r\n";
 
 // The form with `edits` applied: each pair replaces the first place of its text.
-std::string Edited(std::vector<std::pair<std::string, std::string>> edits) {
+std::string Edited(const std::vector<std::pair<std::string, std::string>>& edits) {
   std::string out = kForm;
   for (const auto& [from, to] : edits) {
     const std::size_t at = out.find(from);

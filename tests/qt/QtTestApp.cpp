@@ -23,7 +23,7 @@ void EnsureApplication() {
 
 namespace {
 
-void Poll(std::function<void()> body, QPointer<QWidget> below, int tries) {
+void Poll(std::function<void()> body, const QPointer<QWidget>& below, int tries) {
   QTimer::singleShot(tries == 400 ? 0 : 5, [body = std::move(body), below, tries]() mutable {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != below.data()) return body();

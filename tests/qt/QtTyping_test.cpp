@@ -116,7 +116,7 @@ class QtTyping : public ::testing::Test {
     EXPECT_TRUE(ran);
   }
   // The editor must close within a second (the boxes it opens answered meanwhile).
-  static void ExpectClosed(QPointer<QWidget> guard, TfrmOptions* editor, int tries) {
+  static void ExpectClosed(const QPointer<QWidget>& guard, TfrmOptions* editor, int tries) {
     QTimer::singleShot(tries == 200 ? 0 : 5, [guard, editor, tries] {
       QWidget* still = guard.data();
       if (!still || !still->isVisible()) return;
@@ -128,8 +128,8 @@ class QtTyping : public ::testing::Test {
   // Presses the button of the next box that opens (its caption as shown, "&No" say) and
   // keeps the box's text; the box may open after a few turns of the event loop.
   // `then` runs once the box is answered and gone.
-  static void AnswerNextBox(const QString& button, std::string* text = nullptr, std::function<void()> then = {},
-                            int tries = 200, QPointer<QWidget> below = QApplication::activeModalWidget()) {
+  static void AnswerNextBox(const QString& button, std::string* text = nullptr, const std::function<void()>& then = {},
+                            int tries = 200, const QPointer<QWidget>& below = QApplication::activeModalWidget()) {
     QTimer::singleShot(tries == 200 ? 0 : 5, [button, text, then, tries, below] {
       QWidget* box = QApplication::activeModalWidget();
       QPushButton* pressed = nullptr;
