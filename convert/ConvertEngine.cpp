@@ -429,19 +429,19 @@ std::vector<TRuleRange> RuleRuns(const TCharactersList& rules) {
 }
 
 std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules,
-                             std::vector<TRuleChange>* changes) {
+                             std::vector<TRuleChange>* changes, streaming::TextEncoding encoding) {
   if (!HasFormRules(rules)) return ScanText(text, rules, {}, changes);
   std::string current(text);
   for (const TRuleRange& run : RuleRuns(rules))
-    current = run.form ? ApplyFormRules(current, rules, run.first, run.last, changes)
+    current = run.form ? ApplyFormRules(current, rules, run.first, run.last, changes, encoding)
                        : ScanText(current, rules, run, changes);
   // Every line followed by CR LF, as the scan gives it.
   return JoinLines(SplitLines(current));
 }
 
-void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules) {
+void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules, streaming::TextEncoding encoding) {
   if (HasFormRules(rules)) {
-    lines = SplitLines(ApplyRulesToText(JoinLines(lines), rules));
+    lines = SplitLines(ApplyRulesToText(JoinLines(lines), rules, nullptr, encoding));
     return;
   }
   std::vector<TScannedLine> scanned = ScanRules(std::move(lines), rules);

@@ -20,6 +20,7 @@
 
 #include "convert/CharLo.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/streaming/ObjectText.h"
 
 // A form whose text the rules cannot rewrite into something whole.
 class EFormRewriteError : public rtl::Exception {
@@ -81,11 +82,14 @@ std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TChara
 // property takes its continuation lines with it, up to the next stop line or the last line
 // (the root's "end"). Raises EFormRewriteError when a replacement would repeat without end;
 // the lines are then left in an unspecified state.
-void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules);
+void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules,
+                streaming::TextEncoding encoding = streaming::TextEncoding::Ansi);
 
 // The same over a whole text, split as SplitLines splits, without a string per line: the
 // scan runs over views into the text and into the rules' lines, and the result is every
 // line followed by CR LF (JoinLines of ApplyRules' lines, byte for byte).
-// Form rules in the list run in their place (RuleRuns), and `changes` gets what they did.
+// Form rules in the list run in their place (RuleRuns), and `changes` gets what they did;
+// `encoding` is that of the text's strings, in which a form rule lays out what it writes.
 std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules,
-                             std::vector<TRuleChange>* changes = nullptr);
+                             std::vector<TRuleChange>* changes = nullptr,
+                             streaming::TextEncoding encoding = streaming::TextEncoding::Ansi);

@@ -399,10 +399,11 @@ TFormTransform TransformForm(std::string_view bytes, const TFormJob& job, const 
       } else if (job.keepLines) {
         t.before = SplitLines(ToTextOf(c, bytes, RuleTextStyle(encoding)));
         t.after = t.before;
-        ApplyRules(t.after, rules);
+        ApplyRules(t.after, rules, encoding);
         t.bytes = FromText(c, JoinLines(t.after), encoding);
       } else {
-        t.bytes = FromText(c, ApplyRulesToText(ToTextOf(c, bytes, RuleTextStyle(encoding)), rules), encoding);
+        t.bytes = FromText(c, ApplyRulesToText(ToTextOf(c, bytes, RuleTextStyle(encoding)), rules, nullptr, encoding),
+                           encoding);
       }
       break;
     }

@@ -412,9 +412,11 @@ bool ConditionsHold(const TFormRule& r, const Object& o, const Property* subject
 
 // The value written as the text writer lays it out after "key = " at `indent`.
 std::string LaidOut(const std::string& key, const std::string& value, const std::string& indent,
-                    const std::string& lineBreak) {
+                    const std::string& lineBreak, streaming::TextEncoding encoding) {
   const std::string wrapped = "object A: TA\r\n  " + key + " = " + value + "\r\nend\r\n";
-  const std::vector<std::string> lines = SplitLines(streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(wrapped)));
+  const streaming::TextStyle style{streaming::TextLayout::Designer, encoding, "\r\n"};
+  const std::vector<std::string> lines =
+      SplitLines(streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(wrapped, encoding), style));
   std::string out;
   for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
     if (i > 1) out += lineBreak + indent;
@@ -527,7 +529,7 @@ bool HasFormRules(const TCharactersList& rules) {
 }
 
 std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, int first, int last,
-                           std::vector<TRuleChange>* changes) {
+                           std::vector<TRuleChange>* changes, streaming::TextEncoding encoding) {
   const Index& index = IndexFor(rules, first, std::min(last, rules.Count()));
   if (index.byName.empty() && index.others.empty()) return std::string(body);
 
@@ -628,7 +630,7 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
     for (const Property& p : o.properties) {
       if (p.added) {
         if (p.deleted) continue;
-        additions += o.propertyIndent + LaidOut(p.currentName(), p.newValue, o.propertyIndent, o.lineBreak) + o.lineBreak;
+        additions += o.propertyIndent + LaidOut(p.currentName(), p.newValue, o.propertyIndent, o.lineBreak, encoding) + o.lineBreak;
         continue;
       }
       if (p.deleted) {
@@ -652,7 +654,7 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
         const std::string indent(body.substr(ls, p.nameBegin - ls));
         const std::string key(p.currentName());
         // Written as the designer lays the value out; the key keeps the form's spelling.
-        std::string written = LaidOut(key, p.newValue, indent, o.lineBreak);
+        std::string written = LaidOut(key, p.newValue, indent, o.lineBreak, encoding);
         edits.push_back({p.nameBegin, p.valueEnd, std::move(written), order++});
       } else if (!p.newName.empty()) {
         edits.push_back({p.nameBegin, p.nameEnd, p.newName, order++});

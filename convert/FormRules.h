@@ -18,6 +18,8 @@
 
 #include "convert/CharLo.h"
 
+#include "platform/streaming/ObjectText.h"
+
 // One change a rule made to a form, for the reports.
 struct TRuleChange {
   int rule = -1;           // the rule's position in its list
@@ -70,10 +72,12 @@ TFormValue ParseFormValue(std::string_view text);
 TFormValue ReadFormValue(std::string_view text, std::size_t& end);
 
 // Applies the ticked form rules of `rules` (positions first..last-1, all form rules) to the
-// text body of a form (no byte order mark). Raises EFormRewriteError (naming the rule) for a
-// change that would make an invalid form, rtl::EReadError when the text does not read.
+// text body of a form (no byte order mark) whose strings are in `encoding` (a value the rules
+// set or add is laid out in it). Raises EFormRewriteError (naming the rule) for a change that
+// would make an invalid form, rtl::EReadError when the text does not read.
 std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, int first, int last,
-                           std::vector<TRuleChange>* changes = nullptr);
+                           std::vector<TRuleChange>* changes = nullptr,
+                           streaming::TextEncoding encoding = streaming::TextEncoding::Ansi);
 
 // The objects of a form's text as the rules see them, for reports: each object's path, class
 // and line, and its properties with their values as written (blanks and line breaks between

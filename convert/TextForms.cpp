@@ -221,9 +221,17 @@ const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::
   auto plain = [](const std::string& line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   };
+  // What a rule writes into the form: the lines of a replace rule, the value a form rule sets
+  // or adds.
+  auto writes = [](const TCharacterItem& rule) {
+    return rule.Form && (rule.Form->action == TFormRule::Action::Set || rule.Form->action == TFormRule::Action::Add);
+  };
   bool allPlain = true;
-  for (int i = 0; i < rules.Count() && allPlain; ++i)
-    for (const std::string& line : rules.Items(i)->Lines) allPlain = allPlain && plain(line);
+  for (int i = 0; i < rules.Count() && allPlain; ++i) {
+    const TCharacterItem& rule = *rules.Items(i);
+    for (const std::string& line : rule.Lines) allPlain = allPlain && plain(line);
+    if (writes(rule)) allPlain = allPlain && plain(rule.Form->value);
+  }
   if (allPlain) return rules;
   storage.Clear();
   for (int i = 0; i < rules.Count(); ++i) {
@@ -236,6 +244,11 @@ const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::
       const std::size_t end = std::min(converted.find('\n'), converted.size());
       line = converted.substr(0, end);
       converted.erase(0, end + 1);
+    }
+    if (writes(*copy) && !plain(copy->Form->value)) {
+      auto form = std::make_shared<TFormRule>(*copy->Form);
+      form->value = streaming::RuleTextForForm(form->value, encoding);
+      copy->Form = std::move(form);
     }
     storage.Add(std::move(copy));
   }
@@ -272,7 +285,7 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
     }
     const std::string_view body = TextFormBody(current);
     const std::string mark(current.substr(0, current.size() - body.size()));
-    current = mark + ApplyFormRules(body, rules, run.first, run.last, changes);
+    current = mark + ApplyFormRules(body, rules, run.first, run.last, changes, style.encoding);
   }
   if (current != bytes) CheckReads(current, style.encoding);
   rewrite.after = SplitLines(TextFormBody(current));

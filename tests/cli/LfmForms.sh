@@ -108,6 +108,20 @@ run 0 "$cli" totext kinds/b.dfm
 grep -q "= 'Gr'#252#223'e '#128" out.txt || fail "the ANSI binary form: $(cat out.txt)"
 run 0 "$cli" totext kinds/d.lfm
 grep -q "= 'Grüße €'" out.txt || fail "the .lfm binary form: $(cat out.txt)"
+# The same through a rules file's set rule, in all four forms; a second run finds nothing to do.
+printf "object Form1: TForm1\r\n  Caption = 'x'\r\nend\r\n" >kinds/set-a.dfm
+printf "object Form1: TForm1\n  Caption = 'x'\nend\n" >kinds/set-c.lfm
+run 0 "$cli" tobinary kinds/set-a.dfm -o kinds/set-b.dfm
+run 0 "$cli" tobinary kinds/set-c.lfm -o kinds/set-d.lfm
+printf "root\nset TForm1.Caption = 'Grüße €'\n" >kinds/set.rules
+run 0 "$cli" convert -q --no-backup 'kinds/set-*' --rules kinds/set.rules
+grep -q "= 'Gr'#252#223'e '#128" kinds/set-a.dfm || fail "set, the ANSI text form: $(cat kinds/set-a.dfm)"
+grep -q "= 'Grüße €'" kinds/set-c.lfm || fail "set, the .lfm text form: $(cat kinds/set-c.lfm)"
+run 0 "$cli" totext kinds/set-b.dfm
+grep -q "= 'Gr'#252#223'e '#128" out.txt || fail "set, the ANSI binary form: $(cat out.txt)"
+run 0 "$cli" totext kinds/set-d.lfm
+grep -q "= 'Grüße €'" out.txt || fail "set, the .lfm binary form: $(cat out.txt)"
+run 0 "$cli" convert --check 'kinds/set-*' --rules kinds/set.rules
 # A character the code page lacks: the ANSI forms get a wide string.
 run 0 "$cli" convert -q --no-backup kinds/a.dfm --replace "Caption='Ж'"
 grep -q "= #1046" kinds/a.dfm || fail "an unheld character in the ANSI form: $(cat kinds/a.dfm)"
