@@ -66,3 +66,8 @@ function(fw_install_program target)
     file(CREATE_LINK \"../${FORMWRIGHT_PROGRAM_DIR}/${target}\" \"${bindir}/${target}\" SYMBOLIC)
     message(STATUS \"Installing: ${bindir}/${target} -> ../${FORMWRIGHT_PROGRAM_DIR}/${target}\")")
 endfunction()
+
+# The Windows build's static libzip names zlib's target without looking for it.
+if(WIN32)
+  find_package(ZLIB REQUIRED)
+endif()

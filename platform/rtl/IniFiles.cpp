@@ -4,7 +4,9 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <SimpleIni.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <list>
@@ -66,7 +68,11 @@ void TIniFile::Refresh() {
   // A missing or unreadable file reads as an empty store.
   const bool read = ReadFileBytes(fileName_, bytes);
   if (!read) bytes.clear();
+#ifdef _WIN32
+  store_->unreadable = !read && (FileExists(fileName_) || DirectoryExists(fileName_));
+#else
   store_->unreadable = !read && ::access(fileName_.c_str(), F_OK) == 0;
+#endif
   if (store_->loaded && bytes == store_->bytes) return;
   store_->ini.Reset();
   store_->ini.SetSpaces(false);
