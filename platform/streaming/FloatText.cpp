@@ -181,12 +181,19 @@ bool sameBits(long double a, long double b) {
 // from_chars reports denormal results as out of range; the C locale's strtold gives their value.
 template <class F>
 F underflow(const std::string& text, bool negative) {
+#ifdef _WIN32
+  // The MinGW runtime's own strto* read in the C locale, which this program never leaves.
+  if constexpr (std::is_same_v<F, long double>) return std::strtold(text.c_str(), nullptr);
+  if constexpr (std::is_same_v<F, double>) return std::strtod(text.c_str(), nullptr);
+  if constexpr (std::is_same_v<F, float>) return std::strtof(text.c_str(), nullptr);
+#else
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   if (cLocale != nullptr) {
     if constexpr (std::is_same_v<F, long double>) return strtold_l(text.c_str(), nullptr, cLocale);
     if constexpr (std::is_same_v<F, double>) return strtod_l(text.c_str(), nullptr, cLocale);
     if constexpr (std::is_same_v<F, float>) return strtof_l(text.c_str(), nullptr, cLocale);
   }
+#endif
   return negative ? -F(0) : F(0);
 }
 
