@@ -377,6 +377,11 @@ void TPreparedConvert::CommitBackup(rtl::TFolderSync& folders) {
 
 void TPreparedConvert::CommitForm(rtl::TFolderSync& folders) {
   if (!form) return;
+#ifdef _WIN32
+  // Windows renames over no file that is open, the form's own lock included: the lock goes
+  // first. A run that opens the form in between makes the rename fail, which is reported.
+  lock = TFormLock();
+#endif
   form->Commit();
   folders.Add(form->Folder());
 }

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <stdlib.h>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -202,6 +203,18 @@ std::optional<F> parseNearest(std::string_view text) {
   Decimal d;
   if (!parseDecimal(text, d)) return std::nullopt;
   std::string clean(text.substr(text[0] == '+' ? 1 : 0));
+#ifdef _WIN32
+  // MinGW's from_chars reads a long double as a double, widened: the runtime's own strtold
+  // reads all 64 bits of the significand (the text was checked to be a decimal above).
+  if constexpr (std::is_same_v<F, long double>) {
+    errno = 0;
+    char* end = nullptr;
+    const long double x = std::strtold(clean.c_str(), &end);
+    if (end != clean.c_str() + clean.size()) return std::nullopt;
+    if (errno == ERANGE && std::isinf(x)) return std::nullopt;
+    return x;
+  }
+#endif
   F v{};
   auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v);
   if (r.ptr != clean.data() + clean.size()) return std::nullopt;
