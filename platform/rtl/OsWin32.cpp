@@ -94,6 +94,20 @@ int ErrnoOf(unsigned long error) {
 
 namespace {
 
+// Where the system says a path is not found, POSIX says "Not a directory" when a folder of
+// it is a file: the same message on both systems.
+int notFoundErrno(const std::string& path, DWORD error) {
+  if (error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY) return ErrnoOf(error);
+  std::string folder = path;
+  for (;;) {
+    const size_t slash = folder.find_last_of("/\\");
+    if (slash == std::string::npos || slash == 0) return ENOENT;
+    folder.resize(slash);
+    const DWORD a = ::GetFileAttributesW(SystemPath(folder).c_str());
+    if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) ? ENOENT : ENOTDIR;
+  }
+}
+
 bool isLinkTag(DWORD attributes, DWORD tag) {
   return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
          (tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT);
@@ -149,7 +163,7 @@ HANDLE openToLook(const std::string& path, bool follow) {
 int statByName(const std::string& path, struct stat& st, bool follow) {
   HANDLE h = openToLook(path, follow);
   if (h == INVALID_HANDLE_VALUE) {
-    errno = ErrnoOf(::GetLastError());
+    errno = notFoundErrno(path, ::GetLastError());
     return -1;
   }
   fill(h, st, !follow && handleIsLink(h));
@@ -186,7 +200,7 @@ int Open(const std::string& path, int flags, bool noFollow) {
         return -1;
       }
     }
-    errno = ErrnoOf(error);
+    errno = notFoundErrno(path, error);
     return -1;
   }
   if (noFollow && handleIsLink(h)) {
@@ -215,6 +229,20 @@ int Open(const std::string& path, int flags, bool noFollow) {
     return -1;
   }
   return fd;
+}
+
+std::FILE* OpenStdioFile(const std::string& path, const char* mode) {
+  const std::string m = mode;
+  const int flags = m[0] == 'a' ? O_WRONLY | O_CREAT | O_APPEND : m[0] == 'w' ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+  const int fd = Open(path, flags);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::_fdopen(fd, mode);
+  if (!file) {
+    const int error = errno;
+    ::_close(fd);
+    errno = error;
+  }
+  return file;
 }
 
 int Stat(const std::string& path, struct stat& st) {

@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,8 @@ int ErrnoOf(unsigned long error);
 // `noFollow`: a reparse point (symbolic link, junction) at the name is refused with ELOOP.
 // A folder opened for reading gives EISDIR. The descriptor is binary. -1 and errno on failure.
 int Open(const std::string& path, int flags, bool noFollow = false);
+// A C stream on Open's descriptor ("ab": appending; "rb", "wb"); nullptr and errno on failure.
+std::FILE* OpenStdioFile(const std::string& path, const char* mode);
 // stat (links followed) and lstat (a reparse point described as S_IFLNK).
 int Stat(const std::string& path, struct stat& st);
 int LStat(const std::string& path, struct stat& st);

@@ -31,8 +31,14 @@ ProgramState& state() {
   return s;
 }
 
+// The separator a folder is written with: "/" where the name uses it (a name given in that
+// style keeps it), else the system's "\".
+char separatorOf(const std::string& folder) {
+  return folder.find('/') != std::string::npos && folder.find('\\') == std::string::npos ? '/' : '\\';
+}
+
 std::string withSlash(std::string folder) {
-  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '\\';
+  if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += separatorOf(folder);
   return folder;
 }
 
@@ -148,7 +154,8 @@ std::string UserConfigFolder() {
   std::string base = environment(L"APPDATA");
   if (base.empty()) base = environment(L"USERPROFILE");
   if (base.empty()) base = environment(L"TEMP");
-  return withSlash(base) + "formwright\\";
+  base = withSlash(base);
+  return base + "formwright" + base.back();
 }
 
 std::string ReadPathBesideExecutable(const std::string& name) {
