@@ -81,7 +81,11 @@ function(fw_install_program target)
     message(STATUS \"Installing: ${bindir}/${target} -> ../${FORMWRIGHT_PROGRAM_DIR}/${target}\")")
 endfunction()
 
-# The Windows build's static libzip names zlib's target without looking for it.
+# The Windows build's static libzip names zlib's target without looking for it; the static
+# zlib, not the import library of its DLL.
 if(WIN32)
+  # Static libraries only (the platform files put the DLLs' import libraries first).
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+  set(ZLIB_USE_STATIC_LIBS ON)
   find_package(ZLIB REQUIRED)
 endif()
