@@ -63,11 +63,11 @@ int FollowLink(FormPlace& place) {
   if (name.empty() || name == "." || name == "..") return EISDIR;
   if (!dir.empty()) {
     auto folder = std::make_shared<rtl::TFolder>();
-    const int error = target.front() == '/' ? rtl::fs::OpenFolder(dir, *folder)
+    const int error = rtl::IsAbsolute(target) ? rtl::fs::OpenFolder(dir, *folder)
                                             : rtl::fs::OpenFolderAt(*place.folder, dir, *folder, true);
     if (error) return error;
     // Messages and relative names keep the path that leads there.
-    if (target.front() != '/') *folder = rtl::TFolder(folder->Release(), place.folder->Path() + dir);
+    if (!rtl::IsAbsolute(target)) *folder = rtl::TFolder(folder->Release(), place.folder->Path() + dir);
     place.folder = std::move(folder);
   }
   place.name = std::move(name);
