@@ -220,7 +220,9 @@ TEST(Win32Files, TheListingStatsEachEntryAndTellsLinks) {
   fwtest::TempDir dir;
   const std::string file = dir.write("a.dfm", "abc");
   ::CreateDirectoryW(SystemPath(dir.file("sub")).c_str(), nullptr);
-  const bool links = ::CreateSymbolicLinkW(SystemPath(dir.file("link.dfm")).c_str(), SystemPath(file).c_str(), 0) != 0;
+  // Wine's CreateSymbolicLinkW says it made a link and makes none: the name tells.
+  const bool links = ::CreateSymbolicLinkW(SystemPath(dir.file("link.dfm")).c_str(), SystemPath(file).c_str(), 0) != 0 &&
+                     ::GetFileAttributesW(SystemPath(dir.file("link.dfm")).c_str()) != INVALID_FILE_ATTRIBUTES;
   rtl::TFolder folder;
   ASSERT_EQ(rtl::fs::OpenFolder(dir.path().string(), folder), 0);
   std::vector<rtl::TFolderEntry> entries;
