@@ -429,6 +429,10 @@ void TPreparedForm::CommitBackup(rtl::TFolderSync& folders) {
 
 void TPreparedForm::CommitForm(rtl::TFolderSync& folders) {
   if (!form) return;
+  // Where no rename replaces an open file (Windows), the form's lock goes just before its
+  // new content is renamed in; a run that opens the old form in that moment makes the
+  // rename fail, which is this form's failure (the old form and its backup stay whole).
+  if (!rtl::kRenameReplacesOpenFiles) lock.Close();
   form->Commit();
   folders.Add(form->FolderHandle());
 }

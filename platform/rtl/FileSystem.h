@@ -36,11 +36,14 @@ inline constexpr bool kDotNamesHidden = false;  // the hidden attribute hides a 
 // Whether FlushFileSystem is open to every user (Windows flushes a volume for an
 // administrator only, so durability there is each file's flush and each rename's).
 inline constexpr bool kFileSystemFlushForEveryUser = false;
+// Whether a rename may replace a file that is open (Windows refuses while any handle is).
+inline constexpr bool kRenameReplacesOpenFiles = false;
 #else
 inline constexpr std::string_view kPathSeparators = "/";
 inline constexpr const char* kExecutableSuffix = "";
 inline constexpr bool kDotNamesHidden = true;  // a name starting with "." is hidden
 inline constexpr bool kFileSystemFlushForEveryUser = true;
+inline constexpr bool kRenameReplacesOpenFiles = true;
 #endif
 
 // The operating system's handle of an open file or folder (a descriptor here).

@@ -291,7 +291,8 @@ int Fill(HANDLE h, TFileInfo& info, bool asLink) {
   info.type = asLink ? TFileType::Link : folder ? TFileType::Directory : TFileType::Regular;
   info.device = bi.dwVolumeSerialNumber;
   info.inode = (static_cast<std::uint64_t>(bi.nFileIndexHigh) << 32) | bi.nFileIndexLow;
-  info.mode = asLink ? 0777 : folder ? 0777 : 0666;
+  // Windows keeps no bits for the group and others: theirs read as POSIX gives a new file.
+  info.mode = asLink ? 0777 : folder ? 0755 : 0644;
   if (!asLink && (bi.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) info.mode &= ~0222u;
   info.links = bi.nNumberOfLinks;
   info.size = folder || asLink ? 0 : (static_cast<std::uint64_t>(bi.nFileSizeHigh) << 32) | bi.nFileSizeLow;
