@@ -5,7 +5,7 @@
 #
 #   scripts/windows-corpus.sh LINUX_CLI_FOLDER WINDOWS_CLI_FOLDER [CORPUS]
 #
-# Compared: convert with the default rules (forms and backups), totext and tobinary in place
+# Compared: convert with the window's default rules (examples/Convert.cfg; forms and backups), totext and tobinary in place
 # over the whole tree, a dictionary extracted from every form, and its text, PO and XLIFF
 # exports. Exit 0 when all match, 1 at the first difference, 77 when there is no corpus.
 set -euo pipefail
@@ -63,7 +63,9 @@ fresh() {
 }
 
 fresh
-run_both convert convert --subdirs -q forms forms-binary
+# The window's default rules, from its settings file (a run without rules refuses).
+for side in lin win; do cp "$(dirname "$0")/../examples/Convert.cfg" "$work/$side/Convert.cfg"; done
+run_both convert convert --config Convert.cfg --subdirs -q forms forms-binary
 same "convert with the default rules" "$work/lin" "$work/win"
 
 fresh
