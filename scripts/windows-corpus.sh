@@ -42,7 +42,7 @@ run_both() {  # run_both <name> <command...>: in lin/ and win/, output kept besi
   # Folder separators in the listed names are the system's own, and so is the order in
   # which a folder lists its files.
   # A full name is the system's: Z:/tmp/... under Wine for /tmp/... here.
-  sed "s|$work/lin|WORK|g" "$work/$name.lin.out" | sort >"$work/$name.lin.sorted"
+  tr '\\' '/' <"$work/$name.lin.out" | sed "s|$work/lin|WORK|g" | sort >"$work/$name.lin.sorted"
   tr '\\' '/' <"$work/$name.win.out" | sed "s|Z:$work/win|WORK|g; s|$work/win|WORK|g" | sort >"$work/$name.win.sorted"
   if cmp -s "$work/$name.lin.sorted" "$work/$name.win.sorted"; then
     echo "same: $name (output)"
@@ -94,5 +94,11 @@ for f in corpus.po corpus.xlf; do  # the PO header's creation time is the run's 
 done
 same "dict export text, PO, XLIFF" "$work/lin" "$work/win"
 run_both info dict info corpus.lgf
+# formwright-cli hands dict to its neighbour program: names with blanks and a folder ending
+# in a backslash's place reach it whole.
+for side in lin win; do mkdir -p "$work/$side/a folder" && cp "$work/$side/corpus.lgf" "$work/$side/a folder/my corpus.lgf"; done
+run_both info-blanks dict info "a folder/my corpus.lgf"
+run_both translate-blanks dict translate "a folder/my corpus.lgf" "&Add..." --from English --to English
+run_both translate-quotes dict translate "a folder/my corpus.lgf" "say \"hi\" \\" --from English --to English
 
 exit "$fail"

@@ -30,7 +30,11 @@ export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="${W
 [ -n "${DISPLAY:-}" ] || export DISPLAY=
 
 if [ "${1:-}" = "--stop" ]; then
-  [ -d "$prefix" ] && "$server" -k 2>/dev/null || true
+  # Killed, and gone before the next run's first program looks for a server.
+  if [ -d "$prefix" ]; then
+    "$server" -k 2>/dev/null || true
+    "$server" -w 2>/dev/null || true
+  fi
   exit 0
 fi
 
