@@ -39,12 +39,16 @@ std::optional<CodePageTables> BuildCodePageTables(int number) {
   for (size_t b = 0; b < 256; ++b) {
     t.lower[b] = t.upper[b] = static_cast<unsigned char>(b);
     const auto u = static_cast<wchar_t>(t.toUnicode[b]);
-    const auto lower = static_cast<char32_t>(reinterpret_cast<std::uintptr_t>(
-        ::CharLowerW(reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(u)))) & 0xFFFF);
-    const auto upper = static_cast<char32_t>(reinterpret_cast<std::uintptr_t>(
-        ::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(u)))) & 0xFFFF);
-    if (const auto it = t.fromUnicode.find(lower); lower != u && it != t.fromUnicode.end()) t.lower[b] = it->second;
-    if (const auto it = t.fromUnicode.find(upper); upper != u && it != t.fromUnicode.end()) t.upper[b] = it->second;
+    const auto lower = static_cast<char32_t>(reinterpret_cast<std::uintptr_t>(::CharLowerW(
+                                                 reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(u)))) &
+                                             0xFFFF);
+    const auto upper = static_cast<char32_t>(reinterpret_cast<std::uintptr_t>(::CharUpperW(
+                                                 reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(u)))) &
+                                             0xFFFF);
+    if (const auto it = t.fromUnicode.find(lower); lower != u && it != t.fromUnicode.end())
+      t.lower[b] = it->second;
+    if (const auto it = t.fromUnicode.find(upper); upper != u && it != t.fromUnicode.end())
+      t.upper[b] = it->second;
   }
   return t;
 }

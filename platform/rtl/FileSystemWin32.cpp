@@ -16,8 +16,8 @@
 
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #include <winioctl.h>
 
 #include <algorithm>
@@ -55,10 +55,11 @@ std::wstring Wide(std::string_view utf8) {
 
 std::string Utf8(std::wstring_view wide) {
   if (wide.empty()) return {};
-  const int n =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  const int n = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
   std::string out(static_cast<size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                        nullptr);
   return out;
 }
 
@@ -248,7 +249,8 @@ int NotFound(const std::wstring& path, DWORD error) {
   }
   for (;;) {
     folder = ParentOf(folder);
-    if (folder.empty() || folder.size() <= 3 || folder == L"\\\\?" || folder.back() == L':') return ErrnoOf(error);
+    if (folder.empty() || folder.size() <= 3 || folder == L"\\\\?" || folder.back() == L':')
+      return ErrnoOf(error);
     const DWORD a = ::GetFileAttributesW(folder.c_str());
     if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) ? ErrnoOf(error) : ENOTDIR;
   }
@@ -319,10 +321,12 @@ int StatName(const std::wstring& path, TFileInfo& info, bool follow) {
 
 // Opens a name. `noFollow`: a link at the name is refused (ELOOP); another kind of reparse
 // point is opened as the file it stands for.
-int OpenName(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags, bool noFollow, HANDLE& out) {
+int OpenName(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags, bool noFollow,
+             HANDLE& out) {
   out = INVALID_HANDLE_VALUE;
   HANDLE h = ::CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
-                           flags | FILE_FLAG_BACKUP_SEMANTICS | (noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr);
+                           flags | FILE_FLAG_BACKUP_SEMANTICS | (noFollow ? FILE_FLAG_OPEN_REPARSE_POINT : 0),
+                           nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_ACCESS_DENIED && (access & (GENERIC_WRITE | FILE_APPEND_DATA))) {
@@ -338,7 +342,8 @@ int OpenName(const std::wstring& path, DWORD access, DWORD disposition, DWORD fl
         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       ::CloseHandle(h);
       if (IsLinkTag(tag.FileAttributes, tag.ReparseTag)) return ELOOP;
-      return OpenName(path, access, disposition == CREATE_NEW ? OPEN_EXISTING : disposition, flags, false, out);
+      return OpenName(path, access, disposition == CREATE_NEW ? OPEN_EXISTING : disposition, flags, false,
+                      out);
     }
   }
   out = h;
@@ -363,8 +368,9 @@ int Truncate(HANDLE h) {
 // access to list it.
 int OpenFolderName(const std::wstring& path, bool follow, HANDLE& out) {
   int error = OpenName(path, GENERIC_READ, OPEN_EXISTING, 0, !follow, out);
-  if (error == EACCES) error = OpenName(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, OPEN_EXISTING,
-                                        0, !follow, out);
+  if (error == EACCES)
+    error = OpenName(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE, OPEN_EXISTING, 0,
+                     !follow, out);
   if (error) return error;
   if (!IsFolderHandle(out)) {
     ::CloseHandle(out);
@@ -431,42 +437,78 @@ void AppendQuoted(std::wstring& line, const std::wstring& argument) {
 // runtime of Windows has no text for several of them).
 const char* Wording(int error) {
   switch (error) {
-    case EPERM: return "Operation not permitted";
-    case ENOENT: return "No such file or directory";
-    case ESRCH: return "No such process";
-    case EINTR: return "Interrupted system call";
-    case EIO: return "Input/output error";
-    case ENXIO: return "No such device or address";
-    case E2BIG: return "Argument list too long";
-    case ENOEXEC: return "Exec format error";
-    case EBADF: return "Bad file descriptor";
-    case EAGAIN: return "Resource temporarily unavailable";
-    case ENOMEM: return "Cannot allocate memory";
-    case EACCES: return "Permission denied";
-    case EBUSY: return "Device or resource busy";
-    case EEXIST: return "File exists";
-    case EXDEV: return "Invalid cross-device link";
-    case ENODEV: return "No such device";
-    case ENOTDIR: return "Not a directory";
-    case EISDIR: return "Is a directory";
-    case EINVAL: return "Invalid argument";
-    case ENFILE: return "Too many open files in system";
-    case EMFILE: return "Too many open files";
-    case EFBIG: return "File too large";
-    case ENOSPC: return "No space left on device";
-    case ESPIPE: return "Illegal seek";
-    case EROFS: return "Read-only file system";
-    case EMLINK: return "Too many links";
-    case EPIPE: return "Broken pipe";
-    case ENAMETOOLONG: return "File name too long";
-    case ENOLCK: return "No locks available";
-    case ENOSYS: return "Function not implemented";
-    case ENOTEMPTY: return "Directory not empty";
-    case ELOOP: return "Too many levels of symbolic links";
-    case EWOULDBLOCK: return "Resource temporarily unavailable";
-    case EOPNOTSUPP: return "Operation not supported";
-    case ETIMEDOUT: return "Connection timed out";
-    default: return nullptr;
+    case EPERM:
+      return "Operation not permitted";
+    case ENOENT:
+      return "No such file or directory";
+    case ESRCH:
+      return "No such process";
+    case EINTR:
+      return "Interrupted system call";
+    case EIO:
+      return "Input/output error";
+    case ENXIO:
+      return "No such device or address";
+    case E2BIG:
+      return "Argument list too long";
+    case ENOEXEC:
+      return "Exec format error";
+    case EBADF:
+      return "Bad file descriptor";
+    case EAGAIN:
+      return "Resource temporarily unavailable";
+    case ENOMEM:
+      return "Cannot allocate memory";
+    case EACCES:
+      return "Permission denied";
+    case EBUSY:
+      return "Device or resource busy";
+    case EEXIST:
+      return "File exists";
+    case EXDEV:
+      return "Invalid cross-device link";
+    case ENODEV:
+      return "No such device";
+    case ENOTDIR:
+      return "Not a directory";
+    case EISDIR:
+      return "Is a directory";
+    case EINVAL:
+      return "Invalid argument";
+    case ENFILE:
+      return "Too many open files in system";
+    case EMFILE:
+      return "Too many open files";
+    case EFBIG:
+      return "File too large";
+    case ENOSPC:
+      return "No space left on device";
+    case ESPIPE:
+      return "Illegal seek";
+    case EROFS:
+      return "Read-only file system";
+    case EMLINK:
+      return "Too many links";
+    case EPIPE:
+      return "Broken pipe";
+    case ENAMETOOLONG:
+      return "File name too long";
+    case ENOLCK:
+      return "No locks available";
+    case ENOSYS:
+      return "Function not implemented";
+    case ENOTEMPTY:
+      return "Directory not empty";
+    case ELOOP:
+      return "Too many levels of symbolic links";
+    case EWOULDBLOCK:
+      return "Resource temporarily unavailable";
+    case EOPNOTSUPP:
+      return "Operation not supported";
+    case ETIMEDOUT:
+      return "Connection timed out";
+    default:
+      return nullptr;
   }
 }
 
@@ -511,8 +553,8 @@ int List(const TFolder& folder, std::vector<TFolderEntry>& entries,
   if (base.empty()) base = Prefixed(FullPath(SystemPath(folder.Path())));
   if (!IsSeparator(base.back())) base += L'\\';
   WIN32_FIND_DATAW data{};
-  HANDLE find = ::FindFirstFileExW((base + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                   FIND_FIRST_EX_LARGE_FETCH);
+  HANDLE find = ::FindFirstFileExW((base + L"*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (find == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? 0 : NotFound(base, error);
@@ -526,7 +568,7 @@ int List(const TFolder& folder, std::vector<TFolderEntry>& entries,
     const bool link = IsLinkTag(data.dwFileAttributes, data.dwReserved0);
     if (stat && !stat(entry.name)) {
       // The listing tells the type.
-      entry.info.type = link ? TFileType::Link
+      entry.info.type = link                                                 ? TFileType::Link
                         : (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? TFileType::Directory
                                                                              : TFileType::Regular;
       entries.push_back(std::move(entry));
@@ -733,8 +775,9 @@ int Lock(const THandle& file, std::int64_t waitMs) {
 }
 
 int CreateExclusiveAt(const TFolder& folder, const std::string& name, std::uint32_t mode, TFile& file) {
-  HANDLE h = ::CreateFileW(PathAt(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                           (mode & 0200) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY, nullptr);
+  HANDLE h =
+      ::CreateFileW(PathAt(folder, name).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                    CREATE_NEW, (mode & 0200) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     return NotFound(PathAt(folder, name), error);
@@ -745,7 +788,8 @@ int CreateExclusiveAt(const TFolder& folder, const std::string& name, std::uint3
 
 int OpenForWritingAt(const TFolder& folder, const std::string& name, TFile& file) {
   HANDLE h = INVALID_HANDLE_VALUE;
-  if (const int error = OpenName(PathAt(folder, name), GENERIC_WRITE, OPEN_EXISTING, 0, true, h)) return error;
+  if (const int error = OpenName(PathAt(folder, name), GENERIC_WRITE, OPEN_EXISTING, 0, true, h))
+    return error;
   if (IsFolderHandle(h)) {
     ::CloseHandle(h);
     return EISDIR;
@@ -757,7 +801,8 @@ int OpenForWritingAt(const TFolder& folder, const std::string& name, TFile& file
 int OpenForWritingInPlace(const std::string& path, TFile& file) {
   HANDLE h = INVALID_HANDLE_VALUE;
   // Opened, then emptied: CREATE_ALWAYS refuses a hidden file.
-  if (const int error = OpenName(SystemPath(path), GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, false, h))
+  if (const int error =
+          OpenName(SystemPath(path), GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, false, h))
     return error;
   file = TFile(N(h));
   if (IsFolderHandle(h)) {
@@ -769,8 +814,8 @@ int OpenForWritingInPlace(const std::string& path, TFile& file) {
 
 int OpenForAppending(const std::string& path, TFile& file) {
   HANDLE h = INVALID_HANDLE_VALUE;
-  if (const int error = OpenName(SystemPath(path), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, false, h))
+  if (const int error = OpenName(SystemPath(path), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, false, h))
     return error;
   file = TFile(N(h));
   if (IsFolderHandle(h)) {
@@ -816,7 +861,8 @@ int LinkOpenFile(const TFile& file, const TFolder& toFolder, const std::string& 
   const std::wstring self = FinalPath(H(file));
   if (self.empty()) return LastError();
   const std::wstring to = PathAt(toFolder, toName);
-  if (::CreateHardLinkW(Prefixed(to.size() < kLongName ? FullPath(to) : to).c_str(), self.c_str(), nullptr)) return 0;
+  if (::CreateHardLinkW(Prefixed(to.size() < kLongName ? FullPath(to) : to).c_str(), self.c_str(), nullptr))
+    return 0;
   const DWORD error = ::GetLastError();
   // A volume without links (FAT, some network shares).
   if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_ACCESS_DENIED) {
@@ -836,7 +882,8 @@ int RenameAt(const TFolder& fromFolder, const std::string& fromName, const TFold
   const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   if (old != INVALID_FILE_ATTRIBUTES && !(old & FILE_ATTRIBUTE_DIRECTORY) && (old & kept)) {
     const DWORD mine = ::GetFileAttributesW(from.c_str());
-    if (mine != INVALID_FILE_ATTRIBUTES) ::SetFileAttributesW(from.c_str(), (mine & ~DWORD{FILE_ATTRIBUTE_NORMAL}) | (old & kept));
+    if (mine != INVALID_FILE_ATTRIBUTES)
+      ::SetFileAttributesW(from.c_str(), (mine & ~DWORD{FILE_ATTRIBUTE_NORMAL}) | (old & kept));
   }
   if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   const DWORD error = ::GetLastError();
@@ -902,7 +949,9 @@ int MakeFolders(const std::string& path) {
   for (size_t slash = w.find(L'\\', root + 1);; slash = w.find(L'\\', slash + 1)) {
     const std::wstring part = w.substr(0, slash);
     if (part.size() > root + 1) {
-      last = ::CreateDirectoryW(part.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS ? 0 : LastError();
+      last = ::CreateDirectoryW(part.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS
+                 ? 0
+                 : LastError();
     }
     if (slash == std::wstring::npos) break;
   }
@@ -933,8 +982,8 @@ int FlushFileSystem(const THandle& handle) {
   const std::wstring path = handle.IsOpen() ? WithoutPrefix(FinalPath(H(handle))) : std::wstring();
   if (path.size() < 2 || path[1] != L':') return EINVAL;
   const std::wstring volume = L"\\\\.\\" + path.substr(0, 2);
-  HANDLE h = ::CreateFileW(volume.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
+  HANDLE h = ::CreateFileW(volume.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return LastError();
   const int error = ::FlushFileBuffers(h) ? 0 : LastError();
   ::CloseHandle(h);
@@ -962,8 +1011,8 @@ int CreateTempFile(const std::string& prefix, const std::string& suffix, TFile& 
     char unique[16];
     std::snprintf(unique, sizeof unique, "%06x", static_cast<unsigned>(salt & 0xFFFFFF));
     const std::string name = base + prefix + unique + suffix;
-    HANDLE h = ::CreateFileW(SystemPath(name).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = ::CreateFileW(SystemPath(name).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                             CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       file = TFile(N(h));
       path = name;
@@ -1046,7 +1095,8 @@ std::string UserConfigBase() {
   std::string base = Environment(L"APPDATA");
   if (base.empty()) base = HomeFolder();
   if (base.empty()) base = TempFolder();
-  return WithSeparator(base.find('/') == std::string::npos && base.find('\\') == std::string::npos ? base + "\\" : base);
+  return WithSeparator(
+      base.find('/') == std::string::npos && base.find('\\') == std::string::npos ? base + "\\" : base);
 }
 
 std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
@@ -1075,7 +1125,8 @@ bool IsTerminal(int stream) {
   const DWORD which = stream == 0 ? STD_INPUT_HANDLE : stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
   HANDLE h = ::GetStdHandle(which);
   DWORD mode = 0;
-  return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetFileType(h) == FILE_TYPE_CHAR && ::GetConsoleMode(h, &mode);
+  return h != nullptr && h != INVALID_HANDLE_VALUE && ::GetFileType(h) == FILE_TYPE_CHAR &&
+         ::GetConsoleMode(h, &mode);
 }
 
 int RunInstead(const std::string& program, const std::vector<std::string>& arguments) {
@@ -1090,7 +1141,8 @@ int RunInstead(const std::string& program, const std::vector<std::string>& argum
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   std::fflush(nullptr);
-  if (!::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+  if (!::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process))
     return NotFound(exe, ::GetLastError());
   ::CloseHandle(process.hThread);
   ::WaitForSingleObject(process.hProcess, INFINITE);

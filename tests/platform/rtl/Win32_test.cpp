@@ -25,15 +25,16 @@ namespace {
 // The test's own calls to the system: UTF-16 names, "\\?\" before a long one.
 std::wstring Wide(const std::string& utf8) {
   std::wstring out(utf8.size(), L'\0');
-  out.resize(static_cast<size_t>(
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), static_cast<int>(out.size()))));
+  out.resize(static_cast<size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                                       out.data(), static_cast<int>(out.size()))));
   return out;
 }
 
 std::string Utf8(const std::wstring& wide) {
   std::string out(wide.size() * 3, '\0');
-  out.resize(static_cast<size_t>(::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(),
-                                                       static_cast<int>(out.size()), nullptr, nullptr)));
+  out.resize(
+      static_cast<size_t>(::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                                out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
   return out;
 }
 
@@ -103,7 +104,8 @@ TEST(Win32Files, ReadOnlyAndHiddenAttributesAsTheFolderSearchUsesThem) {
 
   EXPECT_EQ(listed(folder, rtl::faAnyFile & ~(rtl::faDirectory | rtl::faHidden)),
             (std::vector<std::string>{"locked.dfm", "plain.dfm"}));
-  EXPECT_EQ(listed(folder, rtl::faAnyFile), (std::vector<std::string>{"hidden.dfm", "locked.dfm", "plain.dfm", "sub"}));
+  EXPECT_EQ(listed(folder, rtl::faAnyFile),
+            (std::vector<std::string>{"hidden.dfm", "locked.dfm", "plain.dfm", "sub"}));
   const struct {
     const char* name;
     int has, hasNot;
@@ -196,12 +198,42 @@ TEST(Win32Files, ErrorsSayWhatPosixSays) {
     std::function<int()> call;
     int error;
   } cases[] = {
-      {"a missing folder", [&] { rtl::TFile f; return rtl::fs::OpenForReading(dir.file("missing/x.txt"), f); }, ENOENT},
-      {"a file as a folder", [&] { rtl::TFile f; return rtl::fs::OpenForWritingInPlace(file + "\\x.txt", f); }, ENOTDIR},
-      {"a folder read", [&] { std::string b; return rtl::fs::ReadWholeFile(dir.path().string(), b); }, EISDIR},
-      {"a folder written", [&] { rtl::TFile f; return rtl::fs::OpenForWritingInPlace(dir.path().string(), f); }, EISDIR},
-      {"a file made again", [&] { rtl::TFile f; return rtl::fs::CreateExclusiveAt(folder, "in.txt", 0644, f); }, EEXIST},
-      {"a file opened as a folder", [&] { rtl::TFolder f; return rtl::fs::OpenFolderAt(folder, "in.txt", f); }, ENOTDIR},
+      {"a missing folder",
+       [&] {
+         rtl::TFile f;
+         return rtl::fs::OpenForReading(dir.file("missing/x.txt"), f);
+       },
+       ENOENT},
+      {"a file as a folder",
+       [&] {
+         rtl::TFile f;
+         return rtl::fs::OpenForWritingInPlace(file + "\\x.txt", f);
+       },
+       ENOTDIR},
+      {"a folder read",
+       [&] {
+         std::string b;
+         return rtl::fs::ReadWholeFile(dir.path().string(), b);
+       },
+       EISDIR},
+      {"a folder written",
+       [&] {
+         rtl::TFile f;
+         return rtl::fs::OpenForWritingInPlace(dir.path().string(), f);
+       },
+       EISDIR},
+      {"a file made again",
+       [&] {
+         rtl::TFile f;
+         return rtl::fs::CreateExclusiveAt(folder, "in.txt", 0644, f);
+       },
+       EEXIST},
+      {"a file opened as a folder",
+       [&] {
+         rtl::TFolder f;
+         return rtl::fs::OpenFolderAt(folder, "in.txt", f);
+       },
+       ENOTDIR},
       {"a rename over a name that is there", [&] { return rtl::fs::RenameNoReplace(file, other); }, EEXIST},
   };
   for (const auto& c : cases) {
@@ -221,8 +253,9 @@ TEST(Win32Files, TheListingStatsEachEntryAndTellsLinks) {
   const std::string file = dir.write("a.dfm", "abc");
   ::CreateDirectoryW(SystemPath(dir.file("sub")).c_str(), nullptr);
   // Wine's CreateSymbolicLinkW says it made a link and makes none: the name tells.
-  const bool links = ::CreateSymbolicLinkW(SystemPath(dir.file("link.dfm")).c_str(), SystemPath(file).c_str(), 0) != 0 &&
-                     ::GetFileAttributesW(SystemPath(dir.file("link.dfm")).c_str()) != INVALID_FILE_ATTRIBUTES;
+  const bool links =
+      ::CreateSymbolicLinkW(SystemPath(dir.file("link.dfm")).c_str(), SystemPath(file).c_str(), 0) != 0 &&
+      ::GetFileAttributesW(SystemPath(dir.file("link.dfm")).c_str()) != INVALID_FILE_ATTRIBUTES;
   rtl::TFolder folder;
   ASSERT_EQ(rtl::fs::OpenFolder(dir.path().string(), folder), 0);
   std::vector<rtl::TFolderEntry> entries;
@@ -253,11 +286,12 @@ TEST(Win32CodePage, PagesComeFromTheSystemAndTheDefaultIsItsAnsiPage) {
   EXPECT_EQ(rtl::AnsiCodePage(), info.MaxCharSize == 1 ? system : 1252);
 
   ASSERT_TRUE(rtl::SetAnsiCodePage(1251));
-  EXPECT_EQ(rtl::AnsiToUtf8("\xC0\xFF"), "\xD0\x90\xD1\x8F");  // А я
-  EXPECT_EQ(rtl::AnsiUpperCase("\xFF"), "\xDF");                // я to Я
+  EXPECT_EQ(rtl::AnsiToUtf8("\xC0\xFF"), "\xD0\x90\xD1\x8F");       // А я
+  EXPECT_EQ(rtl::AnsiUpperCase("\xFF"), "\xDF");                    // я to Я
   EXPECT_EQ(rtl::Utf8ToAnsi("\xE2\x82\xAC\xE7\xAA\x93"), "\x88?");  // € is 0x88 in 1251
   ASSERT_TRUE(rtl::SetAnsiCodePage(1252));
-  EXPECT_EQ(rtl::AnsiToUtf8("\x80\x81"), "\xE2\x82\xAC\xC2\x81");  // an undefined byte is its control character
+  EXPECT_EQ(rtl::AnsiToUtf8("\x80\x81"),
+            "\xE2\x82\xAC\xC2\x81");  // an undefined byte is its control character
   EXPECT_FALSE(rtl::SetAnsiCodePage(932)) << "a page of two-byte characters is refused";
   EXPECT_FALSE(rtl::SetAnsiCodePage(65001));
   EXPECT_EQ(rtl::AnsiCodePage(), 1252);
