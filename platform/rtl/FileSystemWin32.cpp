@@ -14,10 +14,12 @@
 // file's 64-bit index. Errors are mapped to the errno values FileSystem.h documents.
 #include "platform/rtl/FileSystem.h"
 
+// <windows.h> first: the other system headers build on it.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
 #include <winioctl.h>
 
 #include <algorithm>
