@@ -6,11 +6,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <string>
 
 #include "cli/FormFile.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/streaming/FormEncoding.h"
 
 namespace cli {
@@ -52,7 +54,13 @@ inline void AddFormEncodingOptions(CLI::App* cmd, bool lineEnds) {
 
 inline int RunCommandLine(CLI::App& app, Action& action, int argc, char** argv) {
   try {
-    app.parse(argc, argv);
+    // The arguments as the system holds them (on Windows the wide command line: the narrow
+    // argv loses what the ANSI code page cannot hold), CLI11's order being the last first.
+    rtl::fs::SetUpStandardStreams();
+    std::vector<std::string> arguments = rtl::fs::ProgramArguments(argc, argv);
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    std::reverse(arguments.begin(), arguments.end());
+    app.parse(arguments);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {

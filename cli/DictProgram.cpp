@@ -9,7 +9,7 @@
 namespace cli {
 
 int RunDictProgram(const std::vector<std::string>& arguments) {
-  const std::string program = rtl::ExecutableFolder() + kDictProgramName;
+  const std::string program = rtl::ExecutableFolder() + kDictProgramName + rtl::kExecutableSuffix;
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::cout.flush();

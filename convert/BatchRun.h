@@ -17,6 +17,7 @@
 #include "convert/CharLo.h"
 #include "convert/FindFiles.h"
 #include "convert/FormFiles.h"
+#include "platform/rtl/FileSystem.h"
 
 // The run's summary template; its three "%s" are handled, converted and failed.
 extern const char* const kSummaryTemplate;
@@ -62,8 +63,9 @@ struct BatchOptions {
   bool sync = true;
   // How a commit batch is made durable: one flush of each file system it touches (syncfs,
   // after the backups are in place and before the forms are), or a flush of each file and
-  // each folder. The first measured faster (bench/convert.sh); the second is for tests.
-  bool flushFileSystems = true;
+  // each folder. The first measured faster (bench/convert.sh); the second is for tests,
+  // and Windows's (where only an administrator may flush a volume).
+  bool flushFileSystems = rtl::kFileSystemFlushForEveryUser;
   // The memory the forms being converted at one time may take, in bytes; 0 gives half of
   // the machine's memory. A form takes a share by its size (kMemoryPerFormByte bytes for
   // each of its bytes); a form whose share is more than the whole waits until it is alone.

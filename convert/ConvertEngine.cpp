@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "convert/FormRules.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -255,7 +256,7 @@ struct KeyRuleIndex {
   }
 
   static const KeyRuleIndex& For(const TCharactersList& rules, TRuleRange range) {
-    thread_local KeyRuleIndex cached;
+    FW_THREAD_LOCAL_OBJECT(KeyRuleIndex, cached);
     if (cached.Same(rules, range)) return cached;
     std::vector<Seen> seen = Look(rules, range);
     KeyRuleIndex fresh;

@@ -63,11 +63,11 @@ int FollowLink(FormPlace& place) {
   if (name.empty() || name == "." || name == "..") return EISDIR;
   if (!dir.empty()) {
     auto folder = std::make_shared<rtl::TFolder>();
-    const int error = target.front() == '/' ? rtl::fs::OpenFolder(dir, *folder)
+    const int error = rtl::IsAbsolute(target) ? rtl::fs::OpenFolder(dir, *folder)
                                             : rtl::fs::OpenFolderAt(*place.folder, dir, *folder, true);
     if (error) return error;
     // Messages and relative names keep the path that leads there.
-    if (target.front() != '/') *folder = rtl::TFolder(folder->Release(), place.folder->Path() + dir);
+    if (!rtl::IsAbsolute(target)) *folder = rtl::TFolder(folder->Release(), place.folder->Path() + dir);
     place.folder = std::move(folder);
   }
   place.name = std::move(name);
@@ -430,6 +430,10 @@ void TPreparedForm::CommitBackup(rtl::TFolderSync& folders) {
 
 void TPreparedForm::CommitForm(rtl::TFolderSync& folders) {
   if (!form) return;
+  // Where no rename replaces an open file (Windows), the form's lock goes just before its
+  // new content is renamed in; a run that opens the old form in that moment makes the
+  // rename fail, which is this form's failure (the old form and its backup stay whole).
+  if (!rtl::kRenameReplacesOpenFiles) lock.Close();
   form->Commit();
   folders.Add(form->FolderHandle());
 }

@@ -106,7 +106,8 @@ TFormTransform TransformForm(std::string_view bytes, const TFormJob& job, const 
 // An open form file holding its lock: another run (another process) that wants to rewrite
 // the same form waits until this one has put its new form in place or given up, so two
 // runs over one tree never both take the old bytes for their backups. An advisory lock on
-// the file itself (flock), released when the file is closed.
+// the file itself (the runtime layer's Lock), released when the file is closed; on Windows,
+// where no rename replaces an open file, just before the new form is renamed in.
 using TFormLock = rtl::TFile;
 
 // What a batch tells each form's preparation.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "convert/ConvertEngine.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/TextLexer.h"
@@ -452,7 +453,7 @@ struct CachedIndex {
 };
 
 const Index& IndexFor(const TCharactersList& rules, int from, int to) {
-  thread_local CachedIndex cached;
+  FW_THREAD_LOCAL_OBJECT(CachedIndex, cached);
   if (cached.Same(rules, from, to)) return cached.index;
   CachedIndex fresh;
   fresh.first = from;

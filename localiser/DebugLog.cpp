@@ -1,11 +1,7 @@
 #include "localiser/DebugLog.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
-
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Program.h"
 
 rtl::TStringList* LoggedLines = nullptr;
@@ -29,24 +25,15 @@ std::string DebugLogFileName() {
   return rtl::WritePathBesideExecutable("LRDebug.log");
 }
 
-namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-}  // namespace
-
 void WriteDebugLog(const std::vector<std::string>& lines) {
   const std::string name = DebugLogFileName();
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "ab"));
-  if (!file) throw rtl::EFOpenError("Cannot open file \"" + name + "\". " + std::strerror(errno));
+  rtl::TFile file;
+  if (const int error = rtl::fs::OpenForAppending(name, file))
+    throw rtl::EFOpenError("Cannot open file \"" + name + "\". " + rtl::ErrorText(error));
   for (const std::string& line : lines) {
-    const std::string bytes = line + "\r\n";
-    // Unbuffered in effect: each line reaches the file before it counts as logged.
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
-        std::fflush(file.get()) != 0)
-      throw rtl::EWriteError("Cannot write file \"" + name + "\". " + std::strerror(errno));
+    // Unbuffered: each line reaches the file before it counts as logged.
+    if (const int error = rtl::fs::WriteAll(file, line + "\r\n"))
+      throw rtl::EWriteError("Cannot write file \"" + name + "\". " + rtl::ErrorText(error));
     if (LoggedLines != nullptr) LoggedLines->Add(line);
   }
 }

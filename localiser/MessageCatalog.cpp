@@ -1,6 +1,7 @@
 #include "localiser/MessageCatalog.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -152,11 +153,15 @@ std::string CatalogDate(long long Changed) {
     const long long v = std::strtoll(epoch, &end, 10);
     if (*end == '\0' && v >= 0) seconds = v;
   }
-  const auto t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M+0000", &tm);
+  // The calendar of UTC by the standard library (gmtime_r is not on every system).
+  const std::chrono::sys_seconds at{std::chrono::seconds(seconds)};
+  const std::chrono::sys_days day = std::chrono::floor<std::chrono::days>(at);
+  const std::chrono::year_month_day date{day};
+  const std::chrono::hh_mm_ss time{at - day};
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02d:%02d+0000", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()));
   return buf;
 }
 

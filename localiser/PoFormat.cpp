@@ -42,7 +42,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-thread_local std::vector<std::string> gPoErrors;
+FW_THREAD_LOCAL_OBJECT(std::vector<std::string>, gPoErrors);
 
 FW_GCC12_BUG105329_BEGIN
 std::string Describe(const char* filename, std::size_t lineno, const char* message) {

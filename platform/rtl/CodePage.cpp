@@ -1,8 +1,5 @@
 #include "platform/rtl/CodePage.h"
-
-#include <iconv.h>
-#include <locale.h>
-#include <wctype.h>
+#include "platform/rtl/CodePageSystem.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,10 +11,8 @@
 
 namespace rtl {
 
-namespace {
-
 // Code page 1252's letter pairs, for a machine without a UTF-8 locale to derive them from.
-void fill1252Case(CodePageTables& t) {
+void Fill1252Case(CodePageTables& t) {
   auto pair = [&t](int up, int low) {
     t.lower[static_cast<size_t>(up)] = static_cast<unsigned char>(low);
     t.upper[static_cast<size_t>(low)] = static_cast<unsigned char>(up);
@@ -31,64 +26,9 @@ void fill1252Case(CodePageTables& t) {
   pair(0x9F, 0xFF);
 }
 
-// Letter case from Unicode's simple case mapping, kept where both letters are in the page.
-bool deriveCase(CodePageTables& t) {
-  const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  if (!utf8) return false;
-  for (size_t b = 0; b < 256; ++b) {
-    const auto u = static_cast<wint_t>(t.toUnicode[b]);
-    for (auto [fn, table] : {std::pair{&::towlower_l, &t.lower}, std::pair{&::towupper_l, &t.upper}}) {
-      const auto mapped = static_cast<char32_t>(fn(u, utf8));
-      const auto it = t.fromUnicode.find(mapped);
-      if (mapped != u && it != t.fromUnicode.end()) (*table)[b] = it->second;
-    }
-  }
-  ::freelocale(utf8);
-  return true;
-}
 
-std::optional<CodePageTables> build(int number) {
-  const std::string name = "CP" + std::to_string(number);
-  const iconv_t cd = ::iconv_open("UTF-32LE", name.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  CodePageTables t;
-  t.number = number;
-  std::vector<size_t> undefined;
-  bool singleByte = true;
-  for (size_t b = 0; b < 256 && singleByte; ++b) {
-    char in = static_cast<char>(b);
-    unsigned char out[8] = {};
-    char* inPtr = &in;
-    size_t inLeft = 1;
-    auto* outPtr = reinterpret_cast<char*>(out);
-    size_t outLeft = sizeof out;
-    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    size_t r = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    if (r == static_cast<size_t>(-1) && errno == EINVAL) singleByte = false;  // a lead byte
-    // Pages with combining marks (1255, 1258) hold a letter back, waiting for a mark that
-    // might join it; the end of the input lets it out.
-    if (r != static_cast<size_t>(-1)) r = ::iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
-    if (r == static_cast<size_t>(-1) || sizeof out - outLeft != 4) {
-      undefined.push_back(b);
-      continue;
-    }
-    t.toUnicode[b] = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
-    t.fromUnicode.emplace(t.toUnicode[b], static_cast<unsigned char>(b));
-  }
-  ::iconv_close(cd);
-  if (!singleByte) return std::nullopt;
-  // Undefined bytes stand for the control character of the same number.
-  for (size_t b : undefined) {
-    t.toUnicode[b] = static_cast<char32_t>(b);
-    t.fromUnicode.emplace(static_cast<char32_t>(b), static_cast<unsigned char>(b));
-  }
-  for (size_t b = 0; b < 256; ++b) t.lower[b] = t.upper[b] = static_cast<unsigned char>(b);
-  if (!deriveCase(t)) {
-    if (number != 1252) return std::nullopt;
-    fill1252Case(t);
-  }
-  return t;
-}
+namespace {
+
 
 std::mutex gMutex;
 std::atomic<const CodePageTables*> gActive{nullptr};
@@ -106,10 +46,11 @@ const CodePageTables* install(CodePageTables t) {
 
 int pageFromEnvironment() {
   const char* env = std::getenv("FORMWRIGHT_CODEPAGE");
-  if (!env || !*env) return 1252;
+  const int fallback = SystemDefaultCodePage();
+  if (!env || !*env) return fallback;
   char* end = nullptr;
   const long n = std::strtol(env, &end, 10);
-  return (*end == '\0' && n > 0 && n < 100000) ? static_cast<int>(n) : 1252;
+  return (*end == '\0' && n > 0 && n < 100000) ? static_cast<int>(n) : fallback;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -136,8 +77,8 @@ char toAnsi(const CodePageTables& t, char32_t c) {
 }
 
 CodePageTables tablesFromEnvironment() {
-  auto tables = build(pageFromEnvironment());
-  if (!tables) tables = build(1252);
+  auto tables = BuildCodePageTables(pageFromEnvironment());
+  if (!tables) tables = BuildCodePageTables(1252);
   if (!tables) {  // no iconv data at all: Latin-1 with 1252's letters keeps the program usable
     tables.emplace();
     for (size_t b = 0; b < 256; ++b) {
@@ -145,7 +86,7 @@ CodePageTables tablesFromEnvironment() {
       tables->fromUnicode.emplace(static_cast<char32_t>(b), static_cast<unsigned char>(b));
       tables->lower[b] = tables->upper[b] = static_cast<unsigned char>(b);
     }
-    fill1252Case(*tables);
+    Fill1252Case(*tables);
   }
   return std::move(*tables);
 }
@@ -170,7 +111,7 @@ int AnsiCodePage() {
 }
 
 bool SetAnsiCodePage(int number) {
-  auto tables = build(number);
+  auto tables = BuildCodePageTables(number);
   if (!tables) return false;
   std::lock_guard lock(gMutex);
   install(std::move(*tables));

@@ -1,10 +1,11 @@
 #pragma once
 // The ANSI code page of the program's 8-bit texts and conversions to UTF-8 and UTF-16LE.
 //
-// The page is 1252 unless FORMWRIGHT_CODEPAGE names another single-byte page that iconv
-// knows (1250, 1251, ...); a name iconv does not know, or a multi-byte page, leaves 1252.
-// iconv supplies each page once, as a table of 256 characters; the conversions then work
-// from the tables, so they are cheap and safe from any thread. A byte the page leaves
+// The page is 1252 (on Windows the system's ANSI page) unless FORMWRIGHT_CODEPAGE names
+// another single-byte page that the system knows (1250, 1251, ...); a page it does not know,
+// or a multi-byte page, leaves 1252. The system (iconv on POSIX, MultiByteToWideChar on
+// Windows: CodePageSystem.h) supplies each page once, as a table of 256 characters; the
+// conversions then work from the tables, so they are cheap and safe from any thread. A byte the page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D in 1252) stands for the control character of the
 // same number, both ways, so no byte is lost; a character the page cannot hold becomes "?".
 // The same tables give the page's letter case (AnsiUpperCase and friends in SysUtils.h).
@@ -27,7 +28,7 @@ struct CodePageTables {
 // The tables of the page in use; built on first use.
 const CodePageTables& ActiveCodePage();
 int AnsiCodePage();
-// Switches the page (for tests and start-up); false, and no change, when iconv does not
+// Switches the page (for tests and start-up); false, and no change, when the system does not
 // know the page as a single-byte one. Not meant to race with conversions on other threads.
 bool SetAnsiCodePage(int number);
 // Reads FORMWRIGHT_CODEPAGE again and switches to the page it names (or 1252).

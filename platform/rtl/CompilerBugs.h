@@ -14,3 +14,14 @@
 #define FW_GCC12_BUG105329_BEGIN
 #define FW_GCC12_BUG105329_END
 #endif
+
+// MinGW-w64's g++ 12 with winpthreads, linked statically: a thread_local object whose
+// destructor frees memory corrupts the heap when its thread ends (the emulated TLS block is
+// released before the object's destructor runs, which then frees through a stale
+// pointer). There such an object is made once per thread and never destroyed: a reference
+// to a heap object, which needs no destructor.
+#if defined(__MINGW32__)
+#define FW_THREAD_LOCAL_OBJECT(Type, name) thread_local Type& name = *new Type
+#else
+#define FW_THREAD_LOCAL_OBJECT(Type, name) thread_local Type name
+#endif

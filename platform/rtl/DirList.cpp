@@ -57,7 +57,8 @@ int attributesOf(const TFolderEntry& entry) {
   }
   if (!info.OwnerMayWrite() && info.type != TFileType::Link) attr |= faReadOnly;
   const std::string& n = entry.name;
-  if (n.size() > 1 && n[0] == '.' && n != "..") attr |= faHidden;
+  if (info.hidden || (kDotNamesHidden && n.size() > 1 && n[0] == '.' && n != "..")) attr |= faHidden;
+  if (info.system) attr |= faSysFile;
   return attr;
 }
 

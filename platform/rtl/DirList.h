@@ -6,6 +6,8 @@
 //   read-only 1 when the owner write bit is missing; hidden 2 for a name starting with "."
 //   ("." and ".." excepted); system 4 for devices, sockets and pipes; faSymLink for a
 //   symbolic link, on top of its target's attributes. A plain directory thus carries 16 alone.
+//   On Windows the read-only, hidden and system attributes are the file's own, and a dot
+//   name is not hidden.
 // Entries come in the order the file system returns them, "." and ".." included. The mask's
 // * and ? match without regard to letter case; "*.*" matches every name, and more generally
 // a final ".*" also matches a name without a dot.

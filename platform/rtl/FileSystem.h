@@ -13,7 +13,11 @@
 // 0 for success; ErrorText gives the system's wording. An implementation for another system
 // maps its own errors to these.
 //
-// One implementation per operating system, each in one file: FileSystemPosix.cpp here.
+// One implementation per operating system, each in one file: FileSystemPosix.cpp (POSIX,
+// Linux) and FileSystemWin32.cpp (Windows: the wide-character API; names are UTF-8 here and
+// UTF-16 at the system, "/" and "\\" both separate folders, a long name gets the "\\?\"
+// prefix; the read-only attribute is the owner's write bit, a symbolic link or junction is
+// a Link).
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +27,24 @@
 #include <vector>
 
 namespace rtl {
+
+// What ends a folder's name in a path, and what a program's file name ends with.
+#ifdef _WIN32
+inline constexpr std::string_view kPathSeparators = "/\\";
+inline constexpr const char* kExecutableSuffix = ".exe";
+inline constexpr bool kDotNamesHidden = false;  // the hidden attribute hides a file
+// Whether FlushFileSystem is open to every user (Windows flushes a volume for an
+// administrator only, so durability there is each file's flush and each rename's).
+inline constexpr bool kFileSystemFlushForEveryUser = false;
+// Whether a rename may replace a file that is open (Windows refuses while any handle is).
+inline constexpr bool kRenameReplacesOpenFiles = false;
+#else
+inline constexpr std::string_view kPathSeparators = "/";
+inline constexpr const char* kExecutableSuffix = "";
+inline constexpr bool kDotNamesHidden = true;  // a name starting with "." is hidden
+inline constexpr bool kFileSystemFlushForEveryUser = true;
+inline constexpr bool kRenameReplacesOpenFiles = true;
+#endif
 
 // The operating system's handle of an open file or folder (a descriptor here).
 using TNativeHandle = std::intptr_t;
@@ -54,6 +76,9 @@ struct TFileInfo {
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
   std::int64_t modified = 0;  // seconds since 1970
+  // The hidden and system attributes (Windows; never set on POSIX, where a dot name hides).
+  bool hidden = false;
+  bool system = false;
 
   bool Exists() const { return type != TFileType::Missing; }
   bool IsRegular() const { return type == TFileType::Regular; }
@@ -181,6 +206,8 @@ int OpenForWritingAt(const TFolder& folder, const std::string& name, TFile& file
 // Opens a path for writing where it is (a device or a pipe named as an output), created when
 // missing, emptied when not.
 int OpenForWritingInPlace(const std::string& path, TFile& file);
+// Opens a path for writing at its end, created when missing (a log).
+int OpenForAppending(const std::string& path, TFile& file);
 // All of `bytes`, through short writes; ENOSPC for a write that takes nothing.
 int WriteAll(const TFile& file, std::string_view bytes);
 int SetOwner(const TFile& file, std::uint32_t owner, std::uint32_t group);
@@ -242,10 +269,20 @@ bool MayWriteInFolder(const std::string& path);
 std::string ExecutablePath();
 // The user's home folder (HOME, else the user database; "" when neither says).
 std::string HomeFolder();
+// The folder that holds the user's settings of every program, with a final separator:
+// XDG_CONFIG_HOME, else ~/.config/ (POSIX); %APPDATA%\\ (Windows).
+std::string UserConfigBase();
+// The program's arguments, its own name first: `argv` on POSIX; on Windows the system's
+// wide command line as UTF-8 (the narrow argv holds only what the ANSI code page can).
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
+// Standard input and output pass bytes unchanged (Windows: binary, no CR added; a console
+// shows UTF-8). Nothing to do on POSIX.
+void SetUpStandardStreams();
 // Whether standard input (0), output (1) or error (2) is a terminal.
 bool IsTerminal(int stream);
 // Runs `program` in place of this process with `arguments` (the first is its name); returns
-// only when it could not be started, with the reason.
+// only when it could not be started, with the reason. (Windows has no exec: the program runs
+// as a child, and this process ends with its exit code when it ends.)
 int RunInstead(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace fs

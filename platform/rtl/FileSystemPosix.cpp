@@ -76,40 +76,9 @@ const mode_t kUmask = ReadUmask();
 
 }  // namespace
 
-const char* FileTypeText(TFileType type) {
-  switch (type) {
-    case TFileType::Missing:
-      return "no such file";
-    case TFileType::Regular:
-      return "a regular file";
-    case TFileType::Directory:
-      return "a folder";
-    case TFileType::Link:
-      return "a symbolic link";
-    case TFileType::Pipe:
-      return "a named pipe";
-    case TFileType::Socket:
-      return "a socket";
-    case TFileType::Device:
-      return "a device";
-    case TFileType::Other:
-      break;
-  }
-  return "a special file";
-}
-
 std::string ErrorText(int error) {
   // Thread-safe, unlike strerror.
   return std::generic_category().message(error);
-}
-
-THandle& THandle::operator=(THandle&& other) noexcept {
-  if (this != &other) {
-    Close();
-    native_ = other.native_;
-    other.native_ = kNoHandle;
-  }
-  return *this;
 }
 
 int THandle::Close() {
@@ -347,6 +316,13 @@ int OpenForWritingInPlace(const std::string& path, TFile& file) {
   return 0;
 }
 
+int OpenForAppending(const std::string& path, TFile& file) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) return errno;
+  file = TFile(fd);
+  return 0;
+}
+
 int WriteAll(const TFile& file, std::string_view bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(Fd(file), bytes.data() + done, bytes.size() - done);
@@ -489,6 +465,26 @@ std::string HomeFolder() {
   if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) return pw->pw_dir;
   return {};
 }
+
+std::string UserConfigBase() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    std::string folder = xdg;
+    if (folder.back() != '/') folder += '/';
+    return folder;
+  }
+  std::string home = HomeFolder();
+  if (home.empty()) home = "/tmp";
+  if (home.back() != '/') home += '/';
+  return home + ".config/";
+}
+
+std::vector<std::string> ProgramArguments(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i] ? argv[i] : "");
+  return arguments;
+}
+
+void SetUpStandardStreams() {}
 
 bool IsTerminal(int stream) {
   return ::isatty(stream) == 1;

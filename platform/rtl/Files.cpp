@@ -16,6 +16,44 @@ bool Done(int error) {
 
 }  // namespace
 
+const char* FileTypeText(TFileType type) {
+  switch (type) {
+    case TFileType::Missing:
+      return "no such file";
+    case TFileType::Regular:
+      return "a regular file";
+    case TFileType::Directory:
+      return "a folder";
+    case TFileType::Link:
+      return "a symbolic link";
+    case TFileType::Pipe:
+      return "a named pipe";
+    case TFileType::Socket:
+      return "a socket";
+    case TFileType::Device:
+      return "a device";
+    case TFileType::Other:
+      break;
+  }
+  return "a special file";
+}
+
+THandle& THandle::operator=(THandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    native_ = other.native_;
+    other.native_ = kNoHandle;
+  }
+  return *this;
+}
+
+bool IsAbsolute(const std::string& path) {
+  if (!path.empty() && kPathSeparators.find(path.front()) != std::string_view::npos) return true;
+  // A drive's letter ("C:\\...") where "\\" separates.
+  return kPathSeparators.size() > 1 && path.size() > 2 && path[1] == ':' &&
+         kPathSeparators.find(path[2]) != std::string_view::npos;
+}
+
 bool FileExists(const std::string& path) {
   TFileInfo info;
   return fs::Stat(path, info) == 0 && info.IsRegular();
@@ -43,12 +81,12 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
 }
 
 std::string ExtractFilePath(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string ExtractFileName(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -58,7 +96,7 @@ std::string ResolveLinks(std::string path) {
     if (fs::Stat(path, info, false) != 0 || info.type != TFileType::Link) return path;
     std::string target;
     if (fs::ReadLink(path, target) != 0 || target.empty()) return path;
-    path = target.front() == '/' ? target : ExtractFilePath(path) + target;
+    path = IsAbsolute(target) ? target : ExtractFilePath(path) + target;
   }
   return path;
 }

@@ -30,6 +30,8 @@ int WriteAll(const TFile& file, std::string_view bytes);
 // link gives the name it points to, so a write creates that file.
 std::string ResolveLinks(std::string path);
 std::string ExtractFilePath(const std::string& path);
+// Whether a path names its place from the root ("/...", on Windows also "\\..." and "C:\\...").
+bool IsAbsolute(const std::string& path);
 std::string ExtractFileName(const std::string& path);
 
 }  // namespace rtl

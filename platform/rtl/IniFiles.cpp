@@ -97,6 +97,14 @@ void TIniFile::Refresh() {
 void TIniFile::Save() {
   std::string text;
   store_->ini.Save(text, false);
+#ifdef _WIN32
+  // SimpleIni ends its lines with CR LF on Windows: back to LF, as below expects.
+  std::string lf;
+  lf.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+  text = std::move(lf);
+#endif
   // CR LF line ends, and one empty line between sections where SimpleIni puts two.
   std::string crlf;
   crlf.reserve(text.size() + text.size() / 16);

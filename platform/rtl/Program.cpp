@@ -27,19 +27,18 @@ ProgramState& state() {
   return s;
 }
 
+// A folder with its final separator: the one the name already uses where it uses one of
+// the system's ("\\" on Windows), else "/".
 std::string withSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
+  if (!folder.empty() && kPathSeparators.find(folder.back()) != std::string_view::npos) return folder;
+  const size_t last = folder.find_last_of(kPathSeparators);
+  folder += last == std::string::npos ? '/' : folder[last];
   return folder;
 }
 
 std::string realExecutablePath() {
   std::string path = fs::ExecutablePath();
   return path.empty() ? state().argv0 : path;
-}
-
-std::string homeFolder() {
-  const std::string home = fs::HomeFolder();
-  return home.empty() ? "/tmp" : home;
 }
 
 void makeFolders(const std::string& folder) {
@@ -49,10 +48,10 @@ void makeFolders(const std::string& folder) {
 }  // namespace
 
 void SetProgramArguments(int argc, const char* const* argv) {
+  std::vector<std::string> arguments = fs::ProgramArguments(argc, argv);
   std::lock_guard lock(state().mutex);
-  state().argv0 = argc > 0 && argv[0] ? argv[0] : "";
-  state().arguments.clear();
-  for (int i = 1; i < argc; ++i) state().arguments.emplace_back(argv[i] ? argv[i] : "");
+  state().argv0 = arguments.empty() ? "" : arguments.front();
+  state().arguments.assign(arguments.size() > 1 ? arguments.begin() + 1 : arguments.end(), arguments.end());
 }
 
 void OverrideProgramArguments(const std::vector<std::string>& arguments) {
@@ -108,8 +107,7 @@ std::string UserConfigFolder() {
     std::lock_guard lock(state().mutex);
     if (state().userFolderOverride) return *state().userFolderOverride;
   }
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return withSlash(xdg) + "formwright/";
-  return withSlash(homeFolder()) + ".config/formwright/";
+  return withSlash(fs::UserConfigBase() + "formwright");
 }
 
 std::string ReadPathBesideExecutable(const std::string& name) {

@@ -1,8 +1,9 @@
 #include "cli/ConvertCommand.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>  // chmod
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,11 @@
 using namespace cli;
 
 namespace {
+
+// The file's number by the runtime layer's stat (the C runtime of Windows has none).
+int StatOf(const std::string& path, rtl::TFileInfo& info) {
+  return rtl::fs::Stat(path, info);
+}
 
 namespace fs = std::filesystem;
 
@@ -223,8 +229,8 @@ TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
   ASSERT_EQ(Convert(o).code, kExitOk);
   const std::string form = root + "/sub/A.dfm", backup = root + "/sub/A.~df";
   const auto inode = fs::status(form).permissions();
-  struct stat before {};
-  ASSERT_EQ(::stat(form.c_str(), &before), 0);
+  rtl::TFileInfo before;
+  ASSERT_EQ(StatOf(form, before), 0);
   const std::string converted = fwtest::readFile(form);
 
   // A second run with the same rules changes nothing: no write, and the first backup stays.
@@ -234,9 +240,9 @@ TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
   EXPECT_EQ(again.out,
             "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Changed files: 0\n Unchanged files: 1 (left "
             "alone)\n Binary forms: 1, text forms: 0\n");
-  struct stat after {};
-  ASSERT_EQ(::stat(form.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
+  rtl::TFileInfo after;
+  ASSERT_EQ(StatOf(form, after), 0);
+  EXPECT_EQ(after.inode, before.inode);
   EXPECT_EQ(fwtest::readFile(backup), Form("A"));
   (void)inode;
 
@@ -247,8 +253,8 @@ TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
   EXPECT_EQ(again.out,
             "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Changed files: 0\n Unchanged files: 1 "
             "(rewritten)\n Binary forms: 1, text forms: 0\n");
-  ASSERT_EQ(::stat(form.c_str(), &after), 0);
-  EXPECT_NE(after.st_ino, before.st_ino);
+  ASSERT_EQ(StatOf(form, after), 0);
+  EXPECT_NE(after.inode, before.inode);
   EXPECT_EQ(fwtest::readFile(backup), converted);
 }
 
@@ -481,10 +487,15 @@ TEST_F(ConvertCommand, ATargetThatNamesNothingIsAnErrorUnlessAnotherNamesFiles) 
       {{root + "/*.xfm"}, kExitUsage, root + "/*.xfm: no file matches *.xfm\n"},
       {{t.file("exe")}, kExitUsage, t.file("exe") + ": no file matches *.dfm or *.lfm\n"},
       {{root + "/none", root + "/sub"}, kExitOk, root + "/none: no such file or folder\n"},
-      // A name that is there says what it is when it is no file.
+#ifndef _WIN32
+      // A name that is there says what it is when it is no file (Windows has no named
+      // pipes in its folders).
       {{root + "/pipe.dfm"}, kExitUsage, root + "/pipe.dfm: a named pipe, not a form file\n"},
+#endif
   };
+#ifndef _WIN32
   ASSERT_EQ(::mkfifo((root + "/pipe.dfm").c_str(), 0600), 0);
+#endif
   for (const auto& c : cases) {
     SCOPED_TRACE(c.targets.front());
     ConvertCommandOptions o;
@@ -604,17 +615,21 @@ TEST_F(ConvertCommand, AReadOnlyFormThatStaysAsItIsIsNoFailure) {
 // A form another run keeps locked past --lock-timeout fails, named as every message names a
 // file (a control character in its name quoted), after the run said it waits for it.
 TEST_F(ConvertCommand, AFormLockedPastTheLockTimeoutFails) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows refuses control characters in file names";
+#endif
   const std::string form = t.write("held/A\tB.dfm", Form("A"));
   t.write("held/C.dfm", Form("C"));
-  const int held = ::open(form.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  // The lock another run takes: the runtime layer's (flock on POSIX, LockFileEx on Windows).
+  rtl::TFile held;
+  ASSERT_EQ(rtl::fs::OpenForReading(form, held), 0);
+  ASSERT_EQ(rtl::fs::Lock(held, 0), 0);
   ConvertCommandOptions o;
   o.targets = {t.file("held")};
   o.quiet = true;
   o.lockTimeout = 0.05;
   const Outcome r = Convert(o);
-  ::close(held);
+  held.Close();
   EXPECT_EQ(r.code, kExitFailure);
   const std::string shown = ShownName(form);
   EXPECT_NE(shown, form);
@@ -631,6 +646,9 @@ TEST_F(ConvertCommand, AFormLockedPastTheLockTimeoutFails) {
 // file's message, the list of changed files and the diff's headers show them quoted; a
 // NUL-parted list gives them as they are.
 TEST_F(ConvertCommand, NamesWithControlCharactersAreQuotedInEveryLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows refuses control characters in file names";
+#endif
   const std::string bad = t.write("tree/bad\nshadow: converted.dfm", "no form");
   const std::string good = t.write("tree/tab\there.dfm", Form("A"));
   const std::string root = t.file("tree");

@@ -114,7 +114,8 @@ TEST_F(RulesCommand, ANulByteInTheFileLosesNothingAroundIt) {
   const char bytes[] =
       "[Options]\r\n0=Flat|FLAT =\r\n1=Hot\0|HOTTRACK =\r\n\0\r\n[Checked]\r\n0=1\r\n1=0\r\n\r\n"
       "[Directory]\r\nDir=/f/*.dfm\r\n";
-  const std::string cfg = t.write("nul.cfg", std::string(bytes, sizeof bytes - 1));
+  // (Not "nul.cfg": Windows takes that name for its null device.)
+  const std::string cfg = t.write("with-a-nul.cfg", std::string(bytes, sizeof bytes - 1));
   ASSERT_NE(fwtest::readFile(cfg).find('\0'), std::string::npos);
   const std::string listed = kHeader +
                              "0\tyes\tFlat\tFLAT =\tno\tdelete\t\n"

@@ -109,8 +109,9 @@ TEST(FormRulesCorpus, TheFontJobChangesOnlyTheOldFontsLinesAndKeepsTheirKeys) {
   const std::regex old(R"(^(\s*[A-Za-z.]*Font\.Name = )'MS Sans Serif'$)", std::regex::icase);
   int lines = 0, others = 0;
   for (const auto& entry : fs::recursive_directory_iterator(corpus / "forms")) {
+    if (!entry.is_regular_file()) continue;
     const std::string bytes = fwtest::readFile(entry.path());
-    if (!entry.is_regular_file() || FormKindOf(bytes) != TFormKind::Text) continue;
+    if (FormKindOf(bytes) != TFormKind::Text) continue;
     const TTextFormRewrite r = RewriteTextForm(bytes, rules);
     ASSERT_EQ(r.before.size(), r.after.size()) << entry.path();
     for (std::size_t i = 0; i < r.before.size(); ++i) {

@@ -98,6 +98,10 @@ TEST_F(DirListTest, EverySearchGivesEachEntryOnceAlsoWhenSearchesOfTheFolderNest
 }
 
 TEST_F(DirListTest, AttributesComeFromTheModeBits) {
+#ifdef _WIN32
+  GTEST_SKIP() << "mode bits, named pipes, symbolic links and dot names: POSIX's (Win32_test.cpp tests "
+                  "the attributes of Windows)";
+#else
   fs::create_directory(dir.file("sub"));
   fs::create_directory(dir.file(".hidden"));
   fs::create_directory(dir.file("locked"));
@@ -129,9 +133,13 @@ TEST_F(DirListTest, AttributesComeFromTheModeBits) {
     ASSERT_TRUE(attrs.count(name));
     EXPECT_EQ(attrs[name], attr);
   }
+#endif
 }
 
 TEST_F(DirListTest, TheFilterSkipsHiddenSystemAndDirectoryEntriesUnlessAsked) {
+#ifdef _WIN32
+  GTEST_SKIP() << "named pipes and dot names that hide: POSIX's (Win32_test.cpp tests the hidden attribute)";
+#else
   fs::create_directory(dir.file("sub"));
   fs::create_directory(dir.file(".hidden"));
   ::mkfifo(dir.file("pipe").c_str(), 0644);
@@ -143,6 +151,7 @@ TEST_F(DirListTest, TheFilterSkipsHiddenSystemAndDirectoryEntriesUnlessAsked) {
   EXPECT_EQ(sorted(names(list(root + "*.*", rtl::faDirectory))), sorted(withDirs));
   withDirs.insert(withDirs.end(), {".hidden", "pipe"});
   EXPECT_EQ(sorted(names(list(root + "*.*", rtl::faAnyFile))), sorted(withDirs));
+#endif
 }
 
 TEST(MatchesMask, FinalDotStarAlsoMatchesNamesWithoutADot) {

@@ -15,17 +15,28 @@ TEST(Files, ExistenceTellsFilesFromFolders) {
   fwtest::TempDir dir;
   const std::string file = dir.write("a.dfm", "x");
   fs::create_directory(dir.file("sub"));
+  bool links = true;
+#ifdef _WIN32
+  // Symbolic links need a privilege on Windows, and Wine makes none: the other names are
+  // checked without them.
+  std::error_code noLinks;
+  fs::create_symlink(file, dir.file("link"), noLinks);
+  links = !noLinks;
+  if (links) fs::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+#else
   fs::create_symlink(file, dir.file("link"));
   fs::create_symlink(dir.file("nowhere"), dir.file("dangling"));
+#endif
   const struct {
     const char* name;
-    bool file, folder;
-  } cases[] = {{"a.dfm", true, false},
-               {"sub", false, true},
-               {"link", true, false},
-               {"dangling", false, false},
-               {"missing", false, false}};
+    bool file, folder, isLink;
+  } cases[] = {{"a.dfm", true, false, false},
+               {"sub", false, true, false},
+               {"link", true, false, true},
+               {"dangling", false, false, true},
+               {"missing", false, false, false}};
   for (const auto& c : cases) {
+    if (c.isLink && !links) continue;
     SCOPED_TRACE(c.name);
     EXPECT_EQ(rtl::FileExists(dir.file(c.name)), c.file);
     EXPECT_EQ(rtl::DirectoryExists(dir.file(c.name)), c.folder);

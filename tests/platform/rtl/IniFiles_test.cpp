@@ -1,6 +1,8 @@
 #include "platform/rtl/IniFiles.h"
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 
 #include <csignal>
@@ -179,6 +181,9 @@ TEST(TIniFile, RefusedWriteUnderARegularFileNamesTheFile) {
 
 // A file size limit makes the write fail for root as well.
 TEST(TIniFile, RefusedWriteLeavesTheOldFileIntact) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a limit of the file size (setrlimit) is POSIX's";
+#else
   fwtest::TempDir dir;
   const std::string old = "[Options]\r\n0=" + std::string(100, 'v') + "\r\n\r\n[Checked]\r\n0=1\r\n";
   const std::string path = dir.write("Convert.cfg", old);
@@ -198,6 +203,7 @@ TEST(TIniFile, RefusedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temp file
   EXPECT_EQ(ini.ReadString("Options", "1", "none"), "none");
   EXPECT_EQ(ini.ReadString("Checked", "0", ""), "1");
+#endif
 }
 
 // Refused for a user (root writes into any folder): the child runs as one.
