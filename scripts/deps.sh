@@ -9,6 +9,10 @@ FORMWRIGHT_PACKAGES=(cmake g++ ninja-build pkg-config ccache qt6-base-dev libxls
 # a real office suite that opens our workbooks, and gettext's and translate-toolkit's tools
 # that judge our PO and XLIFF files.
 FORMWRIGHT_TEST_PACKAGES=(xvfb xauth xdotool libreoffice-calc-nogui gettext translate-toolkit)
+# The desktop program under Wine: Wine's own faces (the forms' "MS Sans Serif" among them;
+# without them Wine draws in a wider face) and a window manager, which draws the title bars
+# of the screenshots and answers Wine's window changes at once.
+FORMWRIGHT_TEST_PACKAGES+=(fonts-wine openbox)
 
 # formwright_install_deps [--tests]: the build's packages, and with --tests those of the tests.
 formwright_install_deps() {

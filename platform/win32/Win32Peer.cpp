@@ -4,6 +4,10 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
 namespace win32backend {
 
 namespace {
@@ -43,9 +47,11 @@ COLORREF ColorRef(controls::TColor color) {
   return static_cast<COLORREF>(color & 0xFFFFFF);
 }
 
-HFONT MakeFont(const controls::TFont& font, int dpi) {
+namespace {
+
+LOGFONTW LogFontOf(const controls::TFont& font, int height, int dpi) {
   LOGFONTW lf{};
-  lf.lfHeight = MulDiv(font.Height(), dpi, 96);
+  lf.lfHeight = height;
   lf.lfWeight = font.Style().Contains(controls::fsBold) ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = font.Style().Contains(controls::fsItalic) ? TRUE : FALSE;
   lf.lfUnderline = font.Style().Contains(controls::fsUnderline) ? TRUE : FALSE;
@@ -58,6 +64,58 @@ HFONT MakeFont(const controls::TFont& font, int dpi) {
   if (name == L"MS Sans Serif" && dpi != 96) name = L"Microsoft Sans Serif";
   if (name.size() >= LF_FACESIZE) name.resize(LF_FACESIZE - 1);
   wcscpy(lf.lfFaceName, name.c_str());
+  return lf;
+}
+
+// The width of the main window's longest label in a font.
+int ReferenceWidth(const LOGFONTW& lf) {
+  static constexpr wchar_t kReference[] = L"Directory for convert files form:";
+  HFONT font = CreateFontIndirectW(&lf);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{0, 0};
+  GetTextExtentPoint32W(dc, kReference, static_cast<int>(wcslen(kReference)), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return size.cx;
+}
+
+}  // namespace
+
+HFONT MakeFont(const controls::TFont& font, int dpi) {
+  // The forms were designed in "MS Sans Serif", whose main label "Directory for convert
+  // files form:" is 143 pixels wide at height 11 (in proportion at other heights). Where
+  // the system draws that face wider (its outline cut, or another face in its place),
+  // captions would outgrow their designed bounds: the height is reduced a pixel at a time,
+  // to 80 % at most, until the label fits again. The face as designed, and every other
+  // face (the system's message font among them), is taken as it is. The fitted height is
+  // kept for each style, height and density.
+  struct Key {
+    std::string name;
+    int height, dpi;
+    unsigned style;
+    bool operator<(const Key& o) const {
+      return std::tie(name, height, dpi, style) < std::tie(o.name, o.height, o.dpi, o.style);
+    }
+  };
+  static std::map<Key, int> fitted;
+  const int designed = MulDiv(font.Height(), dpi, 96);
+  unsigned style = 0;
+  for (controls::TFontStyle s : {controls::fsBold, controls::fsItalic}) style = style * 2 + (font.Style().Contains(s) ? 1 : 0);
+  const Key key{font.Name(), font.Height(), dpi, style};
+  auto it = fitted.find(key);
+  if (it == fitted.end()) {
+    int height = designed;
+    const int magnitude = std::abs(font.Height());
+    if (font.Height() < 0 && magnitude > 0 && font.Name() == "MS Sans Serif") {
+      const int limit = MulDiv(143 * magnitude, dpi, 96 * 11);
+      const int floor = -std::max(1, std::abs(designed) * 4 / 5);
+      while (height < floor && ReferenceWidth(LogFontOf(font, height, dpi)) > limit) ++height;  // heights are negative
+    }
+    it = fitted.emplace(key, height).first;
+  }
+  const LOGFONTW lf = LogFontOf(font, it->second, dpi);
   return CreateFontIndirectW(&lf);
 }
 

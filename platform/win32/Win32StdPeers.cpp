@@ -184,14 +184,22 @@ class MemoPeer : public EditBase {
   explicit MemoPeer(TCustomMemo& c) : EditBase(c, StyleOf(c)), memo_(c) {}
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
     if (message == WM_GETDLGCODE) {
-      // Tab moves on unless the memo takes tabs; Return breaks the line unless the memo
-      // leaves it to the form's default button.
+      // The field takes every key but these: Tab moves on unless the memo takes tabs,
+      // Return presses the default button unless the memo takes returns, Escape presses the
+      // cancel button.
       result = DefSubclassProc(Handle(), message, wParam, lParam);
-      if (memo_.WantTabs()) result |= DLGC_WANTTAB;
-      else result &= ~DLGC_WANTTAB;
       const auto* msg = reinterpret_cast<const MSG*>(lParam);
-      if (!memo_.WantReturns() && msg && msg->message == WM_KEYDOWN && msg->wParam == 13)
-        result &= ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+      const bool key = msg && msg->message == WM_KEYDOWN;
+      if (key && msg->wParam == VK_TAB) {
+        if (memo_.WantTabs())
+          result |= DLGC_WANTTAB | DLGC_WANTMESSAGE;
+        else
+          result &= ~(DLGC_WANTTAB | DLGC_WANTMESSAGE);
+      } else if (key && ((msg->wParam == VK_RETURN && !memo_.WantReturns()) || msg->wParam == VK_ESCAPE)) {
+        result &= ~DLGC_WANTMESSAGE;
+      } else if (!memo_.WantTabs()) {
+        result &= ~DLGC_WANTTAB;
+      }
       return true;
     }
     return EditBase::Message(message, wParam, lParam, result);
@@ -342,8 +350,36 @@ class RadioPeer : public SyncedPeer {
       SendMessageW(Handle(), BM_SETCHECK, state, 0);
   }
   HBRUSH ControlColor(HDC dc) override { return StaticColours(radio_, dc); }
+  bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+    // The arrow keys move to the previous or next radio button of the same parent and check
+    // it, as in the system's dialogs (whose own handling stops at a group box).
+    if (message == WM_GETDLGCODE) {
+      result = DefSubclassProc(Handle(), message, wParam, lParam) | DLGC_WANTARROWS;
+      return true;
+    }
+    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT)) {
+      MoveToSibling(wParam == VK_DOWN || wParam == VK_RIGHT ? 1 : -1);
+      result = 0;
+      return true;
+    }
+    return SyncedPeer::Message(message, wParam, lParam, result);
+  }
 
  private:
+  void MoveToSibling(int step) {
+    TWinControl* parent = radio_.Parent();
+    if (!parent) return;
+    std::vector<TRadioButton*> radios;
+    for (TWinControl* c : parent->TabList())
+      if (auto* r = dynamic_cast<TRadioButton*>(c); r && r->Showing() && r->Enabled() && Of(r)) radios.push_back(r);
+    const auto at = std::find(radios.begin(), radios.end(), &radio_);
+    if (at == radios.end() || radios.size() < 2) return;
+    const auto n = static_cast<long>(radios.size());
+    const long next = ((at - radios.begin()) + step + n) % n;
+    HWND target = Of(radios[static_cast<size_t>(next)])->Handle();
+    SetFocus(target);
+    SendMessageW(target, BM_CLICK, 0, 0);
+  }
   TRadioButton& radio_;
 };
 

@@ -1,0 +1,325 @@
+// The Win32 backend binds controls to the system's windows: bounds, captions and state go
+// both ways; the dialog keys end a modal loop on the default and the cancel button; the
+// check list box ticks by mouse and space; radio menu items reach their handler and show
+// their mark; anchors follow a resize by the user; the tab order is the controls'; the
+// message box font, the standard icons and the text metric come from the system.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Win32Backend.h"
+#include "platform/win32/Win32FormPeer.h"
+#include "platform/win32/Win32Graphics.h"
+#include "platform/win32/Win32Text.h"
+
+#include <commctrl.h>
+
+namespace {
+
+using namespace controls;
+using win32backend::Win32Peer;
+
+HWND WindowOf(const TControl* c) {
+  Win32Peer* peer = Win32Peer::Of(c);
+  if (!peer || !peer->Handle()) throw std::runtime_error("no window for " + c->Name());
+  return peer->Handle();
+}
+
+std::string TextOf(HWND w) {
+  wchar_t buffer[512] = {};
+  GetWindowTextW(w, buffer, 512);
+  return win32backend::FromWide(buffer);
+}
+
+RECT BoundsInParent(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+template <class T>
+T* Make(TComponent* owner, TWinControl* parent, const char* name, int l, int t, int w, int h) {
+  auto* c = new T(owner);
+  c->SetName(name);
+  c->SetBounds(l, t, w, h);
+  c->SetParent(parent);
+  return c;
+}
+
+// Runs the queued messages, as the loop would between the user's actions.
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) win32backend::DispatchOne(&msg);
+}
+
+class Win32Binding : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win32backend::InstallWin32Backend();
+    InitControls();
+    form = new TForm(Application);
+    form->SetBorderStyle(bsSingle);
+    form->SetBorderIcons({biSystemMenu});
+    form->SetClientWidth(300);
+    form->SetClientHeight(200);
+    form->SetCaption("Item");
+    edit = Make<TEdit>(form, form, "edtTitle", 5, 20, 290, 21);
+    edit->OnChange = [this](components::TObject*) { log.push_back("change " + edit->Text()); };
+    ok = Make<TButton>(form, form, "bbnOk", 140, 170, 75, 25);
+    ok->SetCaption("&OK");
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    cancel = Make<TButton>(form, form, "bbnCancel", 220, 170, 75, 25);
+    cancel->SetCaption("Cancel");
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    backup = Make<TCheckBox>(form, form, "cbxBackup", 5, 48, 260, 17);
+    backup->SetCaption("Create backup files");
+    backup->OnClick = [this](components::TObject*) { log.push_back(backup->Checked() ? "backup on" : "backup off"); };
+  }
+  void TearDown() override { DoneControls(); }
+  int Scale(int v) const { return Win32Peer::Of(form)->Scale(v); }
+
+  TForm* form = nullptr;
+  TEdit* edit = nullptr;
+  TButton* ok = nullptr;
+  TButton* cancel = nullptr;
+  TCheckBox* backup = nullptr;
+  std::vector<std::string> log;
+};
+
+TEST_F(Win32Binding, WindowsTakeTheDesignedBoundsAndCaptionsAndFollowTheModel) {
+  form->Show();
+  HWND window = WindowOf(form);
+  EXPECT_EQ(TextOf(window), "Item");
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, Scale(300));
+  EXPECT_EQ(client.bottom, Scale(200));
+  EXPECT_FALSE(GetWindowLongPtrW(window, GWL_STYLE) & WS_THICKFRAME);  // a fixed frame
+
+  const RECT e = BoundsInParent(WindowOf(edit));
+  EXPECT_EQ(e.left, Scale(5));
+  EXPECT_EQ(e.top, Scale(20));
+  EXPECT_EQ(e.right - e.left, Scale(290));
+  EXPECT_EQ(TextOf(WindowOf(ok)), "&OK");
+
+  // Model to window, at once.
+  edit->SetText("Flat");
+  ok->SetEnabled(false);
+  backup->SetChecked(true);
+  EXPECT_EQ(TextOf(WindowOf(edit)), "Flat");
+  EXPECT_FALSE(IsWindowEnabled(WindowOf(ok)));
+  EXPECT_EQ(SendMessageW(WindowOf(backup), BM_GETCHECK, 0, 0), BST_CHECKED);
+  // Window to model, with the control's events: typed keys, then a click on the box.
+  log.clear();
+  SendMessageW(WindowOf(edit), EM_SETSEL, 0, -1);
+  for (wchar_t c : std::wstring(L"Hot")) SendMessageW(WindowOf(edit), WM_CHAR, c, 0);
+  EXPECT_EQ(edit->Text(), "Hot");
+  SendMessageW(WindowOf(backup), BM_CLICK, 0, 0);
+  EXPECT_FALSE(backup->Checked());
+  EXPECT_EQ(SendMessageW(WindowOf(backup), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(log, (std::vector<std::string>{"change H", "change Ho", "change Hot", "backup off"}));
+  // The caret of the typed text reaches the control.
+  Pump();
+  EXPECT_EQ(edit->SelStart(), 3);
+  // A control made after the window is shown gets its window.
+  auto* late = Make<TLabel>(form, form, "lblLate", 5, 5, 60, 13);
+  late->SetCaption("&Title");
+  EXPECT_TRUE(IsWindowVisible(WindowOf(late)));
+  EXPECT_EQ(TextOf(WindowOf(late)), "&Title");
+}
+
+TEST_F(Win32Binding, ModalLoopEndsOnTheDefaultAndTheCancelButton) {
+  struct Case {
+    WPARAM key;
+    TModalResult result;
+  };
+  for (const Case c : {Case{VK_RETURN, mrOk}, Case{VK_ESCAPE, mrCancel}}) {
+    form->OnShow = [&](components::TObject*) {
+      // The keys arrive once the modal loop runs, at the focused edit field.
+      HWND target = WindowOf(edit);
+      PostMessageW(target, WM_KEYDOWN, c.key, 1);
+      PostMessageW(target, WM_KEYUP, c.key, 0xC0000001);
+    };
+    EXPECT_EQ(form->ShowModal(), c.result) << c.key;
+    EXPECT_FALSE(IsWindowVisible(WindowOf(form)));
+  }
+}
+
+TEST_F(Win32Binding, AModalFormDisablesTheOtherWindowsWhileItIsShown) {
+  auto* owner = new TForm(Application);
+  owner->SetClientWidth(200);
+  owner->SetClientHeight(100);
+  owner->SetCaption("Owner");
+  owner->Show();
+  bool ownerEnabledMeanwhile = true;
+  form->OnShow = [&](components::TObject*) {
+    ownerEnabledMeanwhile = IsWindowEnabled(WindowOf(owner));
+    PostMessageW(WindowOf(form), WM_CLOSE, 0, 0);
+  };
+  EXPECT_EQ(form->ShowModal(), mrCancel);
+  EXPECT_FALSE(ownerEnabledMeanwhile);
+  EXPECT_TRUE(IsWindowEnabled(WindowOf(owner)));
+}
+
+TEST_F(Win32Binding, CheckListTicksByMouseAndSpaceAndKeysReachTheHandler) {
+  auto* list = Make<TCheckListBox>(form, form, "chklbxDelete", 5, 90, 260, 70);
+  for (const char* rule : {"Flat", "CharSet", "HotTrack"}) list->Items()->Add(rule);
+  list->SetChecked(0, true);
+  list->OnClickCheck = [&](components::TObject*) {
+    log.push_back("check row " + std::to_string(list->ItemIndex()) + (list->Checked(list->ItemIndex()) ? " on" : " off"));
+  };
+  list->OnKeyDown = [&](components::TObject*, Word& key, TShiftState) { log.push_back("key " + std::to_string(key)); };
+  form->Show();
+  HWND hlist = WindowOf(list);
+  EXPECT_EQ(SendMessageW(hlist, LB_GETCOUNT, 0, 0), 3);
+  // A click into the tick area of the second row.
+  RECT row;
+  SendMessageW(hlist, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
+  const LPARAM at = MAKELPARAM(row.left + Scale(6), (row.top + row.bottom) / 2);
+  SendMessageW(hlist, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(hlist, WM_LBUTTONUP, 0, at);
+  EXPECT_TRUE(list->Checked(1));
+  // Keys go through the loop's dispatch, as typed keys do.
+  SetFocus(hlist);
+  for (WPARAM k : {WPARAM(VK_SPACE), WPARAM(VK_INSERT), WPARAM(VK_RETURN), WPARAM(VK_DELETE)}) {
+    PostMessageW(hlist, WM_KEYDOWN, k, 1);
+    PostMessageW(hlist, WM_KEYUP, k, 0xC0000001);
+  }
+  Pump();
+  EXPECT_FALSE(list->Checked(1));
+  EXPECT_EQ(log, (std::vector<std::string>{"check row 1 on", "key 32", "check row 1 off", "key 45", "key 13", "key 46"}));
+}
+
+TEST_F(Win32Binding, RadioMenuItemsReachTheirHandlerAndShowTheirMark) {
+  auto* menu = new TMainMenu(form);
+  auto* language = new TMenuItem(form);
+  language->SetCaption("&Language");
+  menu->Items()->Add(language);
+  form->SetMenu(menu);
+  std::vector<std::string> clicked;
+  for (const char* name : {"English", "Deutsch"}) {
+    auto* item = new TMenuItem(form);
+    item->SetCaption(name);
+    item->SetRadioItem(true);
+    item->OnClick = [&clicked, item](components::TObject*) {
+      clicked.push_back(item->Caption());
+      item->SetChecked(true);
+    };
+    language->Add(item);
+  }
+  form->Show();
+  HWND window = WindowOf(form);
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.bottom, Scale(200));  // the bar lies outside the client area
+  HMENU sub = GetSubMenu(GetMenu(window), 0);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(GetMenuItemCount(sub), 2);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetMenuItemID(sub, 1), 0), 0);
+  EXPECT_EQ(clicked, (std::vector<std::string>{"Deutsch"}));
+  // The menu was built again with the mark on the chosen item, drawn as a radio mark.
+  sub = GetSubMenu(GetMenu(window), 0);
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE | MIIM_STATE;
+  ASSERT_TRUE(GetMenuItemInfoW(sub, 1, TRUE, &info));
+  EXPECT_TRUE(info.fState & MFS_CHECKED);
+  EXPECT_TRUE(info.fType & MFT_RADIOCHECK);
+  ASSERT_TRUE(GetMenuItemInfoW(sub, 0, TRUE, &info));
+  EXPECT_FALSE(info.fState & MFS_CHECKED);
+}
+
+TEST_F(Win32Binding, AnchoredControlsFollowTheUsersResize) {
+  form->SetBorderStyle(bsSizeable);
+  ok->SetAnchors({akRight, akBottom});
+  edit->SetAnchors({akLeft, akTop, akRight});
+  form->Loaded();  // as at the end of reading a form file: the designed size is taken
+  form->Show();
+  HWND window = WindowOf(form);
+  RECT frame;
+  GetWindowRect(window, &frame);
+  // The user drags the frame 100 pixels wider and 50 higher.
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + Scale(100), frame.bottom - frame.top + Scale(50),
+               SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(form->ClientWidth(), 400);
+  EXPECT_EQ(form->ClientHeight(), 250);
+  EXPECT_EQ(ok->Left(), 240);
+  EXPECT_EQ(ok->Top(), 220);
+  EXPECT_EQ(edit->Width(), 390);
+  const RECT b = BoundsInParent(WindowOf(ok));
+  EXPECT_EQ(b.left, Scale(240));
+  EXPECT_EQ(b.top, Scale(220));
+  // Never below the designed size.
+  SetWindowPos(window, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(form->ClientWidth(), 300);
+  EXPECT_EQ(form->ClientHeight(), 200);
+  GetClientRect(window, &frame);
+  EXPECT_EQ(frame.right, Scale(300));
+  MINMAXINFO limits{};
+  SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  RECT designed{0, 0, Scale(300), Scale(200)};
+  AdjustWindowRectEx(&designed, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  EXPECT_EQ(limits.ptMinTrackSize.x, designed.right - designed.left);
+}
+
+TEST_F(Win32Binding, TabOrderIsTheControlsOrder) {
+  // Made in the order edit, ok, cancel, backup; the tab order puts the box second.
+  backup->SetTabOrder(1);
+  form->Show();
+  HWND window = WindowOf(form);
+  std::vector<std::string> order;
+  HWND at = WindowOf(edit);
+  for (int i = 0; i < 4; ++i) {
+    order.push_back(Win32Peer::OfWindow(at)->Control().Name());
+    at = GetNextDlgTabItem(window, at, FALSE);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"edtTitle", "cbxBackup", "bbnOk", "bbnCancel"}));
+}
+
+TEST(Win32System, MessageBoxFontIconsAndTextMetricComeFromTheSystem) {
+  win32backend::Win32Backend backend;
+  TFont font;
+  ASSERT_TRUE(backend.MessageBoxFont(font));
+  EXPECT_FALSE(font.Name().empty());
+  EXPECT_NE(font.Height(), 0);
+  // The standard icons as .ico files the image control shows again.
+  for (int id : {32513, 32514, 32515, 32516}) {
+    const std::string ico = backend.StandardIcon(id);
+    ASSERT_GT(ico.size(), 22u) << id;
+    int w = 0, h = 0;
+    HICON icon = win32backend::IconFromIco(ico, &w, &h);
+    EXPECT_NE(icon, nullptr) << id;
+    EXPECT_EQ(w, GetSystemMetrics(SM_CXICON)) << id;
+    if (icon) DestroyIcon(icon);
+  }
+  EXPECT_EQ(backend.StandardIcon(1), "");
+  // Real metrics: a proportional face, lines stacked, words broken to a width.
+  const TSize wide = backend.MeasureText(font, "WWWW", 0, {});
+  const TSize narrow = backend.MeasureText(font, "iiii", 0, {});
+  EXPECT_GT(wide.cx, narrow.cx);
+  const TSize two = backend.MeasureText(font, "WWWW\r\nii", 0, {});
+  EXPECT_EQ(two.cx, wide.cx);
+  EXPECT_EQ(two.cy, 2 * wide.cy);
+  const TSize broken = backend.MeasureText(font, "WWWW WWWW WWWW", wide.cx + 4, {TTextFlag::WordBreak});
+  EXPECT_LE(broken.cx, wide.cx + 4);
+  EXPECT_EQ(broken.cy, 3 * wide.cy);
+}
+
+TEST(Win32Text, TextsCrossInTheCodePageAndPathsInUtf8) {
+  EXPECT_EQ(win32backend::ToWide("Gr\xFC\xDF"), L"Gr\u00FC\u00DF");  // the ANSI page 1252
+  EXPECT_EQ(win32backend::FromWide(L"Gr\u00FC\u00DF"), "Gr\xFC\xDF");
+  EXPECT_EQ(win32backend::LinesToWide("a\nb\rc\r\nd"), L"a\r\nb\r\nc\r\nd");
+  EXPECT_EQ(win32backend::PathToWide("C:\\F\xC3\xBC"), L"C:\\F\u00FC");
+  EXPECT_EQ(win32backend::PathFromWide(L"C:\\F\u00FC"), "C:\\F\xC3\xBC");
+  EXPECT_EQ(win32backend::WithoutAccel("&Save && close"), L"Save & close");
+}
+
+}  // namespace
