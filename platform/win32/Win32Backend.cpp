@@ -224,7 +224,9 @@ std::string Win32Backend::ChooseFolder(controls::TCustomForm* owner, const std::
                                        const std::string& initialDir) {
   Win32Peer* peer = owner ? Win32Peer::Of(owner) : nullptr;
   const std::wstring caption = ToWide(title);
-  const std::wstring start = PathToWide(initialDir);
+  // The folder to open in, without a trailing separator (but a drive's root keeps it).
+  std::wstring start = PathToWide(initialDir);
+  while (start.size() > 3 && (start.back() == L'\\' || start.back() == L'/')) start.pop_back();
   BROWSEINFOW info{};
   info.hwndOwner = peer ? peer->Handle() : ActiveOwner();
   info.lpszTitle = caption.c_str();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # formwright.exe as a user meets it, under Wine on a virtual X display, driven by keys alone:
-# Add..., a title, a property and two replacement lines typed key by key, OK; Convert on a
+# Browse... opens the shell's folder dialog and Escape cancels it; Add..., a title, a property and two replacement lines typed key by key, OK; Convert on a
 # folder of the example forms and the summary read; the language switched to German and the
 # rule editor opened in it; then File > Exit by the menu keys. The settings file written on the way out must
 # hold the typed rule, and the forms must have been converted. Screenshots of each step go
@@ -83,6 +83,13 @@ main=$(wait_window Formwright)
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 sleep 1
 shot main
+keys alt+b                                   # Browse...: the shell's folder dialog
+chooser=$(wait_window "Browse [Ff]or Folder")
+shot folder-chooser
+xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+keys Escape                                  # cancelled: the folder stays
+wait_gone "Browse [Ff]or Folder"
+xdotool windowfocus --sync "$main" 2>/dev/null || true
 keys alt+a                                   # Add... (its underlined letter)
 editor=$(wait_window "Add new item")
 xdotool windowfocus --sync "$editor" 2>/dev/null || true
