@@ -6,11 +6,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <string>
 
 #include "cli/FormFile.h"
+#ifdef _WIN32
+#include "platform/rtl/OsWin32.h"
+#endif
 
 namespace cli {
 
@@ -28,7 +32,18 @@ inline void SetUpCommandLine(CLI::App& app) {
 
 inline int RunCommandLine(CLI::App& app, Action& action, int argc, char** argv) {
   try {
+#ifdef _WIN32
+    // The narrow argv is in the ANSI code page; the wide command line holds every name.
+    (void)argc;
+    (void)argv;
+    rtl::win32::InitConsole();
+    std::vector<std::string> arguments = rtl::win32::CommandLineArguments();
+    if (!arguments.empty()) arguments.erase(arguments.begin());
+    std::reverse(arguments.begin(), arguments.end());
+    app.parse(arguments);
+#else
     app.parse(argc, argv);
+#endif
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {

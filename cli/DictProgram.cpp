@@ -1,6 +1,10 @@
 #include "cli/DictProgram.h"
 
+#ifdef _WIN32
+#include "platform/rtl/OsWin32.h"
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <iostream>
@@ -12,6 +16,14 @@
 namespace cli {
 
 int RunDictProgram(const std::vector<std::string>& arguments) {
+#ifdef _WIN32
+  // No exec on Windows: the dictionary program runs as a child and its exit code is ours.
+  const std::string program = rtl::ExecutableFolder() + kDictProgramName + ".exe";
+  std::cout.flush();
+  const int code = rtl::win32::RunProgram(program, arguments);
+  if (code >= 0) return code;
+  const int error = errno;
+#else
   const std::string program = rtl::ExecutableFolder() + kDictProgramName;
   std::vector<char*> argv;
   std::string name = program;
@@ -21,6 +33,7 @@ int RunDictProgram(const std::vector<std::string>& arguments) {
   std::cout.flush();
   ::execv(program.c_str(), argv.data());
   const int error = errno;
+#endif
   ReportError(std::cerr, "formwright-cli dict",
               "cannot start " + program + ": " + std::generic_category().message(error));
   return kExitFailure;

@@ -12,6 +12,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StagedFile.h"
+#ifdef _WIN32
+#include "platform/rtl/OsWin32.h"
+#endif
 
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Streams.h"
@@ -67,7 +70,11 @@ std::string SystemReason(int error) {
 // A device or a pipe named as the output, written where it is; its own errors keep the
 // system's reason.
 void WriteFile(const std::string& fileName, std::string_view bytes) {
+#ifdef _WIN32
+  const int fd = rtl::win32::Open(fileName, O_WRONLY | O_CREAT | O_TRUNC);
+#else
   const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+#endif
   if (fd < 0) throw EOutputError(fileName, "cannot write: " + SystemReason(errno));
   if (const int error = rtl::WriteAll(fd, bytes)) {
     ::close(fd);
@@ -95,7 +102,11 @@ void WriteOutput(const std::string& fileName, std::string_view bytes, std::ostre
   // A regular file (or a new one) is replaced by a staged write, so a failed write (a full
   // disk) leaves the old output as it was; a device or a pipe is written where it is.
   struct stat st {};
+#ifdef _WIN32
+  if (rtl::win32::Stat(fileName, st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+#else
   if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+#endif
     WriteFile(fileName, bytes);
     return;
   }

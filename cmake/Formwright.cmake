@@ -46,8 +46,22 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fw_check_layers)
 # fw_test(<target> SOURCES ... [DEPS ...])
 # A GoogleTest program discovered by CTest; tests get their fixture folder from
 # the build, never from the current folder.
+# On Windows, a source in FW_POSIX_ONLY_TESTS (set by tests/CMakeLists.txt, with the reason in
+# FW_POSIX_ONLY_REASON_<file>) is left out and stands in CTest as one skipped test that says why.
 function(fw_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  if(WIN32)
+    foreach(source IN LISTS ARG_SOURCES)
+      if(source IN_LIST FW_POSIX_ONLY_TESTS)
+        list(REMOVE_ITEM ARG_SOURCES ${source})
+        get_filename_component(stem ${source} NAME_WE)
+        add_test(NAME ${target}.${stem}.SkippedOnWindows
+          COMMAND ${CMAKE_COMMAND} -E echo "Skipped under Windows: ${FW_POSIX_ONLY_REASON_${source}}")
+        set_tests_properties(${target}.${stem}.SkippedOnWindows PROPERTIES
+          PASS_REGULAR_EXPRESSION "^$" FAIL_REGULAR_EXPRESSION "^$" SKIP_REGULAR_EXPRESSION "Skipped under Windows")
+      endif()
+    endforeach()
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE formwright_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
@@ -66,3 +80,8 @@ function(fw_install_program target)
     file(CREATE_LINK \"../${FORMWRIGHT_PROGRAM_DIR}/${target}\" \"${bindir}/${target}\" SYMBOLIC)
     message(STATUS \"Installing: ${bindir}/${target} -> ../${FORMWRIGHT_PROGRAM_DIR}/${target}\")")
 endfunction()
+
+# The Windows build's static libzip names zlib's target without looking for it.
+if(WIN32)
+  find_package(ZLIB REQUIRED)
+endif()

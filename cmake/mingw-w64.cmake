@@ -37,21 +37,23 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# Header-only libraries (SimpleIni) installed into the prefix.
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${FORMWRIGHT_WINDOWS_DEPS}/include)
 # Static libraries only: no DLL of ours or of the compiler beside the programs.
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-# UTF-16 at the system: the wide-character API by default.
-set(CMAKE_CXX_FLAGS_INIT "-DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX")
+# UTF-16 at the system: the wide-character API by default; 64-bit file sizes.
+set(CMAKE_CXX_FLAGS_INIT "-DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_FILE_OFFSET_BITS=64")
 set(CMAKE_C_FLAGS_INIT "-DUNICODE -D_UNICODE")
 
-# The test programs run under Wine. The loader is not on PATH in Debian's package.
+# pkg-config looks at the target's libraries only.
+set(ENV{PKG_CONFIG_LIBDIR} ${FORMWRIGHT_WINDOWS_DEPS}/lib/pkgconfig:${FORMWRIGHT_WINDOWS_DEPS}/share/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+
+# The test programs and the build's own tools run under Wine, through scripts/wine-run.sh
+# (its prefix: FORMWRIGHT_WINEPREFIX, else wine-prefix in the build folder).
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  find_program(FORMWRIGHT_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-  if(NOT FORMWRIGHT_WINE)
-    find_program(FORMWRIGHT_WINE NAMES wine64 wine)
-  endif()
-  if(FORMWRIGHT_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${FORMWRIGHT_WINE})
-  endif()
+  get_filename_component(_fw_source ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR env FORMWRIGHT_WINE_BUILD=${CMAKE_BINARY_DIR} ${_fw_source}/scripts/wine-run.sh)
 endif()

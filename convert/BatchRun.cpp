@@ -1,8 +1,12 @@
 #include "convert/BatchRun.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include "platform/rtl/OsWin32.h"
+#else
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -39,17 +43,28 @@ std::atomic<int> failThreadsFrom{-1};
 // Files per commit batch for this many threads: kCommitBatch, or fewer where the limit of
 // open files would be reached.
 size_t CommitBatchSize(int threads) {
+#ifdef _WIN32
+  // The C runtime's table of descriptors holds 2048.
+  const size_t perThread = (2048 - 64) / (kFilesPerForm * static_cast<size_t>(std::max(threads, 1)));
+  return std::clamp<size_t>(perThread, 1, kCommitBatch);
+#else
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kCommitBatch;
   const rlim_t spare = limit.rlim_cur > 64 ? limit.rlim_cur - 64 : 1;
   const rlim_t perThread = spare / (kFilesPerForm * static_cast<rlim_t>(std::max(threads, 1)));
   return static_cast<size_t>(std::clamp<rlim_t>(perThread, 1, kCommitBatch));
+#endif
 }
 
 std::uint64_t DefaultMemoryBudget() {
+#ifdef _WIN32
+  const std::uint64_t memory = rtl::win32::PhysicalMemory();
+  return memory ? memory / 2 : std::uint64_t{1} << 30;
+#else
   const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
   if (pages <= 0 || page <= 0) return std::uint64_t{1} << 30;
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) / 2;
+#endif
 }
 
 struct Pending {
@@ -204,9 +219,14 @@ class RealNames {
     const std::string folder = rtl::ExtractFilePath(resolved);
     auto it = folders_.find(folder);
     if (it == folders_.end()) {
+#ifdef _WIN32
+      const std::string real = rtl::win32::RealPath(folder.empty() ? "." : folder);
+      it = folders_.emplace(folder, real.empty() ? folder : real + "\\").first;
+#else
       char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
       it = folders_.emplace(folder, real ? std::string(real) + "/" : folder).first;
       std::free(real);
+#endif
     }
     return it->second + rtl::ExtractFileName(resolved);
   }
@@ -222,11 +242,18 @@ class RealNames {
 // for a file that is no link.
 std::vector<std::string> TouchedNames(RealNames& real, const std::string& file, bool backup) {
   struct stat st {};
+#ifdef _WIN32
+  const bool found = rtl::win32::Stat(file, st) == 0;
+  const bool link = found && rtl::win32::IsLink(file);
+#else
   const bool found = ::lstat(file.c_str(), &st) == 0;
   const bool link = found && S_ISLNK(st.st_mode);
+#endif
   std::vector<std::string> names{link ? real.Of(file) : real.InFolder(file)};
   if (backup) names.push_back(real.InFolder(BackupFileName(file)));
+#ifndef _WIN32
   if (link && ::stat(file.c_str(), &st) != 0) return names;
+#endif
   if (found && S_ISREG(st.st_mode))
     names.push_back("inode:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
   return names;
@@ -510,7 +537,12 @@ std::vector<std::string> UniqueFiles(const std::vector<std::string>& files) {
   std::vector<std::string> unique;
   for (const auto& f : files) {
     struct stat st {};
-    const bool known = ::stat(f.c_str(), &st) == 0 ? !seenIds.insert({st.st_dev, st.st_ino}).second
+#ifdef _WIN32
+    const bool found = rtl::win32::Stat(f, st) == 0;
+#else
+    const bool found = ::stat(f.c_str(), &st) == 0;
+#endif
+    const bool known = found ? !seenIds.insert({st.st_dev, st.st_ino}).second
                                                    : !seenNames.insert(f).second;
     if (!known) unique.push_back(f);
   }

@@ -1,10 +1,20 @@
 #include "convert/FormFiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+// Names of the program that the system's header makes macros of.
+#undef DeleteFile
+#undef ReplaceFile
+
+#include "platform/rtl/OsWin32.h"
+#else
+#include <dirent.h>
+#include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <optional>
@@ -44,6 +54,12 @@ struct OpenedForm {
 };
 
 int OpenForReading(const std::string& fileName, bool& isLink) {
+#ifdef _WIN32
+  int fd = rtl::win32::Open(fileName, O_RDONLY, true);
+  isLink = fd < 0 && errno == ELOOP;
+  if (isLink) fd = rtl::win32::Open(fileName, O_RDONLY);
+  return fd;
+#else
   // Not blocking: a pipe or a device that the mask matches ("*.*") would otherwise wait.
   constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   // Without following links first: most names are no link, and the open tells which are.
@@ -51,6 +67,7 @@ int OpenForReading(const std::string& fileName, bool& isLink) {
   isLink = fd < 0 && errno == ELOOP;
   if (isLink) fd = ::open(fileName.c_str(), kFlags);
   return fd;
+#endif
 }
 
 // Renaming a new file over an old one would get around a read-only file, which the
@@ -64,6 +81,20 @@ void CheckWritable(const std::string& fileName, const struct stat& st) {
 // name (the lock then holds the old one, which no longer is the form).
 bool Lock(const std::string& fileName, OpenedForm& form, const TPrepareContext& context) {
   const int fd = form.file.Fd();
+#ifdef _WIN32
+  if (const int error = rtl::win32::Lock(fd, false); error != 0) {
+    if (error == EWOULDBLOCK) {
+      if (context.beforeWaiting) context.beforeWaiting();
+      if (context.waiting) context.waiting(fileName);
+      if (const int waited = rtl::win32::Lock(fd, true); waited != 0) RaiseOpen(fileName, waited);
+      if (rtl::win32::FStat(fd, form.st) != 0) RaiseOpen(fileName, errno);
+    } else if (error != ENOLCK) {
+      RaiseOpen(fileName, error);
+    }
+  }
+  struct stat now {};
+  return rtl::win32::Stat(fileName, now) == 0 && now.st_dev == form.st.st_dev && now.st_ino == form.st.st_ino;
+#else
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
       if (context.beforeWaiting) context.beforeWaiting();
@@ -83,6 +114,7 @@ bool Lock(const std::string& fileName, OpenedForm& form, const TPrepareContext& 
   // Between the open and the lock another run may have put its new form at the name.
   struct stat now {};
   return ::stat(fileName.c_str(), &now) == 0 && now.st_dev == form.st.st_dev && now.st_ino == form.st.st_ino;
+#endif
 }
 
 bool ReadAll(int fd, std::string& bytes, off_t size) {
@@ -115,11 +147,19 @@ OpenedForm OpenForm(const std::string& fileName, const TPrepareContext& context,
       const int error = errno;
       struct stat st {};
       // A read-only form says so, also when it cannot be read either.
+#ifdef _WIN32
+      if (writable && rtl::win32::Stat(fileName, st) == 0) CheckWritable(fileName, st);
+#else
       if (writable && ::stat(fileName.c_str(), &st) == 0) CheckWritable(fileName, st);
+#endif
       RaiseOpen(fileName, error);
     }
     form.file = TFormLock(fd);
+#ifdef _WIN32
+    if (rtl::win32::FStat(fd, form.st) != 0) RaiseOpen(fileName, errno);
+#else
     if (::fstat(fd, &form.st) != 0) RaiseOpen(fileName, errno);
+#endif
     if (S_ISDIR(form.st.st_mode)) RaiseOpen(fileName, EISDIR);
     if (!S_ISREG(form.st.st_mode))
       throw rtl::EFOpenError(rtl::Format("Cannot open file \"%s\". %s", {fileName, "Not a regular file"}));
@@ -134,15 +174,23 @@ OpenedForm OpenForm(const std::string& fileName, const TPrepareContext& context,
 bool SameFolder(const std::string& a, const std::string& b) {
   const std::string fa = rtl::ExtractFilePath(a), fb = rtl::ExtractFilePath(b);
   if (fa == fb) return true;
+#ifdef _WIN32
+  return rtl::win32::SameFile(fa.empty() ? "." : fa, fb.empty() ? "." : fb);
+#else
   struct stat sa {
   }, sb{};
   return ::stat(fa.empty() ? "." : fa.c_str(), &sa) == 0 && ::stat(fb.empty() ? "." : fb.c_str(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
 }
 
 std::optional<struct stat> LstatOf(const std::string& name) {
   struct stat st {};
+#ifdef _WIN32
+  if (rtl::win32::LStat(name, st) != 0) return std::nullopt;
+#else
   if (::lstat(name.c_str(), &st) != 0) return std::nullopt;
+#endif
   return st;
 }
 
@@ -170,9 +218,9 @@ BackupName BackupRelation(const std::string& fileName, const std::string& backup
 // A form with more than one name would be replaced under one of them only, and its other
 // names would keep the old content: such a form is refused. Its own backup name is no
 // other name (a run that stopped between putting the backup and the form in place).
-nlink_t OtherNames(const std::string& fileName, const struct stat& st) {
+long OtherNames(const std::string& fileName, const struct stat& st) {
   if (st.st_nlink <= 1 || !S_ISREG(st.st_mode)) return 0;
-  nlink_t others = st.st_nlink - 1;
+  long others = st.st_nlink - 1;
   const std::string backupName = BackupFileName(fileName);
   if (BackupRelation(fileName, backupName, st, LstatOf(backupName)) == BackupName::AnotherNameOfTheFile) --others;
   return others;
@@ -184,6 +232,24 @@ nlink_t OtherNames(const std::string& fileName, const struct stat& st) {
 // held the form (found by another run at the same time, too late to be cleared at its start).
 int RemoveStagedNamesOf(const std::string& fileName, const struct stat& st) {
   const std::string folder = rtl::ExtractFilePath(fileName);
+#ifdef _WIN32
+  WIN32_FIND_DATAW data{};
+  const std::string base = folder.empty() ? std::string(".\\") : folder;
+  HANDLE find = ::FindFirstFileExW(rtl::win32::SystemPath(base + "*").c_str(), FindExInfoBasic, &data,
+                                   FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  int removed = 0;
+  do {
+    const std::string name = rtl::win32::Utf8(data.cFileName);
+    if (!rtl::IsStagingFileName(name) || (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    struct stat there {};
+    if (rtl::win32::LStat(base + name, there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino &&
+        rtl::win32::SameFile(base + name, fileName) && ::DeleteFileW(rtl::win32::SystemPath(base + name).c_str()))
+      ++removed;
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  return removed;
+#else
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return 0;
   int removed = 0;
@@ -196,13 +262,18 @@ int RemoveStagedNamesOf(const std::string& fileName, const struct stat& st) {
   }
   ::closedir(dir);
   return removed;
+#endif
 }
 
 // `locked`: the form's lock is held, so names that runs killed while staging it left are
 // no other names: they are removed and the form's names counted again.
 void CheckLinks(const std::string& fileName, struct stat& st, const TFormLock& file, bool locked) {
   if (OtherNames(fileName, st) == 0) return;
+#ifdef _WIN32
+  if (locked && RemoveStagedNamesOf(fileName, st) > 0 && rtl::win32::FStat(file.Fd(), st) == 0 &&
+#else
   if (locked && RemoveStagedNamesOf(fileName, st) > 0 && ::fstat(file.Fd(), &st) == 0 &&
+#endif
       OtherNames(fileName, st) == 0)
     return;
   RaiseCreate(fileName, "It has " + std::to_string(st.st_nlink) + " hard links; converting it would break them");
@@ -306,6 +377,11 @@ void TPreparedConvert::CommitBackup(rtl::TFolderSync& folders) {
 
 void TPreparedConvert::CommitForm(rtl::TFolderSync& folders) {
   if (!form) return;
+#ifdef _WIN32
+  // Windows renames over no file that is open, the form's own lock included: the lock goes
+  // first. A run that opens the form in between makes the rename fail, which is reported.
+  lock = TFormLock();
+#endif
   form->Commit();
   folders.Add(form->Folder());
 }

@@ -7,6 +7,9 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Program.h"
+#ifdef _WIN32
+#include "platform/rtl/OsWin32.h"
+#endif
 
 rtl::TStringList* LoggedLines = nullptr;
 
@@ -39,7 +42,11 @@ struct FileCloser {
 
 void WriteDebugLog(const std::vector<std::string>& lines) {
   const std::string name = DebugLogFileName();
+#ifdef _WIN32
+  std::unique_ptr<std::FILE, FileCloser> file(rtl::win32::OpenStdioFile(name, "ab"));
+#else
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "ab"));
+#endif
   if (!file) throw rtl::EFOpenError("Cannot open file \"" + name + "\". " + std::strerror(errno));
   for (const std::string& line : lines) {
     const std::string bytes = line + "\r\n";

@@ -5,7 +5,9 @@
 #include "localiser/PoFormat.h"
 
 #include <gettext-po.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,6 +20,9 @@
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryErrors.h"
 #include "localiser/DictionaryFiles.h"
+#ifdef _WIN32
+#include "platform/rtl/OsWin32.h"
+#endif
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
@@ -100,7 +105,11 @@ std::string TrimLineEnd(std::string s) {
 std::string Now() {
   std::time_t t = std::time(nullptr);
   std::tm tm{};
+#ifdef _WIN32
+  gmtime_s(&tm, &t);
+#else
   gmtime_r(&t, &tm);
+#endif
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M+0000", &tm);
   return buf;
@@ -140,20 +149,27 @@ void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std
   }
   // The library writes to a name; it writes a temporary file, whose bytes then replace
   // the file as every export does.
+#ifdef _WIN32
+  std::string name;
+  if (const int error = rtl::win32::CreateTempFile("formwright-po-", ".po", name); error != 0)
+    throw rtl::EFCreateError(std::string("Cannot create a temporary file. ") + std::strerror(error));
+  const char* temp = name.c_str();
+#else
   char temp[] = "/tmp/formwright-po-XXXXXX";
   const int fd = mkstemp(temp);
   if (fd == -1) throw rtl::EFCreateError(std::string("Cannot create a temporary file. ") + std::strerror(errno));
   ::close(fd);
+#endif
   std::string bytes;
   try {
     po_file_write(po.file, temp, &kHandler);
     RaiseCollected();
     if (!rtl::ReadFileBytes(temp, bytes)) throw rtl::EReadError(std::string("Cannot read ") + temp);
   } catch (...) {
-    ::unlink(temp);
+    rtl::DeleteFile(temp);
     throw;
   }
-  ::unlink(temp);
+  rtl::DeleteFile(temp);
   WriteFileWithBackup(FileName, bytes);
 }
 

@@ -1,8 +1,10 @@
 #include "platform/rtl/CodePage.h"
 
+#ifndef _WIN32
 #include <iconv.h>
 #include <locale.h>
 #include <wctype.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -13,6 +15,12 @@
 #include <vector>
 
 namespace rtl {
+
+#ifdef _WIN32
+// CodePageWin32.cpp: a page's tables from the system, and the system's ANSI page.
+std::optional<CodePageTables> BuildCodePageTablesWin32(int number);
+int SystemAnsiCodePageWin32();
+#endif
 
 namespace {
 
@@ -31,6 +39,7 @@ void fill1252Case(CodePageTables& t) {
   pair(0x9F, 0xFF);
 }
 
+#ifndef _WIN32
 // Letter case from Unicode's simple case mapping, kept where both letters are in the page.
 bool deriveCase(CodePageTables& t) {
   const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -86,6 +95,11 @@ std::optional<CodePageTables> build(int number) {
   }
   return t;
 }
+#else
+std::optional<CodePageTables> build(int number) {
+  return BuildCodePageTablesWin32(number);
+}
+#endif
 
 std::mutex gMutex;
 std::atomic<const CodePageTables*> gActive{nullptr};
@@ -103,10 +117,15 @@ const CodePageTables* install(CodePageTables t) {
 
 int pageFromEnvironment() {
   const char* env = std::getenv("FORMWRIGHT_CODEPAGE");
-  if (!env || !*env) return 1252;
+#ifdef _WIN32
+  const int fallback = SystemAnsiCodePageWin32();  // the system's, as its own programs use
+#else
+  const int fallback = 1252;
+#endif
+  if (!env || !*env) return fallback;
   char* end = nullptr;
   const long n = std::strtol(env, &end, 10);
-  return (*end == '\0' && n > 0 && n < 100000) ? static_cast<int>(n) : 1252;
+  return (*end == '\0' && n > 0 && n < 100000) ? static_cast<int>(n) : fallback;
 }
 
 void appendUtf8(std::string& out, char32_t c) {

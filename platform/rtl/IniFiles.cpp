@@ -4,7 +4,9 @@
 #include "platform/rtl/IniFiles.h"
 
 #include <SimpleIni.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <list>
@@ -66,7 +68,11 @@ void TIniFile::Refresh() {
   // A missing or unreadable file reads as an empty store.
   const bool read = ReadFileBytes(fileName_, bytes);
   if (!read) bytes.clear();
+#ifdef _WIN32
+  store_->unreadable = !read && (FileExists(fileName_) || DirectoryExists(fileName_));
+#else
   store_->unreadable = !read && ::access(fileName_.c_str(), F_OK) == 0;
+#endif
   if (store_->loaded && bytes == store_->bytes) return;
   store_->ini.Reset();
   store_->ini.SetSpaces(false);
@@ -78,6 +84,14 @@ void TIniFile::Refresh() {
 void TIniFile::Save() {
   std::string text;
   store_->ini.Save(text, false);
+#ifdef _WIN32
+  // SimpleIni ends its lines with CR LF on Windows: back to LF, as below expects.
+  std::string lf;
+  lf.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+  text = std::move(lf);
+#endif
   // CR LF line ends, and one empty line between sections where SimpleIni puts two.
   std::string crlf;
   crlf.reserve(text.size() + text.size() / 16);

@@ -111,6 +111,9 @@ class TStagedFile {
   std::string temp_;    // the staging file; empty when there is nothing to put in place
   int fd_ = -1;         // the staging file, open until it is flushed
   bool committed_ = false;
+#ifdef _WIN32
+  bool readOnlyAfterCommit_ = false;  // the mode asked for the read-only attribute
+#endif
 };
 
 // Folders whose entries have changed, each flushed once.

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <stdlib.h>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -181,12 +182,19 @@ bool sameBits(long double a, long double b) {
 // from_chars reports denormal results as out of range; the C locale's strtold gives their value.
 template <class F>
 F underflow(const std::string& text, bool negative) {
+#ifdef _WIN32
+  // The MinGW runtime's own strto* read in the C locale, which this program never leaves.
+  if constexpr (std::is_same_v<F, long double>) return std::strtold(text.c_str(), nullptr);
+  if constexpr (std::is_same_v<F, double>) return std::strtod(text.c_str(), nullptr);
+  if constexpr (std::is_same_v<F, float>) return std::strtof(text.c_str(), nullptr);
+#else
   static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
   if (cLocale != nullptr) {
     if constexpr (std::is_same_v<F, long double>) return strtold_l(text.c_str(), nullptr, cLocale);
     if constexpr (std::is_same_v<F, double>) return strtod_l(text.c_str(), nullptr, cLocale);
     if constexpr (std::is_same_v<F, float>) return strtof_l(text.c_str(), nullptr, cLocale);
   }
+#endif
   return negative ? -F(0) : F(0);
 }
 
@@ -195,6 +203,18 @@ std::optional<F> parseNearest(std::string_view text) {
   Decimal d;
   if (!parseDecimal(text, d)) return std::nullopt;
   std::string clean(text.substr(text[0] == '+' ? 1 : 0));
+#ifdef _WIN32
+  // MinGW's from_chars reads a long double as a double, widened: the runtime's own strtold
+  // reads all 64 bits of the significand (the text was checked to be a decimal above).
+  if constexpr (std::is_same_v<F, long double>) {
+    errno = 0;
+    char* end = nullptr;
+    const long double x = std::strtold(clean.c_str(), &end);
+    if (end != clean.c_str() + clean.size()) return std::nullopt;
+    if (errno == ERANGE && std::isinf(x)) return std::nullopt;
+    return x;
+  }
+#endif
   F v{};
   auto r = std::from_chars(clean.data(), clean.data() + clean.size(), v);
   if (r.ptr != clean.data() + clean.size()) return std::nullopt;

@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "platform/rtl/Exceptions.h"
+#ifdef _WIN32
+#include "platform/rtl/OsWin32.h"
+#endif
 
 namespace streaming {
 
@@ -127,10 +130,18 @@ std::int64_t TReadOnlyMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin
 
 TFileStream::TFileStream(const std::string& fileName, Mode mode) : fileName_(fileName) {
   if (mode == Mode::fmCreate) {
+#ifdef _WIN32
+    fd_ = rtl::win32::Open(fileName, O_WRONLY | O_CREAT | O_TRUNC);
+#else
     fd_ = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+#endif
     if (fd_ < 0) throw rtl::EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
   } else {
+#ifdef _WIN32
+    fd_ = rtl::win32::Open(fileName, mode == Mode::fmOpenRead ? O_RDONLY : O_RDWR);
+#else
     fd_ = ::open(fileName.c_str(), (mode == Mode::fmOpenRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+#endif
     // A folder opens fine on Linux but reads fail later; refuse it here as the file system of forms would.
     struct stat st {};
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {

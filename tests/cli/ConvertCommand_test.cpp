@@ -14,10 +14,23 @@
 #include "platform/streaming/ObjectText.h"
 #include "tests/cli/CommandCalls.h"
 #include "tests/support/TestSupport.h"
+#ifdef _WIN32
+#include "platform/rtl/OsWin32.h"
+#endif
 
 using namespace cli;
 
 namespace {
+
+// The C runtime's stat has no file number on Windows; the runtime layer's has.
+int StatOf(const std::string& path, struct stat& st) {
+#ifdef _WIN32
+  return rtl::win32::Stat(path, st);
+#else
+  return ::stat(path.c_str(), &st);
+#endif
+}
+
 
 namespace fs = std::filesystem;
 
@@ -175,7 +188,7 @@ TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
   const std::string form = root + "/sub/A.dfm", backup = root + "/sub/A.~df";
   const auto inode = fs::status(form).permissions();
   struct stat before {};
-  ASSERT_EQ(::stat(form.c_str(), &before), 0);
+  ASSERT_EQ(StatOf(form, before), 0);
   const std::string converted = fwtest::readFile(form);
 
   // A second run with the same rules changes nothing: no write, and the first backup stays.
@@ -186,7 +199,7 @@ TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
             "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Unchanged files: 1 (left "
             "alone)\n Binary forms: 1, text forms: 0\n");
   struct stat after {};
-  ASSERT_EQ(::stat(form.c_str(), &after), 0);
+  ASSERT_EQ(StatOf(form, after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(fwtest::readFile(backup), Form("A"));
   (void)inode;
@@ -198,7 +211,7 @@ TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
   EXPECT_EQ(again.out,
             "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Unchanged files: 1 "
             "(rewritten)\n Binary forms: 1, text forms: 0\n");
-  ASSERT_EQ(::stat(form.c_str(), &after), 0);
+  ASSERT_EQ(StatOf(form, after), 0);
   EXPECT_NE(after.st_ino, before.st_ino);
   EXPECT_EQ(fwtest::readFile(backup), converted);
 }
@@ -494,6 +507,9 @@ namespace {
 // file's message, the list of changed files and the diff's headers show them quoted; a
 // NUL-parted list gives them as they are.
 TEST_F(ConvertCommand, NamesWithControlCharactersAreQuotedInEveryLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows refuses control characters in file names";
+#endif
   const std::string bad = t.write("tree/bad\nshadow: converted.dfm", "no form");
   const std::string good = t.write("tree/tab\there.dfm", Form("A"));
   const std::string root = t.file("tree");

@@ -1,9 +1,13 @@
 #include "tests/support/TestSupport.h"
 
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +80,14 @@ void writeFile(const fs::path& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+#ifdef _WIN32
+// Windows has no user to drop to from a test: the permission checks are the POSIX build's.
+bool runningAsRoot() { return false; }
+
+UnprivilegedRun RunUnprivileged(const fs::path&, const std::function<void()>&) {
+  return UnprivilegedRun::NoUser;
+}
+#else
 bool runningAsRoot() { return ::geteuid() == 0; }
 
 UnprivilegedRun RunUnprivileged(const fs::path& work, const std::function<void()>& check) {
@@ -106,5 +118,7 @@ UnprivilegedRun RunUnprivileged(const fs::path& work, const std::function<void()
   if (WEXITSTATUS(status) == kNoUser) return UnprivilegedRun::NoUser;
   return WEXITSTATUS(status) == 0 ? UnprivilegedRun::Passed : UnprivilegedRun::Failed;
 }
+
+#endif
 
 }  // namespace fwtest

@@ -10,6 +10,18 @@
 #include <string>
 #include <string_view>
 
+#ifdef _WIN32
+#include <cstdlib>
+// The POSIX calls the tests set the environment with.
+inline int setenv(const char* name, const char* value, int overwrite) {
+  if (!overwrite && std::getenv(name)) return 0;
+  return ::_putenv_s(name, value);
+}
+inline int unsetenv(const char* name) {
+  return ::_putenv_s(name, "");
+}
+#endif
+
 namespace fwtest {
 
 // A fresh folder under the system's temporary folder, removed with everything in it
@@ -43,6 +55,11 @@ void writeFile(const std::filesystem::path& path, std::string_view bytes);
 bool runningAsRoot();
 
 enum class UnprivilegedRun { Passed, Failed, NoUser };
+#ifdef _WIN32
+inline constexpr const char* kNoUserReason = "POSIX permissions: no unprivileged user to run as under Windows";
+#else
+inline constexpr const char* kNoUserReason = "no unprivileged user";
+#endif
 
 // Runs `check` in a child process as a user whose permissions are checked: the tests' own
 // user, or "nobody" when they run as root (the folder `work` and everything in it are
@@ -57,7 +74,7 @@ UnprivilegedRun RunUnprivileged(const std::filesystem::path& work, const std::fu
 #define EXPECT_UNPRIVILEGED(work, ...)                                                        \
   do {                                                                                        \
     const ::fwtest::UnprivilegedRun run_ = ::fwtest::RunUnprivileged(work, __VA_ARGS__);      \
-    if (run_ == ::fwtest::UnprivilegedRun::NoUser) GTEST_SKIP() << "no unprivileged user";    \
+    if (run_ == ::fwtest::UnprivilegedRun::NoUser) GTEST_SKIP() << ::fwtest::kNoUserReason;    \
     EXPECT_EQ(run_, ::fwtest::UnprivilegedRun::Passed) << "the unprivileged check failed";    \
   } while (0)
 

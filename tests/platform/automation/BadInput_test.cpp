@@ -79,8 +79,14 @@ TEST(WorkbookBadInput, EmptyFolderAndUnreadableFiles) {
   fs::create_directory(csvFolder);
   EXPECT_THROW_MSG(ReadWorkbook(empty), rtl::EOleError,
                    "Workbook \"" + empty + "\" cannot be opened: Not a zip archive");
+#ifdef _WIN32
+  // The zip library's own words for a folder on Windows, where a folder cannot be opened as a file.
+  EXPECT_THROW_MSG(ReadWorkbook(folder), rtl::EOleError,
+                   "Workbook \"" + folder + "\" cannot be opened: Can't open file: Permission denied");
+#else
   EXPECT_THROW_MSG(ReadWorkbook(folder), rtl::EOleError,
                    "Workbook \"" + folder + "\" cannot be opened: Operation not supported");
+#endif
   EXPECT_THROW_MSG(ReadWorkbook(csvFolder), rtl::EOleError,
                    "Workbook \"" + csvFolder + "\": the file cannot be opened");
   EXPECT_EQ(filesIn(dir.path()), 3u);

@@ -19,6 +19,9 @@ std::string Quote(const std::string& s) {
 }  // namespace
 
 std::string OfficeProgram() {
+#ifdef _WIN32
+  return {};  // no office suite under Wine: the tests that open workbooks in one skip
+#else
   const char* path = std::getenv("PATH");
   std::stringstream folders(path ? path : "");
   std::string folder;
@@ -27,6 +30,7 @@ std::string OfficeProgram() {
     if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
   }
   return {};
+#endif
 }
 
 std::string OfficeConvert(const std::string& profileDir, const std::string& input, const std::string& outDir,

@@ -15,7 +15,14 @@ TEST(Files, ExistenceTellsFilesFromFolders) {
   fwtest::TempDir dir;
   const std::string file = dir.write("a.dfm", "x");
   fs::create_directory(dir.file("sub"));
+#ifdef _WIN32
+  // Symbolic links need a privilege on Windows, and Wine makes none.
+  std::error_code noLinks;
+  fs::create_symlink(file, dir.file("link"), noLinks);
+  if (noLinks) GTEST_SKIP() << "no symbolic links on this system: " << noLinks.message();
+#else
   fs::create_symlink(file, dir.file("link"));
+#endif
   fs::create_symlink(dir.file("nowhere"), dir.file("dangling"));
   const struct {
     const char* name;
