@@ -407,8 +407,27 @@ bool Win32Backend::MessageBoxFont(controls::TFont& font) {
 
 std::string Win32Backend::StandardIcon(int id) {
   if (id < 32513 || id > 32516) return {};
-  // A shared icon of the system: not to be destroyed.
-  return IcoFromIcon(LoadIconW(nullptr, MAKEINTRESOURCEW(id)));
+  // The icon at its designed 32 pixels first (the size the dialog lays out with), then at
+  // the screen's density, which the image draws from where it is shown larger.
+  std::vector<HICON> icons;
+  for (int size : {32, MulDiv(32, ScreenDpi(), 96)}) {
+    if (!icons.empty() && size == 32) break;
+    HICON icon = nullptr;
+    // The common controls' loader draws the icon from its best image (version 6 has it;
+    // MinGW's import library does not name it).
+    using LoadScaled = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    static const auto loadScaled = reinterpret_cast<LoadScaled>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown")));
+    if (!loadScaled || FAILED(loadScaled(nullptr, MAKEINTRESOURCEW(id), size, size, &icon)) || !icon) {
+      icon = nullptr;
+      // A shared icon of the system (not to be destroyed), copied to be ours.
+      icon = static_cast<HICON>(CopyImage(LoadIconW(nullptr, MAKEINTRESOURCEW(id)), IMAGE_ICON, size, size, 0));
+    }
+    if (icon) icons.push_back(icon);
+  }
+  std::string ico = IcoFromIcons(icons);
+  for (HICON icon : icons) DestroyIcon(icon);
+  return ico;
 }
 
 void Win32Backend::SetLanguage(const std::string& code) {

@@ -127,7 +127,9 @@ class ImagePeer : public DrawnPeer {
         width_ = bmp->Width();
         height_ = bmp->Height();
       } else if (auto* ico = dynamic_cast<TIcon*>(g); ico && !ico->Empty()) {
-        icon_ = IconFromIco(ico->Bytes(), &width_, &height_);
+        // Drawn from the image that suits the size it is shown at.
+        if (IcoSize(ico->Bytes(), width_, height_))
+          icon_ = IconFromIco(ico->Bytes(), Scale(width_), Scale(height_));
       }
     }
     DrawnPeer::Sync();

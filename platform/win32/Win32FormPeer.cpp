@@ -264,7 +264,7 @@ void Win32FormPeer::ApplyAll() {
   Win32Peer::Apply("Font");
   Apply("Text");
   if (!form_.Icon()->Empty()) {
-    icon_ = IconFromIco(form_.Icon()->Bytes());
+    icon_ = IconFromIco(form_.Icon()->Bytes(), GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
     if (icon_) {
       SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
       SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));

@@ -70,24 +70,52 @@ bool DrawBmp(HDC dc, const std::string& bytes, const RECT& into) {
   return true;
 }
 
-HICON IconFromIco(const std::string& bytes, int* width, int* height) {
+bool IcoSize(const std::string& bytes, int& width, int& height) {
   // ICONDIR (6 bytes), then 16-byte entries: width, height, ..., size at 8, offset at 12.
-  if (bytes.size() < 22 || Read16(bytes, 0) != 0 || Read16(bytes, 2) != 1 || Read16(bytes, 4) == 0) return nullptr;
-  const uint32_t size = Read32(bytes, 6 + 8);
-  const uint32_t offset = Read32(bytes, 6 + 12);
-  if (offset >= bytes.size() || size > bytes.size() - offset || size < 40) return nullptr;
-  int w = static_cast<unsigned char>(bytes[6]);
-  int h = static_cast<unsigned char>(bytes[7]);
-  if (w == 0) w = 256;
-  if (h == 0) h = 256;
-  std::vector<BYTE> image(bytes.begin() + offset, bytes.begin() + offset + size);
-  HICON icon = CreateIconFromResourceEx(image.data(), size, TRUE, 0x00030000, w, h, LR_DEFAULTCOLOR);
-  if (width) *width = w;
-  if (height) *height = h;
-  return icon;
+  if (bytes.size() < 22 || Read16(bytes, 0) != 0 || Read16(bytes, 2) != 1 || Read16(bytes, 4) == 0) return false;
+  width = static_cast<unsigned char>(bytes[6]);
+  height = static_cast<unsigned char>(bytes[7]);
+  if (width == 0) width = 256;
+  if (height == 0) height = 256;
+  return true;
 }
 
-std::string IcoFromIcon(HICON icon) {
+HICON IconFromIco(const std::string& bytes, int width, int height) {
+  int w = 0, h = 0;
+  if (!IcoSize(bytes, w, h)) return nullptr;
+  const int count = Read16(bytes, 4);
+  if (bytes.size() < 6 + 16 * static_cast<size_t>(count)) return nullptr;
+  // The entry to draw from.
+  int chosen = 0, chosenSize = w;
+  if (width > 0) {
+    int best = -1, bestSize = 0, largest = 0, largestSize = 0;
+    for (int i = 0; i < count; ++i) {
+      int size = static_cast<unsigned char>(bytes[6 + 16 * static_cast<size_t>(i)]);
+      if (size == 0) size = 256;
+      if (size >= width && (best < 0 || size < bestSize)) best = i, bestSize = size;
+      if (size > largestSize) largest = i, largestSize = size;
+    }
+    chosen = best >= 0 ? best : largest;
+    chosenSize = best >= 0 ? bestSize : largestSize;
+  } else {
+    width = w;
+    height = h;
+  }
+  (void)chosenSize;
+  const size_t entry = 6 + 16 * static_cast<size_t>(chosen);
+  const uint32_t size = Read32(bytes, entry + 8);
+  const uint32_t offset = Read32(bytes, entry + 12);
+  if (offset >= bytes.size() || size > bytes.size() - offset || size < 40) return nullptr;
+  std::vector<BYTE> image(bytes.begin() + offset, bytes.begin() + offset + size);
+  return CreateIconFromResourceEx(image.data(), size, TRUE, 0x00030000, width, height, LR_DEFAULTCOLOR);
+}
+
+namespace {
+
+// One image of an icon as the .ico file holds it: the header, the colour pixels bottom-up
+// (alpha from the mask where the icon has none), the mask. Empty when the system gives no
+// colour bitmap.
+std::string IconImage(HICON icon, int& w, int& h) {
   ICONINFO info{};
   if (!icon || !GetIconInfo(icon, &info)) return {};
   std::string out;
@@ -95,7 +123,8 @@ std::string IcoFromIcon(HICON icon) {
   HBITMAP colour = info.hbmColor;
   HBITMAP mask = info.hbmMask;
   if (colour && GetObjectW(colour, sizeof bm, &bm)) {
-    const int w = bm.bmWidth, h = bm.bmHeight;
+    w = bm.bmWidth;
+    h = bm.bmHeight;
     HDC screen = GetDC(nullptr);
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -119,7 +148,6 @@ std::string IcoFromIcon(HICON icon) {
                                            reinterpret_cast<BITMAPINFO*>(&mi), DIB_RGB_COLORS) == h;
     ReleaseDC(nullptr, screen);
     if (gotColour && w > 0 && h > 0 && w <= 256 && h <= 256) {
-      // An image without alpha takes its transparency from the mask.
       bool anyAlpha = false;
       for (size_t i = 3; i < pixels.size(); i += 4) anyAlpha = anyAlpha || pixels[i] != 0;
       if (!anyAlpha && gotMask) {
@@ -133,18 +161,6 @@ std::string IcoFromIcon(HICON icon) {
           }
       }
       if (!gotMask) maskBits.assign(maskBits.size(), '\0');
-      const uint32_t imageSize = 40 + static_cast<uint32_t>(pixels.size() + maskBits.size());
-      Put16(out, 0);
-      Put16(out, 1);
-      Put16(out, 1);
-      out += static_cast<char>(w == 256 ? 0 : w);
-      out += static_cast<char>(h == 256 ? 0 : h);
-      out += '\0';  // colours in a palette: none
-      out += '\0';
-      Put16(out, 1);   // planes
-      Put16(out, 32);  // bits a pixel
-      Put32(out, imageSize);
-      Put32(out, 22);
       Put32(out, 40);
       Put32(out, static_cast<uint32_t>(w));
       Put32(out, static_cast<uint32_t>(h) * 2);  // the colour image and the mask
@@ -162,6 +178,44 @@ std::string IcoFromIcon(HICON icon) {
   }
   if (info.hbmColor) DeleteObject(info.hbmColor);
   if (info.hbmMask) DeleteObject(info.hbmMask);
+  return out;
+}
+
+}  // namespace
+
+std::string IcoFromIcons(const std::vector<HICON>& icons) {
+  struct Image {
+    int w = 0, h = 0;
+    std::string bytes;
+  };
+  std::vector<Image> images;
+  for (HICON icon : icons) {
+    Image image;
+    image.bytes = IconImage(icon, image.w, image.h);
+    if (image.bytes.empty()) {
+      if (images.empty()) return {};
+      continue;
+    }
+    images.push_back(std::move(image));
+  }
+  if (images.empty()) return {};
+  std::string out;
+  Put16(out, 0);
+  Put16(out, 1);
+  Put16(out, static_cast<uint32_t>(images.size()));
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+  for (const Image& image : images) {
+    out += static_cast<char>(image.w == 256 ? 0 : image.w);
+    out += static_cast<char>(image.h == 256 ? 0 : image.h);
+    out += '\0';  // colours in a palette: none
+    out += '\0';
+    Put16(out, 1);   // planes
+    Put16(out, 32);  // bits a pixel
+    Put32(out, static_cast<uint32_t>(image.bytes.size()));
+    Put32(out, offset);
+    offset += static_cast<uint32_t>(image.bytes.size());
+  }
+  for (const Image& image : images) out += image.bytes;
   return out;
 }
 

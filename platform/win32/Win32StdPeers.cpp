@@ -272,16 +272,25 @@ class ButtonPeer : public SyncedPeer {
     if (!bitmap) return;
     const int glyphs = std::max(1, bit.NumGlyphs());
     const int cell = std::max(1, w / glyphs);
+    // The first image (the others are the disabled, pressed and down looks, which the
+    // system's button draws itself).
     HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    const COLORREF transparent = GetPixel(dc, 0, h - 1);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    HDC from = CreateCompatibleDC(screen);
+    HDC to = CreateCompatibleDC(screen);
+    HBITMAP first = CreateCompatibleBitmap(screen, cell, h);
+    HGDIOBJ oldFrom = SelectObject(from, bitmap);
+    HGDIOBJ oldTo = SelectObject(to, first);
+    BitBlt(to, 0, 0, cell, h, from, 0, 0, SRCCOPY);
+    const COLORREF transparent = GetPixel(from, 0, h - 1);
+    SelectObject(to, oldTo);
+    SelectObject(from, oldFrom);
+    DeleteDC(to);
+    DeleteDC(from);
     ReleaseDC(nullptr, screen);
-    images_ = ImageList_Create(cell, h, ILC_COLOR24 | ILC_MASK, glyphs, 0);
-    if (images_) ImageList_AddMasked(images_, bitmap, transparent);
     DeleteObject(bitmap);
+    images_ = ImageList_Create(cell, h, ILC_COLOR24 | ILC_MASK, 1, 0);
+    if (images_) ImageList_AddMasked(images_, first, transparent);
+    DeleteObject(first);
     if (!images_) return;
     list.himl = images_;
     switch (bit.Layout()) {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # formwright.exe as a user meets it, under Wine on a virtual X display, driven by keys alone:
 # Browse... opens the shell's folder dialog and Escape cancels it; Add..., a title, a property and two replacement lines typed key by key, OK; Convert on a
-# folder of the example forms and the summary read; the language switched to German and the
+# folder of the example forms and the summary read; Help > About and its OK; the language switched to German and the
 # rule editor opened in it; then File > Exit by the menu keys. The settings file written on the way out must
 # hold the typed rule, and the forms must have been converted. Screenshots of each step go
 # to the folder given as the third argument (docs/screenshots/windows when refreshed by hand).
 # Usage: DriveUnderWine.sh <formwright.exe> <examples folder> [screenshot folder]
+# FORMWRIGHT_WINE_DPI=<dots per inch> sets the display's density in the Wine prefix first.
 # Exits 77 (skipped) when Wine, Xvfb or xdotool is not installed.
 set -euo pipefail
 program=$1
@@ -42,13 +43,18 @@ before=$(cat "$scratch"/app/*.dfm | md5sum)
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+# A screen of 1024 x 768 at 96 dots per inch, as large in inches at another density.
+dpi=${FORMWRIGHT_WINE_DPI:-96}
+Xvfb -displayfd 3 -screen 0 "$((1024 * dpi / 96))x$((768 * dpi / 96))x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
 x_pid=$!
 read -r -t 20 number <&3 || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
 export DISPLAY=":$number"
 # A window manager draws the title bars in the screenshots where one is installed.
 if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm_pid=$!; fi
 
+if [ -n "${FORMWRIGHT_WINE_DPI:-}" ]; then
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$FORMWRIGHT_WINE_DPI" /f >/dev/null 2>&1
+fi
 (cd "$scratch/app" && exec "$wine" "$scratch/app/formwright.exe") >"$scratch/app.log" 2>&1 &
 app_pid=$!
 
@@ -113,6 +119,13 @@ shot summary
 xdotool windowfocus --sync "$summary" 2>/dev/null || true
 keys Return
 wait_gone Information
+
+keys alt+h a                                 # Help > About
+about=$(wait_window "About Formwright")
+shot about
+xdotool windowfocus --sync "$about" 2>/dev/null || true
+keys Return                                  # its OK button
+wait_gone "About Formwright"
 
 keys alt+l Down Return                       # Language > German
 sleep 0.5

@@ -1,11 +1,12 @@
 // The Win32 backend binds controls to the system's windows: bounds, captions and state go
 // both ways; the dialog keys end a modal loop on the default and the cancel button; the
 // check list box ticks by mouse and space; radio menu items reach their handler and show
-// their mark; anchors follow a resize by the user; the tab order is the controls'; the
+// their mark; a bit button shows its glyph; anchors follow a resize by the user; the tab order is the controls'; the
 // message box font, the standard icons and the text metric come from the system.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,35 @@ void Pump() {
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) win32backend::DispatchOne(&msg);
 }
 
+// A 24-bit .bmp file of width x height whose pixel colour comes from colour(x, y).
+template <class F>
+std::string Bmp(int width, int height, F colour) {
+  const int stride = (width * 3 + 3) / 4 * 4;
+  const int size = 54 + stride * height;
+  std::string b(static_cast<size_t>(size), '\0');
+  auto put = [&](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put(2, static_cast<uint32_t>(size), 4);
+  put(10, 54, 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, 24, 2);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = colour(x, height - 1 - y);  // rows bottom-up
+      const size_t at = 54 + static_cast<size_t>(y * stride + x * 3);
+      b[at] = static_cast<char>(GetBValue(c));
+      b[at + 1] = static_cast<char>(GetGValue(c));
+      b[at + 2] = static_cast<char>(GetRValue(c));
+    }
+  return b;
+}
+
 class Win32Binding : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,6 +126,14 @@ class Win32Binding : public ::testing::Test {
 TEST_F(Win32Binding, WindowsTakeTheDesignedBoundsAndCaptionsAndFollowTheModel) {
   form->Show();
   HWND window = WindowOf(form);
+  // The program is aware of the density: the peer scales by the screen's own.
+  HDC screen = GetDC(nullptr);
+  const int screenDpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(Win32Peer::Of(form)->Dpi(), screenDpi);
+  if (const char* expected = std::getenv("FORMWRIGHT_EXPECT_DPI")) {
+    EXPECT_EQ(screenDpi, std::atoi(expected));
+  }
   EXPECT_EQ(TextOf(window), "Item");
   RECT client;
   GetClientRect(window, &client);
@@ -270,6 +308,44 @@ TEST_F(Win32Binding, AnchoredControlsFollowTheUsersResize) {
   EXPECT_EQ(limits.ptMinTrackSize.x, designed.right - designed.left);
 }
 
+TEST_F(Win32Binding, ABitButtonShowsTheFirstImageOfItsGlyph) {
+  auto* add = Make<TBitBtn>(form, form, "bbnAdd", 5, 100, 90, 25);
+  add->SetCaption("&Add...");
+  add->SetNumGlyphs(2);
+  // Two 16 x 16 images side by side on a olive ground, the bottom-left pixel's colour.
+  TBitmap glyph;
+  glyph.LoadFromBytes(Bmp(32, 16, [](int x, int y) {
+    return (x % 16 > 3 && x % 16 < 12 && y > 3 && y < 12) ? (x < 16 ? RGB(0, 0, 255) : RGB(128, 128, 128)) : RGB(128, 128, 0);
+  }));
+  add->SetGlyph(&glyph);
+  form->Show();
+  BUTTON_IMAGELIST list{};
+  ASSERT_TRUE(SendMessageW(WindowOf(add), BCM_GETIMAGELIST, 0, reinterpret_cast<LPARAM>(&list)));
+  ASSERT_NE(list.himl, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(list.himl), 1);
+  int w = 0, h = 0;
+  ASSERT_TRUE(ImageList_GetIconSize(list.himl, &w, &h));
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(h, 16);
+  EXPECT_EQ(list.uAlign, static_cast<UINT>(BUTTON_IMAGELIST_ALIGN_LEFT));
+  EXPECT_EQ(TextOf(WindowOf(add)), "&Add...");
+  // The ground is transparent, the picture is not: drawn on white, the corner stays white
+  // and the middle is the first image's blue.
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 16, 16);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  RECT all{0, 0, 16, 16};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ImageList_Draw(list.himl, 0, dc, 0, 0, ILD_TRANSPARENT);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 8, 8), RGB(0, 0, 255));
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
+
 TEST_F(Win32Binding, TabOrderIsTheControlsOrder) {
   // Made in the order edit, ok, cancel, backup; the tab order puts the box second.
   backup->SetTabOrder(1);
@@ -290,27 +366,43 @@ TEST(Win32System, MessageBoxFontIconsAndTextMetricComeFromTheSystem) {
   ASSERT_TRUE(backend.MessageBoxFont(font));
   EXPECT_FALSE(font.Name().empty());
   EXPECT_NE(font.Height(), 0);
-  // The standard icons as .ico files the image control shows again.
+  // The standard icons as .ico files the image control shows again: 32 pixels as
+  // designed, drawn from an image of the screen's density where that is larger.
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
   for (int id : {32513, 32514, 32515, 32516}) {
     const std::string ico = backend.StandardIcon(id);
-    ASSERT_GT(ico.size(), 22u) << id;
     int w = 0, h = 0;
-    HICON icon = win32backend::IconFromIco(ico, &w, &h);
-    EXPECT_NE(icon, nullptr) << id;
-    EXPECT_EQ(w, GetSystemMetrics(SM_CXICON)) << id;
-    if (icon) DestroyIcon(icon);
+    ASSERT_TRUE(win32backend::IcoSize(ico, w, h)) << id;
+    EXPECT_EQ(w, 32) << id;
+    EXPECT_EQ(h, 32) << id;
+    const int images = static_cast<unsigned char>(ico[4]);
+    EXPECT_EQ(images, dpi > 96 ? 2 : 1) << id;
+    const int shown = MulDiv(32, dpi, 96);
+    HICON icon = win32backend::IconFromIco(ico, shown, shown);
+    ASSERT_NE(icon, nullptr) << id;
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bm{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmWidth, shown) << id;
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
   }
   EXPECT_EQ(backend.StandardIcon(1), "");
   // Real metrics: a proportional face, lines stacked, words broken to a width.
   const TSize wide = backend.MeasureText(font, "WWWW", 0, {});
   const TSize narrow = backend.MeasureText(font, "iiii", 0, {});
   EXPECT_GT(wide.cx, narrow.cx);
+  // (Measured at the screen's density and given at 96 dots per inch: a pixel of rounding.)
   const TSize two = backend.MeasureText(font, "WWWW\r\nii", 0, {});
   EXPECT_EQ(two.cx, wide.cx);
-  EXPECT_EQ(two.cy, 2 * wide.cy);
+  EXPECT_NEAR(two.cy, 2 * wide.cy, 1);
   const TSize broken = backend.MeasureText(font, "WWWW WWWW WWWW", wide.cx + 4, {TTextFlag::WordBreak});
   EXPECT_LE(broken.cx, wide.cx + 4);
-  EXPECT_EQ(broken.cy, 3 * wide.cy);
+  EXPECT_NEAR(broken.cy, 3 * wide.cy, 1);
 }
 
 TEST(Win32Text, TextsCrossInTheCodePageAndPathsInUtf8) {

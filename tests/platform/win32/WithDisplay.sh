@@ -3,7 +3,8 @@
 # manager where one is installed, in a Wine prefix of its own: Wine makes no window without
 # a display, and shows and hides windows at once only where a window manager answers.
 # Usage: WithDisplay.sh <command that runs a Windows program: the Wine loader, or the build's
-#        emulator> <program.exe> [arguments]
+#        emulator> <program.exe>
+# FORMWRIGHT_WINE_DPI=<dots per inch> sets the display's density in the prefix first.
 # Exits 77 (skipped) when Xvfb or Wine is missing.
 set -euo pipefail
 wine=""
@@ -28,4 +29,9 @@ x_pid=$!
 read -r -t 20 number <&3 || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
 export DISPLAY=":$number" WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm_pid=$!; fi
+if [ -n "${FORMWRIGHT_WINE_DPI:-}" ]; then
+  # Through the same command that runs the program, which may make the prefix its own way.
+  runner=("${@:1:$#-1}")
+  "${runner[@]}" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$FORMWRIGHT_WINE_DPI" /f >/dev/null 2>&1
+fi
 "$@"
