@@ -64,7 +64,15 @@ function(fw_test target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE formwright_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  set(properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # The Wine server of the run is stopped after the last test (tests/CMakeLists.txt).
+    set(properties FIXTURES_REQUIRED wine)
+    if(ARG_ENVIRONMENT)
+      list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # fw_install_program(<target>)
@@ -81,7 +89,11 @@ function(fw_install_program target)
     message(STATUS \"Installing: ${bindir}/${target} -> ../${FORMWRIGHT_PROGRAM_DIR}/${target}\")")
 endfunction()
 
-# The Windows build's static libzip names zlib's target without looking for it.
+# The Windows build's static libzip names zlib's target without looking for it; the static
+# zlib, not the import library of its DLL.
 if(WIN32)
+  # Static libraries only (the platform files put the DLLs' import libraries first).
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+  set(ZLIB_USE_STATIC_LIBS ON)
   find_package(ZLIB REQUIRED)
 endif()

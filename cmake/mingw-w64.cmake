@@ -39,7 +39,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Header-only libraries (SimpleIni) installed into the prefix.
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${FORMWRIGHT_WINDOWS_DEPS}/include)
-# Static libraries only: no DLL of ours or of the compiler beside the programs.
+# Static libraries only: no DLL of ours or of the compiler beside the programs (the project
+# sets CMAKE_FIND_LIBRARY_SUFFIXES to .a again after the platform files, cmake/Formwright.cmake).
 set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

@@ -9,6 +9,7 @@
 # over the whole tree, a dictionary extracted from every form, and its text, PO and XLIFF
 # exports. Exit 0 when all match, 1 at the first difference, 77 when there is no corpus.
 set -euo pipefail
+[ -n "${1:-}" ] && [ -x "$1/formwright-cli" ] || { echo "No Linux build's formwright-cli in '${1:-}': skipped"; exit 77; }
 linux="$(cd "$1" && pwd)"
 windows="$(cd "$2" && pwd)"
 corpus="${3:-${FORMWRIGHT_CORPUS:-$(dirname "$0")/../../shared/corpus}}"
@@ -92,5 +93,4 @@ done
 same "dict export text, PO, XLIFF" "$work/lin" "$work/win"
 run_both info dict info corpus.lgf
 
-"$wine" --stop
 exit "$fail"

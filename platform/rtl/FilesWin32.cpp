@@ -14,10 +14,6 @@ namespace rtl {
 
 namespace {
 
-bool isSeparator(char c) {
-  return c == '/' || c == '\\';
-}
-
 // Where the name part of a path begins: after its last separator, or after a drive's colon.
 size_t nameStart(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
