@@ -55,7 +55,10 @@ if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm_pid=$!; fi
 if [ -n "${FORMWRIGHT_WINE_DPI:-}" ]; then
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$FORMWRIGHT_WINE_DPI" /f >/dev/null 2>&1
 fi
-(cd "$scratch/app" && exec "$wine" "$scratch/app/formwright.exe") >"$scratch/app.log" 2>&1 &
+# Started from another folder, as from the Start menu: the run must convert the folder the
+# field names, not the current one.
+mkdir -p "$scratch/elsewhere"
+(cd "$scratch/elsewhere" && exec "$wine" "$scratch/app/formwright.exe") >"$scratch/app.log" 2>&1 &
 app_pid=$!
 
 wait_window() { # title -> window id (the first start makes the Wine prefix: allow a minute)

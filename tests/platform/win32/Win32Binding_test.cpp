@@ -346,6 +346,59 @@ TEST_F(Win32Binding, ABitButtonShowsTheFirstImageOfItsGlyph) {
   ReleaseDC(nullptr, screen);
 }
 
+// What the folder dialog showed selected when it opened, read by a timer inside its loop.
+std::wstring chooserSelection;
+bool chooserSeen = false;
+
+void CALLBACK ReadChooser(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM data) -> BOOL {
+        wchar_t cls[16] = {};
+        GetClassNameW(w, cls, 16);
+        if (std::wstring(cls) == L"#32770" && IsWindowVisible(w)) {
+          *reinterpret_cast<HWND*>(data) = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog) return;
+  KillTimer(nullptr, timer);
+  chooserSeen = true;
+  HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+  if (tree) {
+    const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    wchar_t text[260] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = 260;
+    if (item && SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) chooserSelection = text;
+  }
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(Win32Binding, FolderDialogOpensInTheGivenFolderAndCancelGivesNothing) {
+  form->Show();
+  // A folder of a recognisable name, given with a trailing separator as the window has it.
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string folder = std::string(temp) + "FormwrightChooser";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  chooserSelection.clear();
+  chooserSeen = false;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 200, ReadChooser);
+  const std::string chosen = CurrentBackend().ChooseFolder(form, "Select directory", folder + "\\");
+  KillTimer(nullptr, timer);
+  RemoveDirectoryA(folder.c_str());
+  EXPECT_TRUE(chooserSeen);
+  EXPECT_EQ(chooserSelection, L"FormwrightChooser");
+  EXPECT_EQ(chosen, "");
+}
+
 TEST_F(Win32Binding, TabOrderIsTheControlsOrder) {
   // Made in the order edit, ok, cancel, backup; the tab order puts the box second.
   backup->SetTabOrder(1);
