@@ -1,7 +1,7 @@
 // The Win32 backend binds controls to the system's windows: bounds, captions and state go
 // both ways; the dialog keys end a modal loop on the default and the cancel button; the
 // check list box ticks by mouse and space; radio menu items reach their handler and show
-// their mark; a bit button shows its glyph; anchors follow a resize by the user; the tab order is the controls'; the
+// their mark and shortcuts reach theirs; a bit button shows its glyph; anchors follow a resize by the user; the tab order is the controls'; the
 // message box font, the standard icons and the text metric come from the system.
 
 #include <gtest/gtest.h>
@@ -397,6 +397,37 @@ TEST_F(Win32Binding, FolderDialogOpensInTheGivenFolderAndCancelGivesNothing) {
   EXPECT_TRUE(chooserSeen);
   EXPECT_EQ(chooserSelection, L"FormwrightChooser");
   EXPECT_EQ(chosen, "");
+}
+
+TEST_F(Win32Binding, AMenuShortcutClicksItsItemOnlyWhileItCanBeChosen) {
+  auto* menu = new TMainMenu(form);
+  auto* file = new TMenuItem(form);
+  file->SetCaption("&File");
+  menu->Items()->Add(file);
+  auto* open = new TMenuItem(form);
+  open->SetCaption("&Open");
+  open->SetShortCut(0x4000 | 'O');  // Ctrl+O
+  int clicks = 0;
+  open->OnClick = [&clicks](components::TObject*) { ++clicks; };
+  file->Add(open);
+  form->SetMenu(menu);
+  form->Show();
+  auto press = [&](bool ctrl) {
+    BYTE keys[256] = {};
+    if (ctrl) keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(WindowOf(edit), WM_KEYDOWN, 'O', 1);
+    Pump();
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+  };
+  press(true);
+  EXPECT_EQ(clicks, 1);
+  press(false);  // O alone is typed into the field
+  EXPECT_EQ(clicks, 1);
+  file->SetEnabled(false);  // an item under a disabled one cannot be chosen
+  press(true);
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Win32Binding, TabOrderIsTheControlsOrder) {
