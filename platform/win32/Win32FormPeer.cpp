@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <commctrl.h>
+
 #include "platform/win32/Win32Graphics.h"
 #include "platform/win32/Win32Peers.h"
 #include "platform/win32/Win32Text.h"
@@ -28,6 +30,17 @@ Win32FormPeer::~Win32FormPeer() {
   if (Handle()) SetMenu(Handle(), nullptr);
   if (menu_) DestroyMenu(menu_);
   if (icon_) DestroyIcon(icon_);
+  if (tooltip_) DestroyWindow(tooltip_);
+}
+
+HWND Win32FormPeer::Tooltip() {
+  if (!tooltip_ && Handle()) {
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
+  }
+  return tooltip_;
 }
 
 DWORD Win32FormPeer::Style() const {

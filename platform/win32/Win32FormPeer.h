@@ -32,6 +32,8 @@ class Win32FormPeer : public Win32Peer {
   // The menu item of a shortcut (the form files' code: key | 0x2000 Shift | 0x4000 Ctrl |
   // 0x8000 Alt), if an enabled and visible one has it.
   controls::TMenuItem* ShortCutItem(int shortCut) const;
+  // The form's tooltip window (made on first use), which shows the hints of its controls.
+  HWND Tooltip();
   // Clicks a menu item as the user's choice.
   static void ChooseMenuItem(controls::TMenuItem* item);
 
@@ -53,6 +55,7 @@ class Win32FormPeer : public Win32Peer {
   controls::TMainMenu* hookedMenu_ = nullptr;
   HWND lastFocus_ = nullptr;
   HICON icon_ = nullptr;
+  HWND tooltip_ = nullptr;
   std::vector<HWND> disabled_;  // the windows a modal showing disabled
 };
 

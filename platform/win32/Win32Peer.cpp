@@ -1,5 +1,6 @@
 #include "platform/win32/Win32Peer.h"
 
+#include "platform/win32/Win32FormPeer.h"
 #include "platform/win32/Win32Text.h"
 
 #include <commctrl.h>
@@ -134,6 +135,13 @@ Win32Peer::Win32Peer(controls::TControl& control) : control_(control) {}
 
 Win32Peer::~Win32Peer() {
   *alive_ = false;
+  if (hwnd_ && tooltip_ && IsWindow(tooltip_)) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = GetParent(hwnd_);
+    tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
   if (hwnd_) {
     RemoveWindowSubclass(hwnd_, SubclassProc, 1);
     RemovePropW(hwnd_, kPeerProperty);
@@ -248,6 +256,25 @@ void Win32Peer::ApplyFont() {
   font_ = font;
 }
 
+void Win32Peer::ApplyHint() {
+  if (!hwnd_ || !GetParent(hwnd_)) return;  // a form's own window shows no hint
+  auto* form = dynamic_cast<Win32FormPeer*>(Of(controls::GetParentForm(&control_)));
+  if (!form) return;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = GetParent(hwnd_);
+  tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+  if (tooltip_ && IsWindow(tooltip_)) SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  tooltip_ = nullptr;
+  if (!control_.ShowHint() || control_.Hint().empty()) return;
+  HWND tips = form->Tooltip();
+  if (!tips) return;
+  std::wstring text = LinesToWide(control_.Hint());
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.lpszText = text.data();
+  if (SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) tooltip_ = tips;
+}
+
 void Win32Peer::Apply(std::string_view property) {
   if (!hwnd_) return;
   ApplyGuard guard(*this);
@@ -257,6 +284,8 @@ void Win32Peer::Apply(std::string_view property) {
     ApplyVisible();
   } else if (property == "Enabled") {
     EnableWindow(hwnd_, control_.Enabled());
+  } else if (property == "Hint" || property == "ShowHint") {
+    ApplyHint();
   } else if (property == "Font") {
     ApplyFont();
   } else if (property == "Color") {
@@ -266,7 +295,7 @@ void Win32Peer::Apply(std::string_view property) {
 }
 
 void Win32Peer::ApplyAll() {
-  for (std::string_view p : {"Font", "Bounds", "Enabled", "Color", "Text"}) Apply(p);
+  for (std::string_view p : {"Font", "Bounds", "Enabled", "Hint", "Color", "Text"}) Apply(p);
   ApplyGuard guard(*this);
   ApplyVisible();
 }

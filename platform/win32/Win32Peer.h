@@ -112,6 +112,8 @@ class Win32Peer : public controls::TPeer {
   void ApplyBounds();
   void ApplyVisible();
   void ApplyFont();
+  // The control's hint as the tooltip of its window, while ShowHint is on.
+  void ApplyHint();
   void SetTextIfDifferent(const std::wstring& text);
   std::wstring WindowText() const;
   // Adds or removes window styles; true when they changed.
@@ -126,6 +128,7 @@ class Win32Peer : public controls::TPeer {
   controls::TControl& control_;
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
+  HWND tooltip_ = nullptr;  // the form's tooltip window that holds this window's hint
   int applying_ = 0;
   int fromUser_ = 0;
   std::vector<std::string> held_;

@@ -1,5 +1,5 @@
-// The Win32 backend binds controls to the system's windows: bounds, captions and state go
-// both ways; the dialog keys end a modal loop on the default and the cancel button; the
+// The Win32 backend binds controls to the system's windows: bounds, captions, hints and
+// state go both ways; the dialog keys end a modal loop on the default and the cancel button; the
 // check list box ticks by mouse and space; radio menu items reach their handler and show
 // their mark and shortcuts reach theirs; a bit button shows its glyph; anchors follow a resize by the user; the tab order is the controls'; the
 // message box font, the standard icons and the text metric come from the system.
@@ -166,6 +166,22 @@ TEST_F(Win32Binding, WindowsTakeTheDesignedBoundsAndCaptionsAndFollowTheModel) {
   // The caret of the typed text reaches the control.
   Pump();
   EXPECT_EQ(edit->SelStart(), 3);
+  // A hint shows as the tooltip of the control's window while ShowHint is on.
+  ok->SetHint("Keep the rule");
+  ok->SetShowHint(true);
+  HWND tips = dynamic_cast<win32backend::Win32FormPeer*>(Win32Peer::Of(form))->Tooltip();
+  ASSERT_NE(tips, nullptr);
+  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 1);
+  wchar_t tipText[80] = {};
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = window;
+  tool.uId = reinterpret_cast<UINT_PTR>(WindowOf(ok));
+  tool.lpszText = tipText;
+  SendMessageW(tips, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::wstring(tipText), L"Keep the rule");
+  ok->SetShowHint(false);
+  EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 0);
   // A control made after the window is shown gets its window.
   auto* late = Make<TLabel>(form, form, "lblLate", 5, 5, 60, 13);
   late->SetCaption("&Title");
