@@ -2,10 +2,10 @@
 # Runs a Windows program under Wine: the CMake emulator of the Windows build (test programs,
 # build-time tools) and of the Windows shell tests.
 #
-# The prefix is FORMWRIGHT_WINEPREFIX, else WINEPREFIX, else wine-prefix beside this
-# script's caller's build folder (FORMWRIGHT_WINE_BUILD), else one under the temporary
-# folder; it is made on first use (one maker at a time; the others wait) and shared by the
-# programs of one run. `wine-run.sh --stop` ends the prefix's server.
+# The prefix is FORMWRIGHT_WINEPREFIX, else wine-prefix in the build folder of the caller
+# (FORMWRIGHT_WINE_BUILD), else one under the temporary folder, never the user's own
+# WINEPREFIX; it is made on first use (one maker at a time; the others wait) and shared by
+# the programs of one run. `wine-run.sh --stop` ends the prefix's server.
 set -euo pipefail
 loader="${FORMWRIGHT_WINE:-}"
 if [ -z "$loader" ]; then
@@ -17,7 +17,7 @@ fi
 server="$(dirname "$loader")/wineserver"
 [ -x "$server" ] || server="$(command -v wineserver || echo wineserver)"
 
-prefix="${FORMWRIGHT_WINEPREFIX:-${WINEPREFIX:-}}"
+prefix="${FORMWRIGHT_WINEPREFIX:-}"
 if [ -z "$prefix" ]; then
   if [ -n "${FORMWRIGHT_WINE_BUILD:-}" ]; then
     prefix="$FORMWRIGHT_WINE_BUILD/wine-prefix"
@@ -39,9 +39,12 @@ if [ ! -f "$prefix/.formwright-ready" ]; then
   exec 9>"$prefix.lock"
   flock 9
   if [ ! -f "$prefix/.formwright-ready" ]; then
-    rm -rf "$prefix"
-    "$loader" wineboot -i >/dev/null 2>&1 || true
-    "$server" -w 2>/dev/null || true
+    # A prefix is never removed here (it may be someone's own): one that exists is taken as
+    # it is, a missing one is made.
+    if [ ! -f "$prefix/system.reg" ]; then
+      "$loader" wineboot -i >/dev/null 2>&1 || true
+      "$server" -w 2>/dev/null || true
+    fi
     touch "$prefix/.formwright-ready"
   fi
   flock -u 9
