@@ -362,9 +362,13 @@ TEST_F(Win32Binding, ABitButtonShowsTheFirstImageOfItsGlyph) {
   ReleaseDC(nullptr, screen);
 }
 
-// What the folder dialog showed selected when it opened, read by a timer inside its loop.
+// What the folder dialog shows selected, read by a timer inside its loop: the dialog
+// selects the folder once its tree is filled, so the timer looks again (for five seconds at
+// most) until the expected name is selected, then cancels the dialog.
 std::wstring chooserSelection;
+std::wstring chooserExpected;
 bool chooserSeen = false;
+int chooserLooks = 0;
 
 void CALLBACK ReadChooser(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND dialog = nullptr;
@@ -381,10 +385,8 @@ void CALLBACK ReadChooser(HWND, UINT, UINT_PTR timer, DWORD) {
       },
       reinterpret_cast<LPARAM>(&dialog));
   if (!dialog) return;
-  KillTimer(nullptr, timer);
   chooserSeen = true;
-  HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
-  if (tree) {
+  if (HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr)) {
     const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
     wchar_t text[260] = {};
     TVITEMW tv{};
@@ -394,6 +396,8 @@ void CALLBACK ReadChooser(HWND, UINT, UINT_PTR timer, DWORD) {
     tv.cchTextMax = 260;
     if (item && SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) chooserSelection = text;
   }
+  if (chooserSelection != chooserExpected && ++chooserLooks < 25) return;
+  KillTimer(nullptr, timer);
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
 
@@ -405,7 +409,9 @@ TEST_F(Win32Binding, FolderDialogOpensInTheGivenFolderAndCancelGivesNothing) {
   const std::string folder = std::string(temp) + "FormwrightChooser";
   CreateDirectoryA(folder.c_str(), nullptr);
   chooserSelection.clear();
+  chooserExpected = L"FormwrightChooser";
   chooserSeen = false;
+  chooserLooks = 0;
   const UINT_PTR timer = SetTimer(nullptr, 0, 200, ReadChooser);
   const std::string chosen = CurrentBackend().ChooseFolder(form, "Select directory", folder + "\\");
   KillTimer(nullptr, timer);

@@ -27,7 +27,10 @@ exec 3<> <(:)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
 x_pid=$!
 read -r -t 20 number <&3 || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$number" WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A prefix of this run's own, also through the build's emulator (scripts/wine-run.sh), so a
+# density set here reaches no other test.
+export DISPLAY=":$number" WINEPREFIX="$scratch/prefix" FORMWRIGHT_WINEPREFIX="$scratch/prefix" WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml="
 if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm_pid=$!; fi
 if [ -n "${FORMWRIGHT_WINE_DPI:-}" ]; then
   # Through the same command that runs the program, which may make the prefix its own way.
