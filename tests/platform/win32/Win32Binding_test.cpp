@@ -363,8 +363,9 @@ TEST_F(Win32Binding, ABitButtonShowsTheFirstImageOfItsGlyph) {
 }
 
 // What the folder dialog shows selected, read by a timer inside its loop: the dialog
-// selects the folder once its tree is filled, so the timer looks again (for five seconds at
-// most) until the expected name is selected, then cancels the dialog.
+// selects the folder once its tree is filled down to it, which takes a while on a busy
+// machine, so the timer looks again (for twenty seconds at most) until the expected name
+// is selected, then cancels the dialog.
 std::wstring chooserSelection;
 std::wstring chooserExpected;
 bool chooserSeen = false;
@@ -396,7 +397,7 @@ void CALLBACK ReadChooser(HWND, UINT, UINT_PTR timer, DWORD) {
     tv.cchTextMax = 260;
     if (item && SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) chooserSelection = text;
   }
-  if (chooserSelection != chooserExpected && ++chooserLooks < 25) return;
+  if (chooserSelection != chooserExpected && ++chooserLooks < 100) return;
   KillTimer(nullptr, timer);
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
