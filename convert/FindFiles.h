@@ -61,6 +61,6 @@ TFormList FindFormList(const std::vector<TFormSearch>& searches, bool subdirecto
 void FindFormFiles(const std::string& dir, const std::string& mask, bool subdirectories,
                    std::vector<std::string>& found, std::vector<TUnlistedFolder>& unlisted);
 
-// The directory field split at its last "/": the directory part with the separator, and
-// the mask after it. A text without "/" is all mask.
+// The directory field split at its last "/" (on Windows "/" or "\"): the directory part
+// with the separator, and the mask after it. A text without a separator is all mask.
 void SplitDirectoryField(const std::string& field, std::string& directory, std::string& mask);

@@ -16,6 +16,10 @@ FORMWRIGHT_TEST_PACKAGES=(xvfb xauth xdotool libreoffice-calc-nogui gettext tran
 FORMWRIGHT_PACKAGE_PACKAGES=(dpkg-dev lintian xvfb xauth xdotool imagemagick)
 # What scripts/check-format.sh and scripts/clang-tidy.sh need.
 FORMWRIGHT_LINT_PACKAGES=(clang-format clang-tidy)
+# The desktop program under Wine: Wine's own faces (the forms' "MS Sans Serif" among them;
+# without them Wine draws in a wider face) and a window manager, which draws the title bars
+# of the screenshots and answers Wine's window changes at once.
+FORMWRIGHT_TEST_PACKAGES+=(fonts-wine openbox)
 
 # formwright_install_deps [--tests|--package|--lint]: the build's packages, and with an
 # option those of the tests, of the package test or of the format and lint checks.
