@@ -21,7 +21,7 @@ endfunction()
 
 foreach(t IN LISTS FW_TARGETS)
   foreach(f IN LISTS FW_FILES_${t})
-    if(NOT t STREQUAL FW_SYSTEM_LIBRARY)
+    if(NOT t STREQUAL FW_SYSTEM_LIBRARY AND NOT t IN_LIST FW_WINDOWING_LIBRARIES)
       file(STRINGS ${FW_ROOT}/${f} system REGEX "^[ \t]*#[ \t]*include[ \t]*<[^>]+>")
       foreach(line IN LISTS system)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*$" "\\1" header "${line}")
