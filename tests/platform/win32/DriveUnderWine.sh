@@ -107,8 +107,8 @@ keys Tab
 type_slowly "Font.Charset"
 keys Tab Tab                                 # Include substrings, then the checked Delete
 keys Down                                    # the arrow key moves to Replace to: and checks it
-keys Tab                                     # the replacement lines
-type_slowly "Font.Charset = RUSSIAN_CHARSET"
+keys Tab                                     # the replacement lines: the new value
+type_slowly "RUSSIAN_CHARSET"
 keys Return
 type_slowly "Font.Size = 10"
 shot rule-editor
@@ -133,15 +133,14 @@ wait_gone "About Formwright"
 keys alt+l Down Return                       # Language > German
 sleep 0.5
 shot german
-keys alt+h                                   # Hinzufügen... (Add... in German)
+keys alt+z                                   # Hin&zufügen... (Add... in German)
 german=$(wait_window "Neuen Eintrag hinzufügen")
 shot german-rule-editor
 xdotool windowfocus --sync "$german" 2>/dev/null || true
 keys Escape                                  # its cancel button
 wait_gone "Neuen Eintrag hinzufügen"
 
-# Datei > Beenden by the menu keys (Alt+D is the Durchsuchen button's: a control's letter
-# comes before the menu bar's, as in the system's dialogs).
+# Datei > Beenden by the menu keys.
 keys F10 Return Up Return
 for _ in $(seq 100); do
   kill -0 "$app_pid" 2>/dev/null || break
@@ -172,7 +171,7 @@ expect() { # section, expected lines
     fail=1
   fi
 }
-expect FONT.CHARSET "0=Font.Charset = RUSSIAN_CHARSET
+expect FONT.CHARSET "0=RUSSIAN_CHARSET
 1=Font.Size = 10"
 section Options | grep -qx "4=Replace charset|FONT.CHARSET" || { echo "no typed rule in [Options]"; fail=1; }
 [ "$fail" -eq 0 ] || { echo "--- Convert.cfg"; cat "$config"; exit 1; }
