@@ -46,17 +46,19 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL fw_check_layers)
 # fw_test(<target> SOURCES ... [DEPS ...])
 # A GoogleTest program discovered by CTest; tests get their fixture folder from
 # the build, never from the current folder.
-# On Windows, a source in FW_POSIX_ONLY_TESTS (set by tests/CMakeLists.txt, with the reason in
-# FW_POSIX_ONLY_REASON_<file>) is left out and stands in CTest as one skipped test that says why.
+# On Windows, a source in FW_POSIX_ONLY_TESTS (set by tests/CMakeLists.txt: paths below tests/,
+# with the reason in FW_POSIX_ONLY_REASON_<path>) is left out and stands in CTest as one
+# skipped test that says why.
 function(fw_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   if(WIN32)
     foreach(source IN LISTS ARG_SOURCES)
-      if(source IN_LIST FW_POSIX_ONLY_TESTS)
+      file(RELATIVE_PATH below ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      if(below IN_LIST FW_POSIX_ONLY_TESTS)
         list(REMOVE_ITEM ARG_SOURCES ${source})
         get_filename_component(stem ${source} NAME_WE)
         add_test(NAME ${target}.${stem}.SkippedOnWindows
-          COMMAND ${CMAKE_COMMAND} -E echo "Skipped under Windows: ${FW_POSIX_ONLY_REASON_${source}}")
+          COMMAND ${CMAKE_COMMAND} -E echo "Skipped under Windows: ${FW_POSIX_ONLY_REASON_${below}}")
         set_tests_properties(${target}.${stem}.SkippedOnWindows PROPERTIES
           PASS_REGULAR_EXPRESSION "^$" FAIL_REGULAR_EXPRESSION "^$" SKIP_REGULAR_EXPRESSION "Skipped under Windows")
       endif()

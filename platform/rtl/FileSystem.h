@@ -46,7 +46,8 @@ inline constexpr bool kFileSystemFlushForEveryUser = true;
 inline constexpr bool kRenameReplacesOpenFiles = true;
 #endif
 
-// The operating system's handle of an open file or folder (a descriptor here).
+// The operating system's handle of an open file or folder (a descriptor on POSIX, a HANDLE
+// on Windows).
 using TNativeHandle = std::intptr_t;
 constexpr TNativeHandle kNoHandle = -1;
 
@@ -117,7 +118,8 @@ class THandle {
 };
 
 // An open folder. `Path` is the name it was opened by ("" for the current folder, else
-// ending in "/"), for messages and for the callers that still need a path.
+// ending in "/", or on Windows in the separator the name uses), for messages and for the
+// callers that still need a path.
 class TFolder : public THandle {
  public:
   TFolder() = default;
@@ -244,7 +246,7 @@ int FlushFileSystem(const THandle& handle);
 // --- temporary files ---
 
 // The folder for temporary files: TMPDIR when it is set and not empty, else the system's,
-// with a final "/".
+// with a final separator.
 std::string TempFolder();
 // Creates a new empty file of a unique name in TempFolder(), starting with `prefix` and
 // ending with `suffix`, readable and writable by its owner only; `path` gets its name.
@@ -267,7 +269,8 @@ std::uint64_t PhysicalMemory();
 bool MayWriteInFolder(const std::string& path);
 // The running program's own file, links resolved ("" when the system does not say).
 std::string ExecutablePath();
-// The user's home folder (HOME, else the user database; "" when neither says).
+// The user's home folder (HOME, else the user database; on Windows USERPROFILE, else
+// HOMEDRIVE and HOMEPATH; "" when none says).
 std::string HomeFolder();
 // The folder that holds the user's settings of every program, with a final separator:
 // XDG_CONFIG_HOME, else ~/.config/ (POSIX); %APPDATA%\\ (Windows).

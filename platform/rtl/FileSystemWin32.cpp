@@ -23,6 +23,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -1005,7 +1006,7 @@ std::string TempFolder() {
 
 int CreateTempFile(const std::string& prefix, const std::string& suffix, TFile& file, std::string& path) {
   const std::string base = TempFolder();
-  static std::uint32_t counter = 0;
+  static std::atomic<std::uint32_t> counter{0};  // threads make temporary files too
   for (int attempt = 0; attempt < 100; ++attempt) {
     LARGE_INTEGER now{};
     ::QueryPerformanceCounter(&now);

@@ -52,6 +52,9 @@ TEST(FindFiles, MaskIgnoresLetterCase) {
 // Links to folders and hidden folders are passed over; a folder whose owner may not write it
 // is no read-only folder of the forms' system (this one has no such attribute): it is searched.
 TEST(FindFiles, OnlyPlainDirectoriesAreEntered) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links to folders and dot names that hide: POSIX's";
+#else
   fwtest::TempDir t;
   for (const char* f : {"plain/a.dfm", "readonly/b.dfm", ".hidden/c.dfm", "target/d.dfm"}) t.write(f, "");
   fs::create_directory_symlink(t.path() / "target", t.path() / "link");
@@ -59,11 +62,15 @@ TEST(FindFiles, OnlyPlainDirectoriesAreEntered) {
   std::vector<std::string> found = Find(t, "*.dfm", true);
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<std::string>{"plain/a.dfm", "readonly/b.dfm", "target/d.dfm"}));
+#endif
 }
 
 // Only regular files and links to them are candidates, whatever the mask names: never
 // ".", "..", folders, links to folders, dangling links or pipes.
 TEST(FindFiles, OnlyRegularFilesAreCandidates) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links, named pipes and dot names: POSIX's";
+#else
   fwtest::TempDir t;
   t.write("a.dfm", "");
   t.write(".hidden.dfm", "");
@@ -81,6 +88,7 @@ TEST(FindFiles, OnlyRegularFilesAreCandidates) {
   std::vector<std::string> deep = Find(t, "*.*", true);
   std::sort(deep.begin(), deep.end());
   EXPECT_EQ(deep, (std::vector<std::string>{".hidden.dfm", "a.dfm", "link.dfm", "sub/b.dfm"}));
+#endif
 }
 
 TEST(FindFiles, NothingForAnEmptyMask) {

@@ -1,7 +1,9 @@
 #include "convert/FormFiles.h"
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -158,6 +160,9 @@ TEST(FormFiles, NoRuleTickedStillRewritesAndReturnsFalse) {
 }
 
 TEST(FormFiles, ModeIsKeptAndALinkIsFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links and group bits: POSIX's";
+#else
   fwtest::TempDir t;
   const std::string real = t.write("real/Main.dfm", Binary(kText));
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -169,9 +174,13 @@ TEST(FormFiles, ModeIsKeptAndALinkIsFollowed) {
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(fwtest::readFile(t.file("Link.~df")), Binary(kText));
+#endif
 }
 
 TEST(FormFiles, OwnerAndGroupAreKept) {
+#ifdef _WIN32
+  GTEST_SKIP() << "owners and groups: POSIX's";
+#else
   // Only root can give a file to someone else; for anyone else the rewritten file is theirs
   // anyway.
   if (!fwtest::runningAsRoot()) GTEST_SKIP() << "needs root to hand a file to another owner";
@@ -185,6 +194,7 @@ TEST(FormFiles, OwnerAndGroupAreKept) {
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 4321u);
   EXPECT_EQ(st.st_gid, 4322u);
+#endif
 }
 
 // Each case: a file that must fail with this error and be left exactly as it was.
@@ -301,6 +311,9 @@ INSTANTIATE_TEST_SUITE_P(
 // What may stand at the backup name: it is replaced by a regular file holding the old
 // form, and whatever a link there points to stays as it was.
 TEST(FormFiles, TheBackupNameIsReplacedNeverFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links at the backup name: POSIX's";
+#else
   const struct {
     const char* name;
     std::function<void(const fwtest::TempDir&)> prepare;
@@ -338,6 +351,7 @@ TEST(FormFiles, TheBackupNameIsReplacedNeverFollowed) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_FALSE(fs::exists(t.file("outside/new")));
   }
+#endif
 }
 
 TEST(FormFiles, OnlyItsOwnBackupNameIsNoOtherNameOfAForm) {
@@ -358,6 +372,9 @@ TEST(FormFiles, OnlyItsOwnBackupNameIsNoOtherNameOfAForm) {
 }
 
 TEST(FormFiles, AFormReachedThroughALinkAtItsOwnBackupNameIsNotItsOwnBackup) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links: POSIX's";
+#else
   fwtest::TempDir t;
   const std::string real = t.write("Main.~df", Binary(kText));
   fs::create_symlink("Main.~df", t.file("Main.dfm"));
@@ -365,9 +382,13 @@ TEST(FormFiles, AFormReachedThroughALinkAtItsOwnBackupNameIsNotItsOwnBackup) {
   EXPECT_THROW_MSG(ConvertFormFile(t.file("Main.dfm"), rules, true), rtl::EFCreateError,
                    "Cannot create file \"" + real + "\". The backup would be the file itself");
   EXPECT_EQ(fwtest::readFile(real), Binary(kText));
+#endif
 }
 
 TEST(FormFiles, NamesThatAreNoReadableFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "named pipes and devices in folders: POSIX's";
+#else
   fwtest::TempDir t;
   fs::create_directory(t.path() / "sub");
   TCharactersList rules = Defaults();
@@ -388,6 +409,7 @@ TEST(FormFiles, NamesThatAreNoReadableFile) {
                      "Cannot open file \"" + t.file(name) + "\". Not a regular file");
   }
   EXPECT_FALSE(fs::exists(t.path() / "pipe.~df"));
+#endif
 }
 
 TEST(FormFiles, ReplacementWithoutLinesFailsToConvertBack) {
