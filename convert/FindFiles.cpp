@@ -123,12 +123,8 @@ void FindFormFiles(const std::string& dir, const std::string& mask, bool subdire
 }
 
 void SplitDirectoryField(const std::string& field, std::string& directory, std::string& mask) {
-#ifdef _WIN32
-  // Windows names folders with "\" as well.
-  const size_t slash = field.find_last_of("/\\");
-#else
-  const size_t slash = field.rfind('/');
-#endif
+  // At the system's separators: "/", and on Windows "\" as well.
+  const size_t slash = field.find_last_of(rtl::kPathSeparators);
   directory = slash == std::string::npos ? std::string() : field.substr(0, slash + 1);
   mask = slash == std::string::npos ? field : field.substr(slash + 1);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/rtl/FileSystem.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -150,13 +151,23 @@ TEST(FindFiles, DirectoryFieldSplitsAtTheLastSlash) {
     const char* mask;
   } cases[] = {
       {"/home/u/forms/*.dfm", "/home/u/forms/", "*.dfm"}, {"*.dfm", "", "*.dfm"}, {"/", "/", ""},
-      {"C:\\forms\\*.dfm", "", "C:\\forms\\*.dfm"},       {"", "", ""},
+      {"", "", ""},
   };
   for (const auto& c : cases) {
     std::string dir, mask;
     SplitDirectoryField(c.field, dir, mask);
     EXPECT_EQ(dir, c.dir) << c.field;
     EXPECT_EQ(mask, c.mask) << c.field;
+  }
+  // "\" parts a Windows folder name; elsewhere it is an ordinary character of a name.
+  std::string dir, mask;
+  SplitDirectoryField("C:\\forms\\*.dfm", dir, mask);
+  if (rtl::kPathSeparators.find('\\') != std::string_view::npos) {
+    EXPECT_EQ(dir, "C:\\forms\\");
+    EXPECT_EQ(mask, "*.dfm");
+  } else {
+    EXPECT_EQ(dir, "");
+    EXPECT_EQ(mask, "C:\\forms\\*.dfm");
   }
 }
 
