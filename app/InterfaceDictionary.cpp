@@ -71,7 +71,8 @@ bool MakeInterfaceDictionary(const std::string& utf8TextFile, const std::string&
       streaming::TFileStream written(dictionaryFile, streaming::TFileStream::Mode::fmOpenRead);
       TItemSession again;
       again.LoadFromStreamChecked(written);
-      if (again.EntryCount() != dictionary.EntryCount()) reported.push_back("the saved file holds other entries");
+      if (again.EntryCount() != dictionary.EntryCount())
+        reported.push_back("the saved file holds other entries");
     } catch (const std::exception& e) {
       reported.push_back(std::string("the saved file does not read back: ") + e.what());
     }

@@ -9,16 +9,16 @@
 #include "convert/BatchRun.h"
 #include "convert/CharLo.h"
 #include "convert/FindFiles.h"
-#include "platform/rtl/StagedFile.h"
 #include "convert/Settings.h"
-#include "localiser/TranslatedMessage.h"
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryStream.h"
 #include "localiser/LRmsg.h"
+#include "localiser/TranslatedMessage.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/controls/Backend.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/SysUtils.h"
 
 using components::TClassBuilder;
@@ -163,7 +163,8 @@ void TfrmConverter::cbxFolderClick(TObject*) {
 
 void TfrmConverter::bbnBrowseClick(TObject*) {
   // The chooser opens in the folder the field names, when there is one.
-  const std::string start = !FDirectory.empty() && rtl::DirectoryExists(FDirectory) ? FDirectory : std::string();
+  const std::string start =
+      !FDirectory.empty() && rtl::DirectoryExists(FDirectory) ? FDirectory : std::string();
   const std::string path = BrowseForFolder(this, LR->TranslateString(kBrowseTitle), start);
   edtDir->SetText(path.empty() ? FDirectory + FMask : path + "/" + kBrowsedMask);
 }
@@ -183,8 +184,8 @@ void TfrmConverter::bbnStartClick(TObject*) {
   FRunning = true;
   FStopRequested = false;
   std::vector<std::pair<TControl*, bool>> controls;
-  for (TControl* c : std::initializer_list<TControl*>{edtDir, bbnBrowse, cbxBackup, cbxFolder, chklbxDelete, bbnAdd,
-                                                      bbnEdit, bbnDelete}) {
+  for (TControl* c : std::initializer_list<TControl*>{edtDir, bbnBrowse, cbxBackup, cbxFolder, chklbxDelete,
+                                                      bbnAdd, bbnEdit, bbnDelete}) {
     controls.emplace_back(c, c->Enabled());
     c->SetEnabled(false);
   }
@@ -226,7 +227,8 @@ void TfrmConverter::bbnStartClick(TObject*) {
   for (const TUnlistedFolder& u : FUnlistedFolders)
     failures.push_back(rtl::ShownName(u.folder) + ": " + rtl::OneLine(u.reason));
   callbacks.fileDone = [&](int k, const BatchFileResult& result) {
-    if (!result.ok) failures.push_back(rtl::ShownName(files[static_cast<size_t>(k)]) + ": " + rtl::OneLine(result.error));
+    if (!result.ok)
+      failures.push_back(rtl::ShownName(files[static_cast<size_t>(k)]) + ": " + rtl::OneLine(result.error));
   };
   BatchCounts counts = RunBatch(FFoundForms, *CharactersList, options, callbacks);
   FFoundForms = TFormList{};  // its folders stay open no longer than the run
@@ -438,7 +440,8 @@ int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<s
   // As wide as the longest line (and its scroll bar), within three quarters of the screen;
   // up to 20 lines high, within half of it.
   int longest = kMinWidth;
-  for (const std::string& failure : failures) longest = std::max(longest, box->Canvas()->TextWidth(failure) + 24);
+  for (const std::string& failure : failures)
+    longest = std::max(longest, box->Canvas()->TextWidth(failure) + 24);
   const int width = std::max(oldWidth, std::min(longest, Screen->Width() * 3 / 4) + 2 * kMargin);
   const int rows = std::min(static_cast<int>(failures.size()), kShownLines);
   const int height =
@@ -459,7 +462,8 @@ int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<s
   const auto layout = [form, details, buttons, oldWidth, oldHeight] {
     const int w = form->ClientWidth(), h = form->ClientHeight();
     for (const auto& [button, left] : buttons) button->SetLeft(left + (w - oldWidth) / 2);
-    details->SetBounds(kMargin, oldHeight, std::max(0, w - 2 * kMargin), std::max(0, h - oldHeight - kMargin));
+    details->SetBounds(kMargin, oldHeight, std::max(0, w - 2 * kMargin),
+                       std::max(0, h - oldHeight - kMargin));
   };
   box->SetBorderStyle(bsSizeable);
   box->SetClientWidth(width);
@@ -481,7 +485,8 @@ int ShowRunSummary(TLingora* LR, const std::string& summary, const std::vector<s
     layout();
   };
   const int result = box->ShowModal();
-  if (placement) *placement = WindowPlacement{box->Left(), box->Top(), box->ClientWidth(), box->ClientHeight()};
+  if (placement)
+    *placement = WindowPlacement{box->Left(), box->Top(), box->ClientWidth(), box->ClientHeight()};
   return result;
 }
 

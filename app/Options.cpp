@@ -5,8 +5,8 @@
 #include "localiser/TranslatedMessage.h"
 #include "localiser/WordText.h"
 #include "platform/components/ClassBuilder.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/CompilerBugs.h"
+#include "platform/rtl/SysUtils.h"
 
 using components::TClassBuilder;
 using components::TObject;
@@ -20,7 +20,8 @@ const char* const kPatternMessage =
     "The settings file cannot keep this property name. It must not be the name of one of the file's own "
     "sections, begin with \"~Lines \", hold \"]\" or a line break, or begin or end with white space.";
 const char* const kOwnKeyMessage =
-    "A replacement line begins with the rule's own property, so the rule would replace its own lines and every "
+    "A replacement line begins with the rule's own property, so the rule would replace its own lines and "
+    "every "
     "form would fail. The lines give the new value only.\r\nKeep only the value of such lines?";
 
 components::TClass TfrmOptions::StaticClass() {

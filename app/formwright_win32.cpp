@@ -7,7 +7,8 @@
 #include "platform/win32/Win32Backend.h"
 #include "platform/win32/Win32Text.h"
 
-#include <windows.h>
+#include <windows.h>  // before the headers built on it
+
 #include <shellapi.h>
 
 int main() {

@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "BenchForms.h"
 #include "platform/streaming/ObjectText.h"

@@ -215,7 +215,8 @@ MergeCase MakeMergeCase(std::size_t n) {
   MergeCase m;
   const std::vector<std::string> words = RandomWords(n + n / 2, 5);
   for (std::size_t i = 0; i < n; ++i) m.rows.push_back({words[i], "fr " + words[i]});
-  for (std::size_t i = n / 2; i < n + n / 2; ++i) m.incoming.push_back({{words[i], "new fr " + words[i]}, {}});
+  for (std::size_t i = n / 2; i < n + n / 2; ++i)
+    m.incoming.push_back({{words[i], "new fr " + words[i]}, {}});
   return m;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "localiser/Localiser.h"
 #include "localiser/Dictionary.h"
+#include "localiser/Localiser.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 

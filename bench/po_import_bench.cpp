@@ -43,8 +43,8 @@ const std::string& Input(std::int64_t rows, std::int64_t csv) {
     out << "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
            "\"X-Source-Language: English\\n\"\n\n";
     for (std::int64_t i = 0; i < rows; ++i)
-      out << "#. Form1.Label" << i << ".Caption (TLabel)\nmsgid \"" << Word(i) << "\"\nmsgstr \"DE " << Word(i)
-          << "\"\n\n";
+      out << "#. Form1.Label" << i << ".Caption (TLabel)\nmsgid \"" << Word(i) << "\"\nmsgstr \"DE "
+          << Word(i) << "\"\n\n";
   }
   return file;
 }

@@ -58,7 +58,8 @@ Staged Stage(const std::string& file, std::string& buffer, bool startWriteOut) {
   const ssize_t n = ::read(in, buffer.data(), buffer.size());
   if (n < 0) Die(file);
   ::close(in);
-  const std::string temp = file.substr(0, file.rfind('/') + 1) + ".floor.tmp." + file.substr(file.rfind('/') + 1);
+  const std::string temp =
+      file.substr(0, file.rfind('/') + 1) + ".floor.tmp." + file.substr(file.rfind('/') + 1);
   const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, st.st_mode & 0777);
   if (out < 0) Die(temp);
   if (::write(out, buffer.data(), static_cast<size_t>(n)) != n) Die(temp);

@@ -96,7 +96,9 @@ void Loaders(const fs::path& folder) {
     cfg.push_back(SettingsFile(folder, n));
     rules.push_back(RulesFile(folder, n));
   }
-  const auto at = [&](int n) { return static_cast<size_t>(n == 10000 ? 0 : n == 20000 ? 1 : n == 40000 ? 2 : 3); };
+  const auto at = [&](int n) {
+    return static_cast<size_t>(n == 10000 ? 0 : n == 20000 ? 1 : n == 40000 ? 2 : 3);
+  };
   const Loader loaders[] = {
       {"--rules-from / --config (settings file)",
        [&](int n) {
@@ -121,8 +123,10 @@ void Loaders(const fs::path& folder) {
          std::vector<cli::RuleArgument> args;
          args.reserve(static_cast<size_t>(n));
          for (int k = 0; k < n; ++k)
-           args.push_back(k % 2 ? cli::RuleArgument{cli::RuleArgument::Kind::Delete, "Prop" + std::to_string(k)}
-                                : cli::RuleArgument{cli::RuleArgument::Kind::Replace, "Prop" + std::to_string(k) + "=1"});
+           args.push_back(
+               k % 2
+                   ? cli::RuleArgument{cli::RuleArgument::Kind::Delete, "Prop" + std::to_string(k)}
+                   : cli::RuleArgument{cli::RuleArgument::Kind::Replace, "Prop" + std::to_string(k) + "=1"});
          TCharactersList list;
          cli::BuildRules(args, list);
          if (list.Count() != n) std::abort();
@@ -155,8 +159,10 @@ std::vector<std::string> Tree(const char* corpus) {
       std::string bytes;
       if (!rtl::ReadFileBytes(e.path().string(), bytes)) continue;
       try {
-        if (FormKindOf(bytes) == TFormKind::Binary) forms.push_back(streaming::ResourceToText(bytes));
-        else if (FormKindOf(bytes) == TFormKind::Text) forms.push_back(bytes);
+        if (FormKindOf(bytes) == TFormKind::Binary)
+          forms.push_back(streaming::ResourceToText(bytes));
+        else if (FormKindOf(bytes) == TFormKind::Text)
+          forms.push_back(bytes);
       } catch (const std::exception&) {
       }
     }
@@ -164,9 +170,10 @@ std::vector<std::string> Tree(const char* corpus) {
     for (int f = 0; f < 400; ++f) {
       std::string text = "object Form" + std::to_string(f) + ": TForm\r\n  Font.Name = 'MS Sans Serif'\r\n";
       for (int b = 0; b < 40; ++b)
-        text += "  object Button" + std::to_string(b) +
-                ": TButton\r\n    Left = 8\r\n    Flat = True\r\n    ExplicitLeft = 0\r\n    ExplicitTop = 0\r\n"
-                "    Font.Name = 'MS Sans Serif'\r\n    Caption = 'Button'\r\n  end\r\n";
+        text +=
+            "  object Button" + std::to_string(b) +
+            ": TButton\r\n    Left = 8\r\n    Flat = True\r\n    ExplicitLeft = 0\r\n    ExplicitTop = 0\r\n"
+            "    Font.Name = 'MS Sans Serif'\r\n    Caption = 'Button'\r\n  end\r\n";
       forms.push_back(text + "end\r\n");
     }
   return forms;
@@ -191,10 +198,12 @@ void RuleCount(const char* corpus) {
       "key-delete \"OLDCREATEORDER\"\n";
   std::string moreForm, moreKey;
   for (int i = 0; i < 996; ++i) {
-    moreForm += (i % 2 ? "delete *.Unused" : "set TButton.Unused") + std::to_string(i) + (i % 2 ? "\n" : " = 1\n");
+    moreForm +=
+        (i % 2 ? "delete *.Unused" : "set TButton.Unused") + std::to_string(i) + (i % 2 ? "\n" : " = 1\n");
     moreKey += "key-delete \"UNUSED" + std::to_string(i) + "\"\n";
   }
-  std::printf("Rule count: %zu forms rewritten in memory by 1,000 rules against 4 (goal <= 1.2)\n", forms.size());
+  std::printf("Rule count: %zu forms rewritten in memory by 1,000 rules against 4 (goal <= 1.2)\n",
+              forms.size());
   for (const auto& [name, four, thousand] :
        {std::tuple<const char*, std::string, std::string>{"form rules", formRules, formRules + moreForm},
         {"the settings file's kinds", keyRules, keyRules + moreKey}}) {

@@ -51,8 +51,7 @@ const std::string& TextFile(std::int64_t rows) {
   if (!file.empty()) return file;
   file = (Folder() / ("rows-" + std::to_string(rows) + ".txt")).string();
   std::ofstream out(file, std::ios::binary);
-  for (std::int64_t i = 0; i < rows; ++i)
-    out << "-English:>" << Word(i) << "\r\n\r\n";
+  for (std::int64_t i = 0; i < rows; ++i) out << "-English:>" << Word(i) << "\r\n\r\n";
   return file;
 }
 
@@ -87,11 +86,21 @@ void BM_ImportText(benchmark::State& state) {
 // Arguments: rows, then 0 for ".xlsx" or 1 for ".csv".
 BENCHMARK(BM_BaselineReadWorkbook)
     ->ArgNames({"rows", "csv"})
-    ->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Args({1000000, 1})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ImportSpreadsheet)
     ->ArgNames({"rows", "csv"})
-    ->Args({10000, 0})->Args({100000, 0})->Args({10000, 1})->Args({100000, 1})->Args({1000000, 1})
-    ->Unit(benchmark::kMillisecond)->Iterations(1);
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_ImportText)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

@@ -44,9 +44,9 @@ inline void AddFormEncodingOptions(CLI::App* cmd, bool lineEnds) {
       ->type_name("ENCODING");
   if (!lineEnds) return;
   cmd->add_option_function<std::string>(
-         "--line-ends",
-         [](const std::string& v) { streaming::SetNewTextLineEnd(v == "lf" ? "\n" : "\r\n"); },
-         "Line ends of a text made from a binary: crlf or lf (default: the designer's, CR LF for .dfm, LF for "
+         "--line-ends", [](const std::string& v) { streaming::SetNewTextLineEnd(v == "lf" ? "\n" : "\r\n"); },
+         "Line ends of a text made from a binary: crlf or lf (default: the designer's, CR LF for .dfm, LF "
+         "for "
          ".lfm); a text that is rewritten keeps its own")
       ->check(CLI::IsMember({"crlf", "lf"}))
       ->type_name("crlf|lf");

@@ -4,25 +4,25 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <utility>
 
 #include "cli/ConvertReport.h"
-#include "cli/RuleSource.h"
 #include "cli/FormFile.h"
+#include "cli/RuleSource.h"
 #include "cli/Targets.h"
 #include "convert/BatchRun.h"
 #include "convert/FindFiles.h"
 #include "convert/Settings.h"
 #include "convert/TextDiff.h"
 #include "convert/TextForms.h"
-#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace cli {
@@ -103,15 +103,15 @@ std::string Summary(const ConvertCommandOptions& options, const BatchCounts& cou
   const std::string kinds = "\n Binary forms: " + std::to_string(counts.binaryForms) +
                             ", text forms: " + std::to_string(counts.textForms);
   if (options.dryRun || options.check)
-    return "Would convert: " + std::to_string(counts.changed) + "\n Unchanged files: " +
-           std::to_string(counts.unchanged()) + "\n Error files: " + std::to_string(counts.errors()) + kinds;
+    return "Would convert: " + std::to_string(counts.changed) +
+           "\n Unchanged files: " + std::to_string(counts.unchanged()) +
+           "\n Error files: " + std::to_string(counts.errors()) + kinds;
   // "Convert files" counts every form the rules went over; say how many of them changed.
-  return ForTerminal(FormatSummary(kSummaryTemplate, counts)) + "\n Changed files: " +
-         std::to_string(counts.changed) + "\n Unchanged files: " +
-         std::to_string(counts.unchanged()) + (options.rewriteUnchanged ? " (rewritten)" : " (left alone)") +
-         kinds;
+  return ForTerminal(FormatSummary(kSummaryTemplate, counts)) +
+         "\n Changed files: " + std::to_string(counts.changed) +
+         "\n Unchanged files: " + std::to_string(counts.unchanged()) +
+         (options.rewriteUnchanged ? " (rewritten)" : " (left alone)") + kinds;
 }
-
 
 // The names of --files-from, forms only: a list of staged files also names units and files
 // since deleted.
@@ -221,7 +221,8 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
         for (const std::string& target : options.targets)
           folders.push_back(rtl::DirectoryExists(target) ? target : rtl::ExtractFilePath(target));
         if (folders.empty()) folders.push_back(".");
-        for (const std::string& folder : folders) anyForFolders = anyForFolders || !finder.For(folder).empty();
+        for (const std::string& folder : folders)
+          anyForFolders = anyForFolders || !finder.For(folder).empty();
       } catch (const std::exception& e) {
         err << OneLine(e.what()) << "\n";
         return kExitUsage;
@@ -242,7 +243,8 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   std::vector<size_t> groupOf(files.size(), 0);
   for (size_t g = 0; g < groups.size(); ++g) {
     if (sameRules)
-      for (int i = 0; i < rules.Count(); ++i) groupRules[g].Add(std::make_unique<TCharacterItem>(*rules.Items(i)));
+      for (int i = 0; i < rules.Count(); ++i)
+        groupRules[g].Add(std::make_unique<TCharacterItem>(*rules.Items(i)));
     for (const std::string& file : groups[g].rulesFiles) finder.AppendRules(file, groupRules[g]);
     for (int i : groups[g].files) groupOf[static_cast<size_t>(i)] = g;
   }
@@ -283,7 +285,10 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   std::string json;
   if (options.json)
     json = std::string("{\"format\": \"formwright-convert\", \"version\": 1, \"mode\": \"") +
-           (options.check ? "check" : options.dryRun ? "dry-run" : "run") + "\",\n \"files\": [";
+           (options.check    ? "check"
+            : options.dryRun ? "dry-run"
+                             : "run") +
+           "\",\n \"files\": [";
   bool firstJson = true;
 
   // A converted form's class changes go into its unit's field declarations.
@@ -306,14 +311,16 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     std::vector<TUnitChange> missing;
     const std::string changed = ChangeUnitDeclarations(text, wanted, missing);
     for (const TUnitChange& m : missing) {
-      err << ShownName(unit) << ": declares no field \"" << m.object << ": " << m.from << ";\" (left as it is)\n";
+      err << ShownName(unit) << ": declares no field \"" << m.object << ": " << m.from
+          << ";\" (left as it is)\n";
       unitsFailed = true;
     }
     try {
       if (changed != text && !dry) {
         const std::string name = rtl::ExtractFileName(unit);
-        const std::string backup = options.noBackup ? std::string()
-                                                    : rtl::ExtractFilePath(unit) + name.substr(0, name.size() - 3) + "~pa";
+        const std::string backup = options.noBackup
+                                       ? std::string()
+                                       : rtl::ExtractFilePath(unit) + name.substr(0, name.size() - 3) + "~pa";
         rtl::ReplaceFileKeepingBackup(unit, backup, changed);
       }
     } catch (const std::exception& e) {
@@ -322,10 +329,12 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       return;
     }
     for (TUnitChange& w : wanted) {
-      if (std::any_of(missing.begin(), missing.end(), [&](const TUnitChange& m) { return m.object == w.object; }))
+      if (std::any_of(missing.begin(), missing.end(),
+                      [&](const TUnitChange& m) { return m.object == w.object; }))
         continue;
       w.unit = unit;
-      unitLines.push_back(ShownName(unit) + ": " + w.object + ": " + w.from + "; -> " + w.object + ": " + w.to + ";");
+      unitLines.push_back(ShownName(unit) + ": " + w.object + ": " + w.from + "; -> " + w.object + ": " +
+                          w.to + ";");
       done.push_back(w);
     }
   };
@@ -352,23 +361,28 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   callbacks.fileDone = [&](int index, const BatchFileResult& r) {
     const size_t i = static_cast<size_t>(index);
     const std::string& file = files[i];
-    if (r.ok && r.changed && dry && (options.json || options.units || (options.check && !options.quiet))) describe(i);
+    if (r.ok && r.changed && dry && (options.json || options.units || (options.check && !options.quiet)))
+      describe(i);
     std::vector<TUnitChange> unitChanges;
     if (r.ok && r.changed && options.units) carryIntoUnit(i, unitChanges);
     if (options.json) {
       json += firstJson ? "\n  " : ",\n  ";
       firstJson = false;
       json += "{\"file\": " + JsonString(file) + ", \"kind\": " + KindName(r.kind) + ", \"status\": \"" +
-              (!r.ok ? "failed" : r.changed ? "changed" : "unchanged") + "\"";
+              (!r.ok       ? "failed"
+               : r.changed ? "changed"
+                           : "unchanged") +
+              "\"";
       if (!r.ok) json += ", \"error\": " + JsonString(r.error);
       json += ", \"changes\": [";
       const std::vector<TRuleChange> none;
       const auto& changes = r.ok && r.changed ? changesOf[i] : none;
       for (size_t k = 0; k < changes.size(); ++k) {
         const TRuleChange& c = changes[k];
-        json += std::string(k ? ", " : "") + "{\"rule\": " + std::to_string(c.rule) + ", \"title\": " +
-                JsonString(c.title) + ", \"object\": " + JsonString(c.objectPath) + ", \"property\": " +
-                JsonString(c.property) + (c.line > 0 ? ", \"line\": " + std::to_string(c.line) : std::string()) +
+        json += std::string(k ? ", " : "") + "{\"rule\": " + std::to_string(c.rule) +
+                ", \"title\": " + JsonString(c.title) + ", \"object\": " + JsonString(c.objectPath) +
+                ", \"property\": " + JsonString(c.property) +
+                (c.line > 0 ? ", \"line\": " + std::to_string(c.line) : std::string()) +
                 ", \"action\": " + JsonString(c.what) + "}";
       }
       json += "]";
@@ -376,8 +390,9 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
         json += ", \"units\": [";
         for (size_t k = 0; k < unitChanges.size(); ++k) {
           const TUnitChange& u = unitChanges[k];
-          json += std::string(k ? ", " : "") + "{\"unit\": " + JsonString(u.unit) + ", \"object\": " +
-                  JsonString(u.object) + ", \"from\": " + JsonString(u.from) + ", \"to\": " + JsonString(u.to) + "}";
+          json += std::string(k ? ", " : "") + "{\"unit\": " + JsonString(u.unit) +
+                  ", \"object\": " + JsonString(u.object) + ", \"from\": " + JsonString(u.from) +
+                  ", \"to\": " + JsonString(u.to) + "}";
         }
         json += "]";
       }
@@ -400,7 +415,8 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       out << shown << separator;
       // A text form's diff keeps its line breaks, so that patch and git apply take it.
       if (r.preview && !r.preview->beforeText.empty())
-        out << UnifiedDiffOfTexts(r.preview->beforeText, r.preview->afterText, ShownName(file), ShownName(file));
+        out << UnifiedDiffOfTexts(r.preview->beforeText, r.preview->afterText, ShownName(file),
+                                  ShownName(file));
       else if (r.preview)
         out << UnifiedDiff(r.preview->before, r.preview->after, ShownName(file), ShownName(file));
       flushList();
@@ -420,9 +436,13 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
       mapped.fileDone = [&](int index, const BatchFileResult& r) {
         callbacks.fileDone(group.files[static_cast<size_t>(index)], r);
       };
-      mapped.waitingForOtherRun = [&](int index) { callbacks.waitingForOtherRun(group.files[static_cast<size_t>(index)]); };
+      mapped.waitingForOtherRun = [&](int index) {
+        callbacks.waitingForOtherRun(group.files[static_cast<size_t>(index)]);
+      };
       if (callbacks.fileStarting)
-        mapped.fileStarting = [&](int index) { callbacks.fileStarting(group.files[static_cast<size_t>(index)]); };
+        mapped.fileStarting = [&](int index) {
+          callbacks.fileStarting(group.files[static_cast<size_t>(index)]);
+        };
       AddCounts(counts, RunBatch(groupFiles, groupRules[g], batch, mapped));
     }
   }
@@ -433,10 +453,12 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
     for (size_t k = 0; k < unlisted.size(); ++k)
       json += std::string(k ? ", " : "") + "{\"folder\": " + JsonString(unlisted[k].folder) +
               ", \"reason\": " + JsonString(unlisted[k].reason) + "}";
-    json += "],\n \"counts\": {\"found\": " + std::to_string(counts.found) + ", \"changed\": " +
-            std::to_string(counts.changed) + ", \"unchanged\": " + std::to_string(counts.unchanged()) +
-            ", \"failed\": " + std::to_string(counts.errors()) + ", \"binary\": " +
-            std::to_string(counts.binaryForms) + ", \"text\": " + std::to_string(counts.textForms) + "}}\n";
+    json += "],\n \"counts\": {\"found\": " + std::to_string(counts.found) +
+            ", \"changed\": " + std::to_string(counts.changed) +
+            ", \"unchanged\": " + std::to_string(counts.unchanged()) +
+            ", \"failed\": " + std::to_string(counts.errors()) +
+            ", \"binary\": " + std::to_string(counts.binaryForms) +
+            ", \"text\": " + std::to_string(counts.textForms) + "}}\n";
     out << json << std::flush;
   } else if (!options.quiet) {
     // The check's standard output is the bare list; its summary goes with the messages.

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/rtl/Files.h"
 #include "platform/rtl/CompilerBugs.h"
+#include "platform/rtl/Files.h"
 
 namespace cli {
 
@@ -136,7 +136,8 @@ std::string ChangeUnitDeclarations(std::string_view unit, const std::vector<TUni
     bool found = false;
     // "Name", blanks, ":", blanks, "Class", blanks, ";" with whole words at both ends.
     for (std::size_t at = 0; at + change.object.size() <= text.size(); ++at) {
-      if (!code[at] || !SameAZ(std::string_view(text).substr(at, change.object.size()), change.object)) continue;
+      if (!code[at] || !SameAZ(std::string_view(text).substr(at, change.object.size()), change.object))
+        continue;
       if (at > 0 && IsNameChar(text[at - 1])) continue;
       std::size_t p = at + change.object.size();
       while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;

@@ -17,7 +17,8 @@ bool IsCatalogFormat(const TExchangeFormat& format) {
 }
 
 bool IsTemplateName(const std::string& fileName) {
-  return fileName.size() >= 4 && rtl::SameText(std::string_view(fileName).substr(fileName.size() - 4), ".pot");
+  return fileName.size() >= 4 &&
+         rtl::SameText(std::string_view(fileName).substr(fileName.size() - 4), ".pot");
 }
 
 void ExportCatalog(TItemSession& d, const std::string& output, const TExchangeFormat& format,
@@ -46,7 +47,8 @@ CatalogImportResult ImportCatalog(TItemSession& d, const std::string& input, con
   if (!how.update && how.language.empty() && catalog.Language.empty())
     for (const TCatalogMessage& m : catalog.Messages)
       if (!m.Target.empty())
-        throw ELangException("The file has translations but names no language: give the column with --language");
+        throw ELangException(
+            "The file has translations but names no language: give the column with --language");
   TLanguage* target = nullptr;
   std::string wanted = how.language;
   if (!wanted.empty()) {
@@ -65,12 +67,13 @@ CatalogImportResult ImportCatalog(TItemSession& d, const std::string& input, con
     throw EImportError(TImportProblem::MissingColumn,
                        !DefaultColumn(d) ? "The dictionary has no language column to match entries by"
                                          : "The dictionary has no column " + wanted);
-  const std::string sourceName = DefaultColumn(d) ? DefaultColumn(d)->Name
+  const std::string sourceName = DefaultColumn(d)         ? DefaultColumn(d)->Name
                                  : sourceLanguage.empty() ? std::string("English")
                                                           : CatalogLanguageName(sourceLanguage);
   CatalogImportResult r;
   CheckCatalogTexts(catalog, rtl::AnsiToUtf8(sourceName),
-                    wanted.empty() ? std::string("(none)") : rtl::AnsiToUtf8(target ? target->Name : CatalogLanguageName(wanted)),
+                    wanted.empty() ? std::string("(none)")
+                                   : rtl::AnsiToUtf8(target ? target->Name : CatalogLanguageName(wanted)),
                     how.lossy, how.firstPlural, r.Replaced, r.Cut);
   if (!DefaultColumn(d)) AddCatalogColumn(d, sourceName);
   if (!target && !wanted.empty()) {

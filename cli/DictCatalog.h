@@ -33,9 +33,9 @@ void ExportCatalog(TItemSession& d, const std::string& output, const TExchangeFo
                    const std::string& language, const CatalogHeader& header = {});
 
 struct CatalogImport {
-  bool update = false;   // --update: fill columns that are there, made only with create
-  bool create = false;   // may make the target (and default) column
-  std::string language;  // the target column (a name); empty: the file's language
+  bool update = false;       // --update: fill columns that are there, made only with create
+  bool create = false;       // may make the target (and default) column
+  std::string language;      // the target column (a name); empty: the file's language
   bool lossy = false;        // "?" for what the code page cannot hold, long texts cut (counted)
   bool firstPlural = false;  // a plural message is taken by its first form
 };

@@ -83,8 +83,9 @@ int RunDictExport(const DictExportOptions& options, std::ostream& /*out*/, std::
   try {
     QuietErrorBox quiet;
     auto d = OpenDictionary(path);
-    const TLanguage* lang =
-        options.byLanguage.empty() ? nullptr : &ColumnNamed(*d, FromPeople(options.byLanguage, "--by-language"));
+    const TLanguage* lang = options.byLanguage.empty()
+                                ? nullptr
+                                : &ColumnNamed(*d, FromPeople(options.byLanguage, "--by-language"));
     std::string failure;
     try {
       d->ClearStorageError();

@@ -9,17 +9,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "cli/Targets.h"
 #include "cli/DictFile.h"
 #include "cli/FormFile.h"
+#include "cli/Targets.h"
 #include "localiser/DictionaryMerge.h"
 #include "localiser/ExchangeTable.h"
 #include "localiser/FormTexts.h"
-#include "platform/streaming/FormEncoding.h"
 #include "localiser/MessageCatalog.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StagedFile.h"
+#include "platform/streaming/FormEncoding.h"
 
 namespace cli {
 
@@ -81,7 +81,7 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
     std::unordered_set<std::string> adding;  // texts new to the dictionary
     std::vector<std::vector<std::string>> rows;
     bool failed = !targets.unlisted.empty();  // a folder that could not be listed fails the run
-    std::string bytes;  // one buffer for every form, so reading costs no fresh pages
+    std::string bytes;                        // one buffer for every form, so reading costs no fresh pages
     const std::string column = ForPeople(sourceLang.Name);
     for (const std::string& file : files) {
       std::vector<TFormText> texts;
@@ -106,7 +106,8 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
         continue;
       }
       if (replaced > 0)
-        out << file << ": " << replaced << " texts with characters the code page cannot hold, stored with \"?\"\n";
+        out << file << ": " << replaced
+            << " texts with characters the code page cannot hold, stored with \"?\"\n";
       if (cut > 0) out << file << ": " << cut << " texts longer than 254 bytes, cut to 254\n";
       int found = 0, fresh = 0, there = 0;
       std::unordered_set<std::string> inFile;
@@ -216,8 +217,9 @@ int RunDictExtract(const DictExtractOptions& options, std::ostream& out, std::os
     };
     std::string listed;  // after the summary line, as --obsolete has always put it
     for (int e : unused)
-      listed += std::string(options.prune ? (options.dryRun ? "would remove: " : "removed: ") : "obsolete: ") +
-                shown(e) + "\n";
+      listed +=
+          std::string(options.prune ? (options.dryRun ? "would remove: " : "removed: ") : "obsolete: ") +
+          shown(e) + "\n";
     if (options.prune && !options.dryRun)
       for (auto it = unused.rbegin(); it != unused.rend(); ++it) d->DeleteEntry(*it);
     if (options.dryRun) {

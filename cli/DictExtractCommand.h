@@ -27,9 +27,9 @@ struct DictExtractOptions {
   bool subdirs = false;
   bool create = false;  // a missing FILE starts with one column, "English"
   bool obsolete = false;
-  bool prune = false;   // remove the entries no form given uses
-  bool dryRun = false;  // say what would be added and removed; save nothing
-  bool lossy = false;   // add texts the code page cannot hold with "?", long ones cut
+  bool prune = false;       // remove the entries no form given uses
+  bool dryRun = false;      // say what would be added and removed; save nothing
+  bool lossy = false;       // add texts the code page cannot hold with "?", long ones cut
   std::string config = "";  // lredit.ini-style rules (localiser/FormTexts.h)
 };
 

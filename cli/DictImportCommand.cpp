@@ -81,9 +81,10 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
       // A name no row claims is read by what the file holds, never blindly as text.
       const TExchangeFormat& format = options.format.empty() ? ExchangeFormatForInput(in) : *formats[i];
       if (IsCatalogFormat(format)) {
-        CatalogImport how{options.update, options.create,
-                          options.language.empty() ? std::string() : FromPeople(options.language, "--language"),
-                          options.lossy, options.firstPlural};
+        CatalogImport how{
+            options.update, options.create,
+            options.language.empty() ? std::string() : FromPeople(options.language, "--language"),
+            options.lossy, options.firstPlural};
         const CatalogImportResult r = ImportCatalog(*d, in, format, how);
         total.Added += r.Added;
         total.Updated += r.Updated;
@@ -108,10 +109,11 @@ int RunDictImport(const DictImportOptions& options, std::ostream& out, std::ostr
     failedFile = path;
     SaveDictionary(*d, path);
     if (options.update)
-      out << ShownName(path) << ": " << total.Added << " added, " << total.Updated << " updated, " << total.Unchanged
-          << " unchanged, " << d->EntryCount() << " in all\n";
+      out << ShownName(path) << ": " << total.Added << " added, " << total.Updated << " updated, "
+          << total.Unchanged << " unchanged, " << d->EntryCount() << " in all\n";
     else
-      out << ShownName(path) << ": " << (d->EntryCount() - before) << " entries added, " << d->EntryCount() << " in all\n";
+      out << ShownName(path) << ": " << (d->EntryCount() - before) << " entries added, " << d->EntryCount()
+          << " in all\n";
     return kExitOk;
   } catch (const std::exception& e) {
     ReportDictError(err, failedFile, e.what());

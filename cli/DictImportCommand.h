@@ -22,7 +22,7 @@ struct DictImportOptions {
   bool create = false;
   bool update = false;
   bool lossy = false;
-  std::string format;            // empty: each IN's extension
+  std::string format;             // empty: each IN's extension
   std::string encoding = "utf8";  // "utf8" or "ansi" (text exchange files)
   // PO and XLIFF inputs (DictCatalog.h): the target column of --update; empty: the file's
   // language.

@@ -43,7 +43,8 @@ std::string OutputName(const std::string& fileName) {
 std::string ReadInput(const std::string& fileName) {
   if (fileName != kStandardStream) return streaming::ReadFileBytes(fileName);
   std::string bytes;
-  if (const int error = rtl::fs::ReadStandardInput(bytes)) throw rtl::EReadError("Stream read error: " + rtl::ErrorText(error));
+  if (const int error = rtl::fs::ReadStandardInput(bytes))
+    throw rtl::EReadError("Stream read error: " + rtl::ErrorText(error));
   return bytes;
 }
 
@@ -59,7 +60,8 @@ void WriteFile(const std::string& fileName, std::string_view bytes) {
   rtl::TFile file;
   if (const int error = rtl::fs::OpenForWritingInPlace(fileName, file))
     throw EOutputError(fileName, "cannot write: " + SystemReason(error));
-  if (const int error = rtl::fs::WriteAll(file, bytes)) throw EOutputError(fileName, "cannot write: " + SystemReason(error));
+  if (const int error = rtl::fs::WriteAll(file, bytes))
+    throw EOutputError(fileName, "cannot write: " + SystemReason(error));
   if (const int error = file.Close()) throw EOutputError(fileName, "cannot write: " + SystemReason(error));
 }
 

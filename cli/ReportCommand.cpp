@@ -10,9 +10,9 @@
 #include "cli/Targets.h"
 #include "convert/FormRules.h"
 #include "convert/TextForms.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Files.h"
 #include "platform/streaming/ObjectText.h"
-#include "platform/rtl/CompilerBugs.h"
 
 // JSON (version 1):
 //   {"format": "formwright-report", "version": 1, "forms": N, "failed": [{"file", "reason"}],
@@ -135,22 +135,24 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
   for (const auto& u : found.unlisted) failed.emplace_back(u.folder, u.reason);
 
   if (options.json) {
-    std::string j = "{\"format\": \"formwright-report\", \"version\": 1, \"forms\": " + std::to_string(forms) +
-                    ",\n \"failed\": [";
+    std::string j =
+        "{\"format\": \"formwright-report\", \"version\": 1, \"forms\": " + std::to_string(forms) +
+        ",\n \"failed\": [";
     for (std::size_t i = 0; i < failed.size(); ++i)
-      j += std::string(i ? ", " : "") + "{\"file\": " + JsonString(failed[i].first) + ", \"reason\": " +
-           JsonString(failed[i].second) + "}";
+      j += std::string(i ? ", " : "") + "{\"file\": " + JsonString(failed[i].first) +
+           ", \"reason\": " + JsonString(failed[i].second) + "}";
     j += "]";
     const auto table = [&](const char* name, const char* field, const std::map<std::string, Tally>& tallies,
                            const char* count) {
       j += std::string(",\n \"") + name + "\": [";
       bool first = true;
       for (const Tally* t : Ranked(tallies)) {
-        j += std::string(first ? "\n  " : ",\n  ") + "{\"" + field + "\": " + JsonString(t->shown) + ", \"" + count +
-             "\": " + std::to_string(t->uses) + ", \"forms\": " + std::to_string(t->forms.size());
+        j += std::string(first ? "\n  " : ",\n  ") + "{\"" + field + "\": " + JsonString(t->shown) + ", \"" +
+             count + "\": " + std::to_string(t->uses) + ", \"forms\": " + std::to_string(t->forms.size());
         if (!t->places.empty()) {
           j += ", \"places\": [";
-          for (std::size_t i = 0; i < t->places.size(); ++i) j += std::string(i ? ", " : "") + JsonPlace(t->places[i]);
+          for (std::size_t i = 0; i < t->places.size(); ++i)
+            j += std::string(i ? ", " : "") + JsonPlace(t->places[i]);
           j += "]";
         }
         j += "}";
@@ -165,25 +167,29 @@ int RunReport(const ReportOptions& options, std::ostream& out, std::ostream& err
       table("properties", "property", properties, "uses");
       if (!options.className.empty()) {
         j += ",\n \"objects\": [";
-        for (std::size_t i = 0; i < objects.size(); ++i) j += std::string(i ? ", " : "") + JsonPlace(objects[i]);
+        for (std::size_t i = 0; i < objects.size(); ++i)
+          j += std::string(i ? ", " : "") + JsonPlace(objects[i]);
         j += "]";
       }
     }
     out << j << "}\n";
   } else if (!options.property.empty()) {
     out << "value\tuses\tforms\n";
-    for (const Tally* t : Ranked(values)) out << t->shown << '\t' << t->uses << '\t' << t->forms.size() << '\n';
+    for (const Tally* t : Ranked(values))
+      out << t->shown << '\t' << t->uses << '\t' << t->forms.size() << '\n';
     out << "\n";
     for (const Tally* t : Ranked(values))
       for (const Place& p : t->places) out << OneLine(Where(p) + " = " + t->shown) << '\n';
   } else {
     if (options.className.empty()) {
       out << "class\tobjects\tforms\n";
-      for (const Tally* t : Ranked(classes)) out << t->shown << '\t' << t->uses << '\t' << t->forms.size() << '\n';
+      for (const Tally* t : Ranked(classes))
+        out << t->shown << '\t' << t->uses << '\t' << t->forms.size() << '\n';
       out << "\n";
     }
     out << "property\tuses\tforms\n";
-    for (const Tally* t : Ranked(properties)) out << t->shown << '\t' << t->uses << '\t' << t->forms.size() << '\n';
+    for (const Tally* t : Ranked(properties))
+      out << t->shown << '\t' << t->uses << '\t' << t->forms.size() << '\n';
     if (!options.className.empty()) {
       out << "\n";
       for (const Place& p : objects) out << OneLine(Where(p)) << '\n';

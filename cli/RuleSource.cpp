@@ -79,10 +79,9 @@ std::vector<std::string> TRulesFinder::For(const std::string& folder) {
       // A rules file found above the forms rewrites them unasked, so one that someone else
       // could have put there or changed (in /tmp, say) is not taken.
       rtl::TFileInfo st;
-      if (rtl::fs::Stat(candidate, st) == 0 &&
-          ((st.owner != rtl::fs::EffectiveUser() && st.owner != 0 &&
-            !(formsOwnerKnown && st.owner == formsFolder.owner)) ||
-           (st.mode & 0002) != 0))
+      if (rtl::fs::Stat(candidate, st) == 0 && ((st.owner != rtl::fs::EffectiveUser() && st.owner != 0 &&
+                                                 !(formsOwnerKnown && st.owner == formsFolder.owner)) ||
+                                                (st.mode & 0002) != 0))
         Refuse(candidate, std::string("not read: ") +
                               ((st.mode & 0002) != 0 ? "anyone may write it" : "another user owns it") +
                               "; name it with --rules to use it");
@@ -129,7 +128,8 @@ std::unique_ptr<TCharacterItem> MakeRule(const std::string& what, const std::str
   rule->PropertyName = rtl::UpperCase(rtl::TrimBlanks(pattern));
   if (rule->PropertyName.empty()) Refuse(what, "the property name is empty");
   rule->Title = rtl::TrimBlanks(title);
-  if (rule->Title.empty()) rule->Title = (deletes ? "Delete property " : "Replace property ") + rtl::TrimBlanks(pattern);
+  if (rule->Title.empty())
+    rule->Title = (deletes ? "Delete property " : "Replace property ") + rtl::TrimBlanks(pattern);
   rule->Checked = true;
   rule->IncludeSubString = substring;
   rule->Action = deletes;
@@ -138,7 +138,8 @@ std::unique_ptr<TCharacterItem> MakeRule(const std::string& what, const std::str
 }
 
 void CheckStorable(const std::string& what, const TCharacterItem& rule) {
-  if (rule.Title.find('|') != std::string::npos) Refuse(what, "the title must not contain the character \"|\"");
+  if (rule.Title.find('|') != std::string::npos)
+    Refuse(what, "the title must not contain the character \"|\"");
   if (!IsSafeLinesSection(rule.PropertyName))
     Refuse(what, "the settings file cannot keep the property name \"" + rule.PropertyName +
                      "\" (one of its own section names, \"~Lines \" at the start, \"]\" or a line break in "

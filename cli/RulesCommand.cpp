@@ -6,14 +6,13 @@
 #include <ostream>
 #include <set>
 
+#include "cli/FormFile.h"
+#include "cli/RuleSource.h"
 #include "convert/CharLo.h"
 #include "convert/ConvertEngine.h"
 #include "convert/FormRules.h"
 #include "convert/RulesFile.h"
 #include "convert/Settings.h"
-#include "platform/rtl/StagedFile.h"
-#include "cli/FormFile.h"
-#include "cli/RuleSource.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/StagedFile.h"
 
@@ -98,9 +97,10 @@ int ConvertRules(const RulesOptions& o, std::ostream& err) {
       for (int n = 0; n < rules.Count(); ++n) {
         const TCharacterItem& r = *rules.Items(n);
         if (r.Form)
-          throw ERuleSourceError(ShownName(o.from) + ": rule " + std::to_string(n) + " (\"" + r.Title +
-                                 "\") addresses properties by object or value, which a settings file cannot hold "
-                                 "(it holds key-delete and key-replace rules)");
+          throw ERuleSourceError(
+              ShownName(o.from) + ": rule " + std::to_string(n) + " (\"" + r.Title +
+              "\") addresses properties by object or value, which a settings file cannot hold "
+              "(it holds key-delete and key-replace rules)");
         CheckStorable(o.from + ": rule " + std::to_string(n), r);
       }
   } catch (const ERuleSourceError& e) {
@@ -161,8 +161,9 @@ int RunOnRulesFile(const RulesOptions& o, std::ostream& out, std::ostream& err) 
     if (o.action == RulesOptions::Action::Add) {
       if (!o.rule.empty()) {
         if (!o.deleteName.empty() || !o.replace.empty() || !o.title.empty() || o.substring)
-          throw ERuleSourceError("formwright-cli rules add: --rule is the whole rule; give no --delete, --replace, "
-                                 "--title or --substring with it");
+          throw ERuleSourceError(
+              "formwright-cli rules add: --rule is the whole rule; give no --delete, --replace, "
+              "--title or --substring with it");
         line = (o.unticked ? "off " : "") + o.rule;
         TCharactersList parsed;
         ParseRulesFile(line, "--rule", parsed);
@@ -257,7 +258,8 @@ int RunRules(const RulesOptions& options, std::ostream& out, std::ostream& err) 
       case RulesOptions::Action::Tick:
       case RulesOptions::Action::Untick:
         CheckPositions(options, rules, file);
-        for (int p : options.positions) rules.Items(p)->Checked = options.action == RulesOptions::Action::Tick;
+        for (int p : options.positions)
+          rules.Items(p)->Checked = options.action == RulesOptions::Action::Tick;
         break;
       case RulesOptions::Action::Remove:
         CheckPositions(options, rules, file);

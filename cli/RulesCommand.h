@@ -28,12 +28,12 @@ struct RulesOptions {
   Action action = Action::List;
   std::string config;  // empty: the window's settings file
   // add:
-  std::string title;        // empty: "Delete property NAME" / "Replace property NAME"
-  std::string deleteName;   // --delete NAME
-  std::string replace;      // --replace NAME=LINE[\nLINE...]
-  bool substring = false;   // the pattern may stand anywhere in the key
-  bool unticked = false;    // added without its tick
-  bool create = false;      // --config names a file that does not exist yet
+  std::string title;       // empty: "Delete property NAME" / "Replace property NAME"
+  std::string deleteName;  // --delete NAME
+  std::string replace;     // --replace NAME=LINE[\nLINE...]
+  bool substring = false;  // the pattern may stand anywhere in the key
+  bool unticked = false;   // added without its tick
+  bool create = false;     // --config names a file that does not exist yet
   // remove, tick, untick: positions as `list` shows them
   std::vector<int> positions;
   // a project rules file (formwright.rules) instead of a settings file; add appends one line to

@@ -72,7 +72,8 @@ TTargetFiles CollectTargetFiles(const std::vector<std::string>& targets, bool su
   for (size_t k = 0; k < searches.size(); ++k)
     if (foundBy[k] == 0) why[searched[k]] = WhyNothing(all[searched[k]], searches[k], subdirs);
   for (size_t i = 0; i < all.size(); ++i)
-    if (!why[i].empty()) out.empty.emplace_back(all[i].empty() ? kDefaultMasksShown : all[i], std::move(why[i]));
+    if (!why[i].empty())
+      out.empty.emplace_back(all[i].empty() ? kDefaultMasksShown : all[i], std::move(why[i]));
   out.unlisted = out.list.unlisted;
   out.files = out.list.Paths();
   return out;

@@ -26,10 +26,10 @@ int JobsFor(int requested);
 bool HasWildcard(const std::string& name);
 
 struct TTargetFiles {
-  std::vector<std::string> files;                           // each once, in first-mention order
-  std::vector<std::pair<std::string, std::string>> empty;   // a target that named nothing, and why
-  std::vector<TUnlistedFolder> unlisted;                    // folders that could not be listed
-  TFormList list;                                           // the files as the search found them
+  std::vector<std::string> files;                          // each once, in first-mention order
+  std::vector<std::pair<std::string, std::string>> empty;  // a target that named nothing, and why
+  std::vector<TUnlistedFolder> unlisted;                   // folders that could not be listed
+  TFormList list;                                          // the files as the search found them
 };
 
 // No targets means "*.dfm" and "*.lfm" in the current folder.

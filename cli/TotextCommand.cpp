@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "cli/FormFile.h"
-#include "platform/streaming/FormEncoding.h"
 #include "convert/TextForms.h"
+#include "platform/streaming/FormEncoding.h"
 #include "platform/streaming/ObjectText.h"
 
 namespace cli {
@@ -27,8 +27,9 @@ int RunTotext(const TotextOptions& options, std::ostream& out, std::ostream& err
         break;
       case FormKind::Text:
         // A text input is laid out again its designer's way, line ends included.
-        text = streaming::ObjectBinaryToText(streaming::ObjectTextToBinary(bytes, streaming::FormEncodingOf(name)),
-                                             streaming::FormTextStyle(name));
+        text = streaming::ObjectBinaryToText(
+            streaming::ObjectTextToBinary(bytes, streaming::FormEncodingOf(name)),
+            streaming::FormTextStyle(name));
         break;
       case FormKind::Neither:
         break;

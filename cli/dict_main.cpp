@@ -41,7 +41,8 @@ void AddDict(CLI::App* dict, DictOptions& options, Action& action) {
   std::string formats;
   for (const TExchangeFormat& f : ExchangeFormats())
     if (f.Name != "lgf-wide") formats += (formats.empty() ? "" : ", ") + std::string(f.Name);
-  auto* exp = dict->add_subcommand("export", "Write a dictionary as a text exchange file, a workbook or a dictionary file");
+  auto* exp = dict->add_subcommand(
+      "export", "Write a dictionary as a text exchange file, a workbook or a dictionary file");
   exp->add_option("FILE", options.exportText.file, "Dictionary file")->required();
   exp->add_option("OUT", options.exportText.output,
                   "Output file (a text export or a dictionary file keeps an old file as its backup)")
@@ -49,22 +50,28 @@ void AddDict(CLI::App* dict, DictOptions& options, Action& action) {
   exp->add_option("--format", options.exportText.format,
                   "Format of OUT: " + formats + " (default: OUT's extension; any other is text)");
   exp->add_option("--encoding", options.exportText.encoding,
-                  "Text exchange files: utf8 (default) or ansi (one byte per character in the code page, as the program's own "
+                  "Text exchange files: utf8 (default) or ansi (one byte per character in the code page, as "
+                  "the program's own "
                   "export writes them)");
   exp->add_option("--by-language", options.exportText.byLanguage,
                   "Only the entries with a text in this column, in its word order");
-  exp->add_flag("--wide", options.exportText.wide,
-                "Write the dictionary file with UTF-16 strings, for other programs: formwright itself reads only "
-                "dictionary files of one byte per character");
-  exp->add_option("--language", options.exportText.language,
-                  "PO, XLIFF or TS OUT (.po, .xlf, .xliff, .ts): the target column (none: a template, as .pot)");
+  exp->add_flag(
+      "--wide", options.exportText.wide,
+      "Write the dictionary file with UTF-16 strings, for other programs: formwright itself reads only "
+      "dictionary files of one byte per character");
+  exp->add_option(
+      "--language", options.exportText.language,
+      "PO, XLIFF or TS OUT (.po, .xlf, .xliff, .ts): the target column (none: a template, as .pot)");
   exp->callback(
       [&] { action = [&] { return cli::RunDictExport(options.exportText, std::cout, std::cerr); }; });
 
-  auto* imp = dict->add_subcommand(
-      "import", "Bring text exchange files, workbooks, dictionary files and translators' files into a dictionary and save it");
+  auto* imp = dict->add_subcommand("import",
+                                   "Bring text exchange files, workbooks, dictionary files and translators' "
+                                   "files into a dictionary and save it");
   imp->add_option("FILE", options.import.file, "Dictionary file (saved with a backup)")->required();
-  imp->add_option("IN", options.import.inputs, "Text exchange files, workbooks (.xlsx, .csv), dictionary files (.lgf), PO, XLIFF or TS files; a name no format claims is read by its content")
+  imp->add_option("IN", options.import.inputs,
+                  "Text exchange files, workbooks (.xlsx, .csv), dictionary files (.lgf), PO, XLIFF or TS "
+                  "files; a name no format claims is read by its content")
       ->required();
   imp->add_flag("--create", options.import.create,
                 "Start from an empty dictionary when FILE does not exist, and add the columns it lacks");
@@ -73,31 +80,36 @@ void AddDict(CLI::App* dict, DictOptions& options, Action& action) {
                 "only new entries");
   imp->add_option("--format", options.import.format,
                   "Format of every IN: " + formats + " (default: each IN's extension; any other is text)");
-  imp->add_option("--encoding", options.import.encoding,
-                  "Text exchange files: utf8 (default; a byte order mark is accepted) or ansi (one byte per character)");
+  imp->add_option(
+      "--encoding", options.import.encoding,
+      "Text exchange files: utf8 (default; a byte order mark is accepted) or ansi (one byte per character)");
   imp->add_flag("--lossy", options.import.lossy,
                 "Store \"?\" for a character the code page cannot hold, and texts longer than 254 bytes cut, "
                 "instead of refusing the file");
-  imp->add_flag("--first-plural", options.import.firstPlural,
-                "PO plural messages: take the first form (a dictionary has no plurals) instead of refusing them");
+  imp->add_flag(
+      "--first-plural", options.import.firstPlural,
+      "PO plural messages: take the first form (a dictionary has no plurals) instead of refusing them");
   imp->add_option("--language", options.import.language,
                   "PO, XLIFF or TS IN: the column of the translations (default: the file's language)");
   imp->callback([&] { action = [&] { return cli::RunDictImport(options.import, std::cout, std::cerr); }; });
 
   auto* ext = dict->add_subcommand("extract", "Add the translatable texts of form files to a dictionary");
   ext->add_option("FILE", options.extract.file, "Dictionary file (saved with a backup)")->required();
-  ext->add_option("FORMS", options.extract.forms, "Form files, folders (their *.dfm and *.lfm) or folder/mask")
+  ext->add_option("FORMS", options.extract.forms,
+                  "Form files, folders (their *.dfm and *.lfm) or folder/mask")
       ->required();
   cli::AddFormEncodingOptions(ext, false);
   ext->add_flag("--subdirs", options.extract.subdirs, "Search the folders' subdirectories too");
   ext->add_flag("--create", options.extract.create,
                 "Start from a dictionary with one column, English, when FILE does not exist");
-  ext->add_flag("--obsolete", options.extract.obsolete, "List the entries no form given uses (deletes nothing)");
+  ext->add_flag("--obsolete", options.extract.obsolete,
+                "List the entries no form given uses (deletes nothing)");
   ext->add_flag("--prune", options.extract.prune, "Remove the entries no form given uses");
   ext->add_flag("--dry-run", options.extract.dryRun, "Say what would be added and removed; save nothing");
-  ext->add_flag("--lossy", options.extract.lossy,
-                "Add texts the code page cannot hold with \"?\" and cut texts longer than 254 bytes, counted, "
-                "instead of refusing the form");
+  ext->add_flag(
+      "--lossy", options.extract.lossy,
+      "Add texts the code page cannot hold with \"?\" and cut texts longer than 254 bytes, counted, "
+      "instead of refusing the form");
   ext->add_option("--config", options.extract.config,
                   "INI file: [Not translate] texts to skip, [Translatable classes] Class=Prop,Prop");
   ext->callback([&] { action = [&] { return cli::RunDictExtract(options.extract, std::cout, std::cerr); }; });

@@ -19,8 +19,8 @@
 #include "cli/RulesCommand.h"
 #include "cli/TobinaryCommand.h"
 #include "cli/TotextCommand.h"
-#include "platform/rtl/Memory.h"
 #include "platform/rtl/FileSystem.h"
+#include "platform/rtl/Memory.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ void AddInPlace(CLI::App* cmd, cli::KindInPlaceOptions& inPlace) {
                 "mask, several targets or the options below)");
   cmd->add_flag("--subdirs", inPlace.subdirs, "In place: search the subdirectories too");
   cmd->add_flag("--no-backup", inPlace.noBackup, "In place: keep no backup copy (Name.~df, Name.~lf)");
-  cmd->add_option("-j,--jobs", inPlace.jobs, "In place: files converted at once (default, and 0: one per core)")
+  cmd->add_option("-j,--jobs", inPlace.jobs,
+                  "In place: files converted at once (default, and 0: one per core)")
       ->check(JobsValidator());
   cmd->add_flag("-n,--dry-run", inPlace.dryRun, "In place: write nothing; list the files that would change");
   cmd->add_flag("-q,--quiet", inPlace.quiet, "In place: no summary");
@@ -119,29 +120,36 @@ void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, cli::KindInPlaceO
 
 void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& action) {
   auto* cmd = app.add_subcommand(
-      "convert", "Rewrite form files by the rules of the command line or of the formwright.rules files found for them");
+      "convert",
+      "Rewrite form files by the rules of the command line or of the formwright.rules files found for them");
   cmd->add_option("DIR_OR_MASK", options.targets,
-                  "Folders (all *.dfm and *.lfm in them) or folder/mask such as forms/*.dfm; default: *.dfm and *.lfm here");
+                  "Folders (all *.dfm and *.lfm in them) or folder/mask such as forms/*.dfm; default: *.dfm "
+                  "and *.lfm here");
   cmd->add_flag("--subdirs", options.subdirs,
                 "Search the subdirectories too, before each folder's own files");
-  cmd->add_flag("--no-backup", options.noBackup, "Keep no backup copy (Name.~df, Name.~lf) of the rewritten files");
+  cmd->add_flag("--no-backup", options.noBackup,
+                "Keep no backup copy (Name.~df, Name.~lf) of the rewritten files");
   cli::AddFormEncodingOptions(cmd, false);
-  cmd->add_option("--config", options.config,
-                  "Settings file with the rules (such as the window's Convert.cfg; it is never read unless named)")
+  cmd->add_option(
+         "--config", options.config,
+         "Settings file with the rules (such as the window's Convert.cfg; it is never read unless named)")
       ->type_name("FILE");
   auto* del = OnePerOccurrence(cmd->add_option(
       "--delete", "Rule: delete the properties whose key starts with NAME (repeatable; see docs/rules.md)"));
   auto* rep = OnePerOccurrence(
-      cmd->add_option("--replace", "Rule: replace the properties whose key starts with NAME by the key and the "
-                                   "LINEs, given as NAME=LINE, lines parted by a line break or \\n (repeatable)"));
-  auto* sub = cmd->add_flag("--substring")->description("The rules given after this match NAME anywhere in the key");
-  auto* nosub =
-      cmd->add_flag("--no-substring")->description("The rules given after this match NAME at the start of the key");
+      cmd->add_option("--replace",
+                      "Rule: replace the properties whose key starts with NAME by the key and the "
+                      "LINEs, given as NAME=LINE, lines parted by a line break or \\n (repeatable)"));
+  auto* sub =
+      cmd->add_flag("--substring")->description("The rules given after this match NAME anywhere in the key");
+  auto* nosub = cmd->add_flag("--no-substring")
+                    ->description("The rules given after this match NAME at the start of the key");
   auto* from = OnePerOccurrence(cmd->add_option(
       "--rules-from", "Rules: those of a file in the settings format, at this place in the rule list"));
   auto* project = OnePerOccurrence(cmd->add_option(
-      "--rules", "Rules: those of a project rules file (formwright.rules), at this place in the rule list; no "
-                 "rules files are then searched for"));
+      "--rules",
+      "Rules: those of a project rules file (formwright.rules), at this place in the rule list; no "
+      "rules files are then searched for"));
   del->type_name("NAME");
   rep->type_name("NAME=LINE");
   from->type_name("FILE");
@@ -157,13 +165,15 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
           "N"));
   cmd->add_flag("-q,--quiet", options.quiet, "No progress line and no summary (file lists stay)");
   cmd->add_flag("-n,--dry-run", options.dryRun, "Write nothing; list the files that would change");
-  cmd->add_flag("--diff", options.diff, "With --dry-run or --check: a unified diff of each changed form's text");
+  cmd->add_flag("--diff", options.diff,
+                "With --dry-run or --check: a unified diff of each changed form's text");
   cmd->add_flag("--check", options.check,
                 "Write nothing; list the forms that would change (and, on standard error, each change as "
                 "file:line: rule \"TITLE\": OBJECT: PROPERTY ACTION); exit 1 when any would, 0 when none, 3 "
                 "when a file could not be read or rewritten");
-  cmd->add_option("--format", "Report as text (the default) or as one JSON document on standard output "
-                              "(files, changes, failures; see docs/rules.md)")
+  cmd->add_option("--format",
+                  "Report as text (the default) or as one JSON document on standard output "
+                  "(files, changes, failures; see docs/rules.md)")
       ->check(CLI::IsMember({"text", "json"}).description(""))
       ->each([&options](const std::string& v) { options.json = v == "json"; })
       ->type_name("text|json");
@@ -190,9 +200,12 @@ void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& acti
                 "backups may be left empty or torn); only for trees that can be thrown away");
   cmd->footer(
       "Rules: the rule options in the order given, else --config, else the formwright.rules files of each "
-      "form's folder and the folders above it (up to one that says root); with none of these, convert refuses.\n"
-      "Exit codes: 0 no file failed, 1 some file failed, 2 usage error (also no rules, a settings or rules file "
-      "that is missing, unreadable, does not read, holds no rule or an unknown section, and targets that name "
+      "form's folder and the folders above it (up to one that says root); with none of these, convert "
+      "refuses.\n"
+      "Exit codes: 0 no file failed, 1 some file failed, 2 usage error (also no rules, a settings or rules "
+      "file "
+      "that is missing, unreadable, does not read, holds no rule or an unknown section, and targets that "
+      "name "
       "no file).\n"
       "With --check: 0 no form would change, 1 some would, 2 usage error, 3 some file could not be read or "
       "rewritten, or the list could not be written.");
@@ -223,7 +236,8 @@ void AddReport(CLI::App& app, cli::ReportOptions& options, Action& action) {
   cmd->add_option("DIR_OR_MASK", options.targets,
                   "Folders (all *.dfm in them) or folder/mask such as forms/*.dfm; default: *.dfm here");
   cmd->add_flag("--subdirs", options.subdirs, "Search the subdirectories too");
-  cmd->add_option("--class", options.className, "The properties of this class's objects, and where the objects are")
+  cmd->add_option("--class", options.className,
+                  "The properties of this class's objects, and where the objects are")
       ->type_name("CLASS");
   cmd->add_option("--property", options.property,
                   "The values of this property (a path such as Font.Name), and where each is")
@@ -236,11 +250,13 @@ void AddReport(CLI::App& app, cli::ReportOptions& options, Action& action) {
 void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   using A = cli::RulesOptions::Action;
   auto* rules = app.add_subcommand(
-      "rules", "List and change the rules of the window's settings file or of a project rules file, and convert "
-               "between the two");
+      "rules",
+      "List and change the rules of the window's settings file or of a project rules file, and convert "
+      "between the two");
   rules->require_subcommand(1);
   rules->footer(
-      "Exit codes: 0 done, 1 the settings file could not be written, 2 usage error (also a --config file that is "
+      "Exit codes: 0 done, 1 the settings file could not be written, 2 usage error (also a --config file "
+      "that is "
       "missing or holds an unknown section, a bad position, a rule the settings file cannot keep).");
   auto run = [&] { return cli::RunRules(options, std::cout, std::cerr); };
   auto config = [&](CLI::App* cmd) {
@@ -249,11 +265,13 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   };
 
   auto projectFile = [&](CLI::App* cmd) {
-    cmd->add_option("--rules", options.rulesFile, "A project rules file (formwright.rules) instead of a settings file")
+    cmd->add_option("--rules", options.rulesFile,
+                    "A project rules file (formwright.rules) instead of a settings file")
         ->type_name("FILE");
   };
-  auto* list = rules->add_subcommand("list", "The rules in order: position, ticked, title, pattern, substring, "
-                                             "action, replacement lines (tab-separated)");
+  auto* list = rules->add_subcommand("list",
+                                     "The rules in order: position, ticked, title, pattern, substring, "
+                                     "action, replacement lines (tab-separated)");
   config(list);
   projectFile(list);
   list->callback([&, run] {
@@ -264,14 +282,17 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   auto* add = rules->add_subcommand("add", "Append a ticked rule, as the rule editor's Add does");
   add->add_option("--delete", options.deleteName, "Delete the properties whose key starts with NAME")
       ->type_name("NAME");
-  add->add_option("--replace", options.replace,
-                  "Replace the properties whose key starts with NAME by the key and the LINEs (parted by a line "
-                  "break or \\n)")
+  add->add_option(
+         "--replace", options.replace,
+         "Replace the properties whose key starts with NAME by the key and the LINEs (parted by a line "
+         "break or \\n)")
       ->type_name("NAME=LINE");
-  add->add_option("--title", options.title, "Title shown in the list (default: Delete/Replace property NAME)");
+  add->add_option("--title", options.title,
+                  "Title shown in the list (default: Delete/Replace property NAME)");
   add->add_flag("--substring", options.substring, "Match NAME anywhere in the key");
   add->add_flag("--unticked", options.unticked, "Add the rule without its tick");
-  add->add_flag("--create", options.create, "With --config or --rules: start a new rule file when it does not exist");
+  add->add_flag("--create", options.create,
+                "With --config or --rules: start a new rule file when it does not exist");
   add->add_option("--rule", options.rule,
                   "With --rules: the rule as a line of the rules file, such as \"delete *.DesignSize\"")
       ->type_name("RULE");
@@ -283,8 +304,9 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   });
 
   auto* conv = rules->add_subcommand(
-      "convert", "Write the rules of FROM into TO: a name ending in .rules is a project rules file, any other a "
-                 "settings file (which holds only the key-delete and key-replace kinds)");
+      "convert",
+      "Write the rules of FROM into TO: a name ending in .rules is a project rules file, any other a "
+      "settings file (which holds only the key-delete and key-replace kinds)");
   conv->add_option("FROM", options.from, "The file read")->required();
   conv->add_option("TO", options.to, "The file written")->required();
   conv->callback([&, run] {
@@ -295,9 +317,9 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
   const std::pair<const char*, A> byPosition[] = {
       {"remove", A::Remove}, {"tick", A::Tick}, {"untick", A::Untick}};
   for (const auto& [name, kind] : byPosition) {
-    const std::string what = std::string(name) == "remove" ? "Remove the rules" : std::string(name) == "tick"
-                                                                                    ? "Tick the rules"
-                                                                                    : "Untick the rules";
+    const std::string what = std::string(name) == "remove" ? "Remove the rules"
+                             : std::string(name) == "tick" ? "Tick the rules"
+                                                           : "Untick the rules";
     auto* cmd = rules->add_subcommand(name, what + " at these positions (as list shows them)");
     cmd->add_option("POSITION", options.positions, "Rule positions, from 0")->required();
     config(cmd);
@@ -314,13 +336,12 @@ void AddRules(CLI::App& app, cli::RulesOptions& options, Action& action) {
 // its arguments to it untouched ("formwright-cli dict --help" is its help).
 void AddDictLauncher(CLI::App& app, Action& action) {
   auto* dict = app.add_subcommand(
-      "dict", "Inspect, export, import, extract and use dictionaries (*.lgf); see formwright-cli dict --help");
+      "dict",
+      "Inspect, export, import, extract and use dictionaries (*.lgf); see formwright-cli dict --help");
   dict->prefix_command();
   dict->set_help_flag();
   dict->allow_extras();
-  dict->callback([&action, dict] {
-    action = [dict] { return cli::RunDictProgram(dict->remaining()); };
-  });
+  dict->callback([&action, dict] { action = [dict] { return cli::RunDictProgram(dict->remaining()); }; });
 }
 
 }  // namespace
@@ -337,7 +358,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Formwright: batch-edit form files and their dictionaries", "formwright-cli"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "formwright-cli " FORMWRIGHT_VERSION);
-  app.footer("Exit codes: 0 done, 1 failed, 2 usage error; convert --check adds 3 (see formwright-cli CMD --help).");
+  app.footer(
+      "Exit codes: 0 done, 1 failed, 2 usage error; convert --check adds 3 (see formwright-cli CMD --help).");
   cli::SetUpCommandLine(app);
   Action action;
   cli::TotextOptions totext;

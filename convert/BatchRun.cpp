@@ -148,7 +148,8 @@ void CommitAll(std::vector<Pending>& batch, bool flushFileSystems, bool sync) {
       }
     }
     staged.SyncFileSystems(collect);
-    FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
+    FailInFolders(batch, failed,
+                  [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
     FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.form ? c.form->Folder() : "\n"; });
   } else {
     for (auto& p : batch) {
@@ -160,7 +161,8 @@ void CommitAll(std::vector<Pending>& batch, bool flushFileSystems, bool sync) {
       }
     }
     backups.Sync(collect);
-    FailInFolders(batch, failed, [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
+    FailInFolders(batch, failed,
+                  [](const TPreparedConvert& c) { return c.backup ? c.backup->Folder() : "\n"; });
   }
   rtl::TFolderSync forms(sync);
   for (auto& p : batch) {
@@ -223,9 +225,9 @@ class RealNames {
     auto it = folders_.find(folder);
     if (it == folders_.end()) {
       rtl::TFileInfo info;
-      const std::string id = rtl::fs::Info(*folder, info) == 0
-                                 ? "folder:" + std::to_string(info.device) + ":" + std::to_string(info.inode) + "/"
-                                 : folder->Path();
+      const std::string id = rtl::fs::Info(*folder, info) == 0 ? "folder:" + std::to_string(info.device) +
+                                                                     ":" + std::to_string(info.inode) + "/"
+                                                               : folder->Path();
       it = folders_.emplace(folder, id).first;
     }
     return it->second + name;
@@ -237,9 +239,10 @@ class RealNames {
     auto it = byPath_.find(folder);
     if (it == byPath_.end()) {
       rtl::TFileInfo info;
-      const std::string id = rtl::fs::Stat(folder.empty() ? "." : folder, info) == 0
-                                 ? "folder:" + std::to_string(info.device) + ":" + std::to_string(info.inode) + "/"
-                                 : folder;
+      const std::string id =
+          rtl::fs::Stat(folder.empty() ? "." : folder, info) == 0
+              ? "folder:" + std::to_string(info.device) + ":" + std::to_string(info.inode) + "/"
+              : folder;
       it = byPath_.emplace(folder, id).first;
     }
     return it->second + rtl::ExtractFileName(resolved);
@@ -321,8 +324,8 @@ std::vector<std::vector<int>> FolderRuns(const std::vector<std::vector<int>>& gr
 // still waiting in the batch commits the batch first, so it sees that file's result.
 class Committer {
  public:
-  Committer(const std::vector<std::vector<std::string>>& touched, size_t batchSize, const BatchOptions& options,
-            std::function<void(std::vector<Pending>&)> done)
+  Committer(const std::vector<std::vector<std::string>>& touched, size_t batchSize,
+            const BatchOptions& options, std::function<void(std::vector<Pending>&)> done)
       : touched_(touched),
         batchSize_(batchSize),
         flushFileSystems_(options.flushFileSystems),
@@ -365,7 +368,8 @@ TPrepareContext ContextFor(const BatchOptions& options, Committer& committer, TM
   TPrepareContext context;
   context.lock = !options.dryRun;
   context.beforeWaiting = [&committer] { committer.Flush(); };
-  if (cb.waitingForOtherRun) context.waiting = [&cb, &index](const std::string&) { cb.waitingForOtherRun(index); };
+  if (cb.waitingForOtherRun)
+    context.waiting = [&cb, &index](const std::string&) { cb.waitingForOtherRun(index); };
   if (budget) context.reserveMemory = [budget](std::uint64_t size) { return budget->Reserve(size); };
   context.lockWaitMs = options.lockTimeout < 0 ? -1 : static_cast<std::int64_t>(options.lockTimeout * 1000);
   context.beforeRead = options.beforeRead;
@@ -381,8 +385,7 @@ std::vector<std::vector<std::string>> AllTouchedNames(const std::vector<TFormEnt
 }
 
 BatchCounts RunSerial(const std::vector<TFormEntry>& files, const std::vector<std::string>& refused,
-                      const TCharactersList& rules,
-                      const BatchOptions& options, const BatchCallbacks& cb) {
+                      const TCharactersList& rules, const BatchOptions& options, const BatchCallbacks& cb) {
   const TFormJob job = JobFor(options, rules);
   BatchCounts counts;
   counts.found = static_cast<int>(files.size());
@@ -412,8 +415,7 @@ BatchCounts RunSerial(const std::vector<TFormEntry>& files, const std::vector<st
 }
 
 BatchCounts RunParallel(const std::vector<TFormEntry>& files, const std::vector<std::string>& refused,
-                        const TCharactersList& rules,
-                        const BatchOptions& options, const BatchCallbacks& cb) {
+                        const TCharactersList& rules, const BatchOptions& options, const BatchCallbacks& cb) {
   const TFormJob job = JobFor(options, rules);
   const int total = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
@@ -519,7 +521,8 @@ TMemoryBudget::TMemoryBudget(std::uint64_t total) : total_(std::max<std::uint64_
 
 std::shared_ptr<void> TMemoryBudget::Reserve(std::uint64_t fileSize) {
   const std::uint64_t most = total_ / kMemoryPerFormByte;
-  const std::uint64_t need = fileSize >= most ? total_ : std::max<std::uint64_t>(fileSize, 1) * kMemoryPerFormByte;
+  const std::uint64_t need =
+      fileSize >= most ? total_ : std::max<std::uint64_t>(fileSize, 1) * kMemoryPerFormByte;
   std::unique_lock<std::mutex> lock(mutex_);
   room_.wait(lock, [&] { return used_ + need <= total_; });
   used_ += need;
@@ -546,7 +549,8 @@ BatchCounts RunBatch(const TFormList& forms, const TCharactersList& rules, const
     for (const TFormEntry& f : forms.forms) paths.push_back(f.path);
     refused = BackupNameClashes(paths);
   }
-  if (options.jobs <= 1 || forms.forms.size() <= 1) return RunSerial(forms.forms, refused, rules, options, callbacks);
+  if (options.jobs <= 1 || forms.forms.size() <= 1)
+    return RunSerial(forms.forms, refused, rules, options, callbacks);
   return RunParallel(forms.forms, refused, rules, options, callbacks);
 }
 

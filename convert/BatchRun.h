@@ -5,8 +5,8 @@
 // results are handed back in list order, so a run gives the same files, counts and report
 // whatever the number of jobs.
 
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -28,7 +28,7 @@ struct BatchCounts {
   int converted = 0;  // of those, the ones for which a rule was ticked (or whose kind was changed)
   int changed = 0;    // of those, the ones whose bytes changed (or, in a dry run, would)
   int unchanged() const { return handled - changed; }
-  int leftAlone = 0;  // of those, a kind change's files that were of the target kind already
+  int leftAlone = 0;   // of those, a kind change's files that were of the target kind already
   int notStarted = 0;  // files of a stopped run that it never started (no error)
   // Found files by the kind of form they hold (failed ones included, when their kind was
   // known before they failed).
@@ -94,7 +94,7 @@ struct BatchFileResult {
   bool changed = false;    // the file's bytes changed (in a dry run: would change)
   bool leftAlone = false;  // a kind change: the file is of the target kind already
   TFormKind kind = TFormKind::Neither;
-  std::string error;       // why the file failed
+  std::string error;  // why the file failed
   std::optional<FormPreview> preview;
 };
 

@@ -66,7 +66,8 @@ class Remaining {
   }
   // Puts lines in front of the rest, in their own order.
   void insertFront(const std::vector<std::string>& lines, const std::vector<int>& origin, int sourceLine) {
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) pending_.push_back({Line(*it), origin, sourceLine});
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+      pending_.push_back({Line(*it), origin, sourceLine});
   }
 
  private:
@@ -190,7 +191,8 @@ std::vector<std::string> ObjectPaths(const std::vector<Line>& lines) {
     paths.push_back(joined());
     std::string_view e = t;
     while (!e.empty() && (e.back() == ' ' || e.back() == '\t')) e.remove_suffix(1);
-    if (e.size() == 3 && AsciiUpper(e[0]) == 'E' && AsciiUpper(e[1]) == 'N' && AsciiUpper(e[2]) == 'D' && !stack.empty())
+    if (e.size() == 3 && AsciiUpper(e[0]) == 'E' && AsciiUpper(e[1]) == 'N' && AsciiUpper(e[2]) == 'D' &&
+        !stack.empty())
       stack.pop_back();
   }
   return paths;
@@ -337,14 +339,15 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
     const int sourceLine = rest.frontSourceLine();
     std::vector<int> origin = rest.frontOrigin();
     if (std::find(origin.begin(), origin.end(), rulePos) != origin.end())
-      throw EFormRewriteError("Rule " + Quoted(rule.Title) +
-                              " would replace a line it inserted itself (line " +
-                              std::to_string(sourceLine + 1) + "): the replacements repeat without end (see docs/rules.md)");
+      throw EFormRewriteError(
+          "Rule " + Quoted(rule.Title) + " would replace a line it inserted itself (line " +
+          std::to_string(sourceLine + 1) + "): the replacements repeat without end (see docs/rules.md)");
     origin.push_back(rulePos);
     if (changes)
-      changes->push_back({rulePos, rule.Title,
-                          static_cast<size_t>(sourceLine) < paths.size() ? paths[static_cast<size_t>(sourceLine)] : "",
-                          WrittenName(rest.front()), sourceLine + 1, rule.Action ? "deleted" : "replaced"});
+      changes->push_back(
+          {rulePos, rule.Title,
+           static_cast<size_t>(sourceLine) < paths.size() ? paths[static_cast<size_t>(sourceLine)] : "",
+           WrittenName(rest.front()), sourceLine + 1, rule.Action ? "deleted" : "replaced"});
 
     const int original = rest.frontOriginal();
     const int known = original >= 0 && extent ? extent(original) : 0;
@@ -440,7 +443,8 @@ std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules
   return JoinLines(SplitLines(current));
 }
 
-void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules, streaming::TextEncoding encoding) {
+void ApplyRules(std::vector<std::string>& lines, const TCharactersList& rules,
+                streaming::TextEncoding encoding) {
   if (HasFormRules(rules)) {
     lines = SplitLines(ApplyRulesToText(JoinLines(lines), rules, nullptr, encoding));
     return;

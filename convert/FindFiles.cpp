@@ -22,13 +22,13 @@ bool Hidden(const std::string& name) {
 bool Matches(const std::string& name, const std::string& masks) {
   for (std::size_t start = 0;;) {
     const std::size_t end = masks.find(';', start);
-    if (rtl::MatchesMask(name, masks.substr(start, end == std::string::npos ? std::string::npos : end - start)))
+    if (rtl::MatchesMask(name,
+                         masks.substr(start, end == std::string::npos ? std::string::npos : end - start)))
       return true;
     if (end == std::string::npos) return false;
     start = end + 1;
   }
 }
-
 
 void Search(const rtl::TSharedFolder& folder, const std::string& mask, bool subdirectories, TFormList& list) {
   std::vector<rtl::TFolderEntry> entries;
@@ -95,7 +95,8 @@ void FindForms(const std::string& dir, const std::string& mask, bool subdirector
   Search(folder, mask, subdirectories, list);
 }
 
-TFormList FindFormList(const std::vector<TFormSearch>& searches, bool subdirectories, std::vector<size_t>* foundBy) {
+TFormList FindFormList(const std::vector<TFormSearch>& searches, bool subdirectories,
+                       std::vector<size_t>* foundBy) {
   TFormList all;
   for (const auto& search : searches) {
     const size_t before = all.forms.size() + all.unlisted.size();

@@ -43,9 +43,9 @@ struct TFormSearch {
 };
 
 // Appends to `list` the regular files (and links to them) of `dir` matching `mask` (letter
-// case ignored; several masks parted by ";" match a name any of them takes); "." and "..", folders, devices, pipes and sockets are never candidates,
-// whatever the mask. With `subdirectories`, each subdirectory (not a link, not hidden) is
-// searched first, at once, in listing order; a folder whose owner may not write it is
+// case ignored; several masks parted by ";" match a name any of them takes); "." and "..", folders, devices,
+// pipes and sockets are never candidates, whatever the mask. With `subdirectories`, each subdirectory (not a
+// link, not hidden) is searched first, at once, in listing order; a folder whose owner may not write it is
 // searched like any other. Every folder that cannot be opened or listed (dir itself
 // included) is appended to `unlisted`: a failure of the run; the search goes on with the
 // others. Each folder is opened once and listed once, one stat per entry.

@@ -64,7 +64,7 @@ int FollowLink(FormPlace& place) {
   if (!dir.empty()) {
     auto folder = std::make_shared<rtl::TFolder>();
     const int error = rtl::IsAbsolute(target) ? rtl::fs::OpenFolder(dir, *folder)
-                                            : rtl::fs::OpenFolderAt(*place.folder, dir, *folder, true);
+                                              : rtl::fs::OpenFolderAt(*place.folder, dir, *folder, true);
     if (error) return error;
     // Messages and relative names keep the path that leads there.
     if (!rtl::IsAbsolute(target)) *folder = rtl::TFolder(folder->Release(), place.folder->Path() + dir);
@@ -83,7 +83,8 @@ int OpenPlace(FormPlace& place, rtl::TFile& file) {
     if (error != ELOOP) return error;
     // ELOOP: a link (or a chain too long, which the next steps tell).
     TFileInfo info;
-    if (rtl::fs::StatAt(*place.folder, place.name, info, false) != 0 || info.type != TFileType::Link) return ELOOP;
+    if (rtl::fs::StatAt(*place.folder, place.name, info, false) != 0 || info.type != TFileType::Link)
+      return ELOOP;
     if (const int followed = FollowLink(place)) return followed;
   }
   return ELOOP;
@@ -93,7 +94,8 @@ rtl::TSharedFolder FolderOf(const TFormEntry& entry) {
   if (entry.folder) return entry.folder;
   if (entry.error) RaiseOpen(entry.path, entry.error);
   auto folder = std::make_shared<rtl::TFolder>();
-  if (const int error = rtl::fs::OpenFolder(rtl::ExtractFilePath(entry.path), *folder)) RaiseOpen(entry.path, error);
+  if (const int error = rtl::fs::OpenFolder(rtl::ExtractFilePath(entry.path), *folder))
+    RaiseOpen(entry.path, error);
   return folder;
 }
 
@@ -117,7 +119,8 @@ bool Lock(const std::string& fileName, OpenedForm& form, const TPrepareContext& 
     if (context.waiting) context.waiting(fileName);
     error = rtl::fs::Lock(form.file, context.lockWaitMs);
     if (error == EWOULDBLOCK)
-      RaiseOpen(fileName, "Another run held its lock for longer than " + SecondsText(context.lockWaitMs) + " seconds");
+      RaiseOpen(fileName,
+                "Another run held its lock for longer than " + SecondsText(context.lockWaitMs) + " seconds");
     if (error) RaiseOpen(fileName, error);
     // The run that held it may have changed the file's names meanwhile (a backup linked
     // to it before that run stopped): what is known of it is taken again.
@@ -206,7 +209,8 @@ std::uint64_t OtherNames(const TFormEntry& entry, const OpenedForm& form) {
   if (form.info.links <= 1) return 0;
   std::uint64_t others = form.info.links - 1;
   const std::string backupName = BackupFileName(entry.name);
-  if (BackupRelation(entry, form, backupName, AtBackup(entry, backupName)) == BackupName::AnotherNameOfTheFile)
+  if (BackupRelation(entry, form, backupName, AtBackup(entry, backupName)) ==
+      BackupName::AnotherNameOfTheFile)
     --others;
   return others;
 }
@@ -266,14 +270,16 @@ streaming::TextStyle RuleTextStyle(streaming::TextEncoding encoding) {
   return {streaming::TextLayout::Designer, encoding, "\r\n"};
 }
 
-std::string ToTextOf(const streaming::TFormClass& c, std::string_view bytes, const streaming::TextStyle& style) {
+std::string ToTextOf(const streaming::TFormClass& c, std::string_view bytes,
+                     const streaming::TextStyle& style) {
   return c.kind == streaming::TFormFileKind::RawStream ? streaming::ObjectBinaryToText(bytes, style)
-                                                        : streaming::ResourceToText(bytes, style);
+                                                       : streaming::ResourceToText(bytes, style);
 }
 
-std::string FromText(const streaming::TFormClass& c, std::string_view text, streaming::TextEncoding encoding) {
+std::string FromText(const streaming::TFormClass& c, std::string_view text,
+                     streaming::TextEncoding encoding) {
   return c.kind == streaming::TFormFileKind::RawStream ? streaming::ObjectTextToBinary(text, encoding)
-                                                        : streaming::TextToResource(text, encoding);
+                                                       : streaming::TextToResource(text, encoding);
 }
 
 }  // namespace
@@ -282,7 +288,8 @@ std::string BackupFileName(const std::string& fileName) {
   const std::string dir = rtl::ExtractFilePath(fileName);
   const std::string name = rtl::ExtractFileName(fileName);
   const std::size_t dot = name.rfind('.');
-  const bool dfm = name.size() >= 4 && rtl::SameAsciiText(std::string_view(name).substr(name.size() - 4), ".dfm");
+  const bool dfm =
+      name.size() >= 4 && rtl::SameAsciiText(std::string_view(name).substr(name.size() - 4), ".dfm");
   // Another extension: "~" and the extension without its last character, after the dot.
   // An extension that starts with "~" (a backup's own) keeps the old rule.
   if (!dfm && dot != std::string::npos && dot + 1 < name.size() && name[dot + 1] != '~')
@@ -320,8 +327,8 @@ std::vector<std::string> BackupNameClashes(const std::vector<std::string>& files
     }
     auto form = formAt.find(key);
     if (form != formAt.end() && form->second != i)
-      why[i] = why[form->second] = "refused: the backup of " + files[i] + " would be " + backup +
-                                   ", a form of the same run";
+      why[i] = why[form->second] =
+          "refused: the backup of " + files[i] + " would be " + backup + ", a form of the same run";
   }
   return why;
 }
@@ -347,7 +354,9 @@ std::vector<TFormEntry> EntriesOf(const std::vector<std::string>& paths) {
       auto folder = std::make_shared<rtl::TFolder>();
       const int error = open < budget ? rtl::fs::OpenFolder(dir, *folder) : 0;
       if (!error && folder->IsOpen()) ++open;
-      it = folders.emplace(dir, std::make_pair(folder->IsOpen() ? rtl::TSharedFolder(folder) : nullptr, error)).first;
+      it =
+          folders.emplace(dir, std::make_pair(folder->IsOpen() ? rtl::TSharedFolder(folder) : nullptr, error))
+              .first;
     }
     e.folder = it->second.first;
     e.error = it->second.second;
@@ -367,8 +376,9 @@ std::vector<TFormEntry> EntriesOf(const std::vector<std::string>& paths) {
 TFormTransform TransformForm(std::string_view bytes, const TFormJob& job, const std::string& fileName) {
   TFormTransform t;
   const streaming::TFormClass c = streaming::ClassifyForm(bytes);
-  t.kind = c.IsBinary() ? TFormKind::Binary : c.kind == streaming::TFormFileKind::Text ? TFormKind::Text
-                                                                                       : TFormKind::Neither;
+  t.kind = c.IsBinary()                               ? TFormKind::Binary
+           : c.kind == streaming::TFormFileKind::Text ? TFormKind::Text
+                                                      : TFormKind::Neither;
   if (t.kind == TFormKind::Neither) RaiseNotAFormFile();
   // The form's designer, told by its name, decides its strings' encoding and its text layout.
   const streaming::TextEncoding encoding = streaming::FormEncodingOf(fileName);
@@ -402,8 +412,9 @@ TFormTransform TransformForm(std::string_view bytes, const TFormJob& job, const 
         ApplyRules(t.after, rules, encoding);
         t.bytes = FromText(c, JoinLines(t.after), encoding);
       } else {
-        t.bytes = FromText(c, ApplyRulesToText(ToTextOf(c, bytes, RuleTextStyle(encoding)), rules, nullptr, encoding),
-                           encoding);
+        t.bytes = FromText(
+            c, ApplyRulesToText(ToTextOf(c, bytes, RuleTextStyle(encoding)), rules, nullptr, encoding),
+            encoding);
       }
       break;
     }
@@ -495,9 +506,9 @@ std::unique_ptr<TPreparedForm> PrepareForm(const TFormEntry& listed, const TForm
   if (!job.write) return prepared;
 
   if (job.backup)
-    prepared->backup = std::make_unique<rtl::TStagedFile>(rtl::TStagedFile::BackupOf(
-        FolderOf(entry), BackupFileName(entry.name), form.file, form.info, &form.bytes, *atBackup,
-        BackupFileName(entry.path), job.stage));
+    prepared->backup = std::make_unique<rtl::TStagedFile>(
+        rtl::TStagedFile::BackupOf(FolderOf(entry), BackupFileName(entry.name), form.file, form.info,
+                                   &form.bytes, *atBackup, BackupFileName(entry.path), job.stage));
   prepared->form = std::make_unique<rtl::TStagedFile>(form.place.folder, form.place.name, t.bytes, form.info,
                                                       entry.path, job.stage);
   prepared->lock = std::move(form.file);

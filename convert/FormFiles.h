@@ -47,9 +47,9 @@ struct TFormEntry {
   std::string path;           // folder path + name, as the messages show it
   rtl::TSharedFolder folder;  // null: the folder could not be opened (`error` says why)
   std::string name;
-  rtl::TFileInfo info;        // the name itself
-  rtl::TFileInfo target;      // for a link, what it leads to (Missing when it dangles)
-  int error = 0;              // why the folder could not be opened or the name stat'ed
+  rtl::TFileInfo info;    // the name itself
+  rtl::TFileInfo target;  // for a link, what it leads to (Missing when it dangles)
+  int error = 0;          // why the folder could not be opened or the name stat'ed
   const rtl::TFileInfo& Followed() const { return info.type == rtl::TFileType::Link ? target : info; }
 };
 
@@ -94,9 +94,9 @@ struct FormPreview {
 // The transform of one form's bytes: no input or output, a function of the bytes and the job.
 struct TFormTransform {
   TFormKind kind = TFormKind::Neither;
-  bool leftAlone = false;  // a kind change of a form of the target kind already
-  bool changed = false;    // the new bytes differ from the old ones
-  std::string bytes;       // the new bytes (empty when left alone)
+  bool leftAlone = false;                  // a kind change of a form of the target kind already
+  bool changed = false;                    // the new bytes differ from the old ones
+  std::string bytes;                       // the new bytes (empty when left alone)
   std::vector<std::string> before, after;  // with keepLines
 };
 // `fileName` tells the form's designer (its encoding and text layout; FormEncoding.h). Raises
@@ -131,17 +131,16 @@ struct TPrepareContext {
   std::function<void(const std::string& fileName)> beforeRead;
 };
 
-
 // A form worked out and, in a real run, written beside its file (new form, and backup when
 // asked), but not yet put in place. The backup goes in place first, then the form; a file
 // that fails before that is left as it was, and so is its old backup.
 // A form whose new bytes equal its old ones is left alone when `rewriteUnchanged` is off:
 // nothing is staged (no form, no backup), so its time stamp and its old backup stay.
 struct TPreparedForm {
-  TFormLock lock;         // held until the form is in place and its staging files are gone
-  bool result = false;    // a rule was ticked (a kind change: the kind was changed)
-  bool changed = false;   // the new bytes differ from the old ones
-  bool leftAlone = false; // a kind change of a form of the target kind already
+  TFormLock lock;          // held until the form is in place and its staging files are gone
+  bool result = false;     // a rule was ticked (a kind change: the kind was changed)
+  bool changed = false;    // the new bytes differ from the old ones
+  bool leftAlone = false;  // a kind change of a form of the target kind already
   TFormKind kind = TFormKind::Neither;
   std::vector<std::string> before, after;  // with keepLines
   std::string beforeText, afterText;       // with keepLines, a changed text form's bytes
@@ -173,4 +172,5 @@ using TPreparedConvert = TPreparedForm;
 // Raises on failure. `kindFound`, when given, gets the form's kind as soon as it is known,
 // also when the form fails later.
 std::unique_ptr<TPreparedForm> PrepareForm(const TFormEntry& entry, const TFormJob& job,
-                                           const TPrepareContext& context = {}, TFormKind* kindFound = nullptr);
+                                           const TPrepareContext& context = {},
+                                           TFormKind* kindFound = nullptr);

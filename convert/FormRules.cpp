@@ -94,7 +94,8 @@ TFormValue ReadValue(TextLexer& lex, std::string_view base, std::size_t& end, in
       return v;
     case Kind::Float:
       v.kind = TFormValue::Kind::Number;
-      v.number = std::strtold(std::string(lex.number()[0] == '+' ? lex.number().substr(1) : lex.number()).c_str(), nullptr);
+      v.number = std::strtold(
+          std::string(lex.number()[0] == '+' ? lex.number().substr(1) : lex.number()).c_str(), nullptr);
       if (lex.suffix()) v.key = std::string(1, lex.suffix());
       consume();
       return v;
@@ -130,8 +131,10 @@ TFormValue ReadValue(TextLexer& lex, std::string_view base, std::size_t& end, in
         if (lex.kind() != Kind::Ident) lex.Expected("a set element");
         items.push_back(UpperAZ(lex.text()));
         lex.Next();
-        if (lex.Is(',')) lex.Next();
-        else if (!lex.Is(']')) lex.Expected("']'");
+        if (lex.Is(','))
+          lex.Next();
+        else if (!lex.Is(']'))
+          lex.Expected("']'");
       }
       std::sort(items.begin(), items.end());
       v.key = "[";
@@ -380,7 +383,8 @@ bool Compare(const TFormValue& v, TFormCondition::Op op, const TFormValue& w) {
 }
 
 bool Holds(const TFormCondition& c, const TFormValue& v) {
-  return std::any_of(c.values.begin(), c.values.end(), [&](const TFormValue& w) { return Compare(v, c.op, w); });
+  return std::any_of(c.values.begin(), c.values.end(),
+                     [&](const TFormValue& w) { return Compare(v, c.op, w); });
 }
 
 // The current value of a property (a Set by an earlier rule replaces it).
@@ -428,7 +432,7 @@ std::string LaidOut(const std::string& key, const std::string& value, const std:
 
 struct Index {
   std::unordered_map<std::string, std::vector<int>> byName;  // upper-cased property path
-  std::vector<int> others;                                     // wildcards, class changes, additions
+  std::vector<int> others;                                   // wildcards, class changes, additions
 };
 
 // A batch rewrites many forms with one list: each thread keeps the last index while the
@@ -464,7 +468,8 @@ const Index& IndexFor(const TCharactersList& rules, int from, int to) {
     fresh.seen.emplace_back(item.Form, item.Checked);
     if (!item.Checked) continue;
     const TFormRule& r = *item.Form;
-    if (r.action == TFormRule::Action::ChangeClass || r.action == TFormRule::Action::Add || HasWildcard(r.property))
+    if (r.action == TFormRule::Action::ChangeClass || r.action == TFormRule::Action::Add ||
+        HasWildcard(r.property))
       fresh.index.others.push_back(i);
     else
       fresh.index.byName[UpperAZ(r.property)].push_back(i);
@@ -536,7 +541,8 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
 
   std::vector<Object> objects = Parser(body).Parse();
   bool changed = false;
-  const auto note = [&](int rule, const Object& o, const std::string& property, int line, const std::string& what) {
+  const auto note = [&](int rule, const Object& o, const std::string& property, int line,
+                        const std::string& what) {
     changed = true;
     if (changes) changes->push_back({rule, rules.Items(rule)->Title, o.path, property, line, what});
   };
@@ -585,7 +591,8 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
           // the Explicit sizes must not change what the others are compared with.
           std::vector<std::size_t> chosen;
           for (std::size_t k = 0; k < o.properties.size(); ++k)
-            if (PropertyMatches(r, o.properties[k]) && ConditionsHold(r, o, &o.properties[k])) chosen.push_back(k);
+            if (PropertyMatches(r, o.properties[k]) && ConditionsHold(r, o, &o.properties[k]))
+              chosen.push_back(k);
           for (std::size_t k : chosen) {
             Property& p = o.properties[k];
             if (r.action == TFormRule::Action::Delete) {
@@ -600,7 +607,8 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
               if (p.currentName() == r.value) continue;
               for (const Property& q : o.properties)
                 if (&q != &p && !q.deleted && SameAZ(q.currentName(), r.value))
-                  fail(ri, o, "renaming " + p.currentName() + " to " + r.value + " would give the object two of it");
+                  fail(ri, o,
+                       "renaming " + p.currentName() + " to " + r.value + " would give the object two of it");
               const std::string old = p.currentName();
               p.newName = r.value;
               note(ri, o, old, p.line, "renamed to " + r.value);
@@ -631,7 +639,9 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
     for (const Property& p : o.properties) {
       if (p.added) {
         if (p.deleted) continue;
-        additions += o.propertyIndent + LaidOut(p.currentName(), p.newValue, o.propertyIndent, o.lineBreak, encoding) + o.lineBreak;
+        additions += o.propertyIndent +
+                     LaidOut(p.currentName(), p.newValue, o.propertyIndent, o.lineBreak, encoding) +
+                     o.lineBreak;
         continue;
       }
       if (p.deleted) {
@@ -643,8 +653,9 @@ std::string ApplyFormRules(std::string_view body, const TCharactersList& rules, 
                                              [](char c) { return c == ' ' || c == '\t'; });
         const bool aloneAfter = to == body.size() || body[to] == '\r' || body[to] == '\n';
         if (!aloneBefore || !aloneAfter)
-          throw EFormRewriteError("Line " + std::to_string(p.line) +
-                                  ": the property shares its lines with other text, so a rule cannot take it out alone");
+          throw EFormRewriteError(
+              "Line " + std::to_string(p.line) +
+              ": the property shares its lines with other text, so a rule cannot take it out alone");
         if (to < body.size() && body[to] == '\r') ++to;
         if (to < body.size() && body[to] == '\n') ++to;
         edits.push_back({from, to, "", order++});

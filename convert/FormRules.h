@@ -54,7 +54,8 @@ struct TFormRule {
   Scope scope = Scope::Any;
   std::string qualifier;  // the class (Class, ChangeClass) or the object's name (Name)
   std::string property;   // the property path as written, "*" and "?" allowed; empty for ChangeClass
-  std::string value;      // Set, Add: the value in the form's syntax; Rename: the new name; ChangeClass: the new class
+  std::string
+      value;  // Set, Add: the value in the form's syntax; Rename: the new name; ChangeClass: the new class
   TFormValue parsed;  // Set, Add: the value as the stream reads it
   std::vector<TFormCondition> conditions;
   std::string text;  // the rule as written, for messages

@@ -25,7 +25,8 @@ bool IsUpperAZ(char c) {
 // A cursor over one rule line; errors name the file and the line.
 class LineReader {
  public:
-  LineReader(std::string_view text, const std::string& file, int line) : text_(text), file_(file), line_(line) {}
+  LineReader(std::string_view text, const std::string& file, int line)
+      : text_(text), file_(file), line_(line) {}
 
   [[noreturn]] void Fail(const std::string& what) const {
     throw ERulesFileError(file_ + ":" + std::to_string(line_) + ": " + what);
@@ -42,7 +43,8 @@ class LineReader {
   std::string PeekWord() {
     SkipBlanks();
     std::size_t q = pos_;
-    while (q < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[q])) || text_[q] == '-' || text_[q] == '_'))
+    while (q < text_.size() &&
+           (std::isalnum(static_cast<unsigned char>(text_[q])) || text_[q] == '-' || text_[q] == '_'))
       ++q;
     return std::string(text_.substr(pos_, q - pos_));
   }
@@ -50,7 +52,8 @@ class LineReader {
     const std::string w = PeekWord();
     if (!rtl::SameAsciiText(w, std::string(word))) return false;
     const std::size_t after = pos_ + w.size();
-    if (after < text_.size() && !IsBlank(text_[after]) && std::isalnum(static_cast<unsigned char>(text_[after])))
+    if (after < text_.size() && !IsBlank(text_[after]) &&
+        std::isalnum(static_cast<unsigned char>(text_[after])))
       return false;
     pos_ = after;
     return true;
@@ -151,7 +154,8 @@ void ParsePath(LineReader& in, const std::string& path, TFormRule& rule, bool ne
       rest = path.substr(dot + 1);
     }
   }
-  if (needQualifier && dot == std::string::npos) in.Fail("\"" + path + "\" needs a qualifier (TClass., @Name., ^. or *.)");
+  if (needQualifier && dot == std::string::npos)
+    in.Fail("\"" + path + "\" needs a qualifier (TClass., @Name., ^. or *.)");
   if (!rule.qualifier.empty() && !streaming::IsTextIdentifier(rule.qualifier))
     in.Fail("\"" + rule.qualifier + "\" is no class or object name");
   std::string plain = rest;
@@ -177,14 +181,22 @@ void ParseConditions(LineReader& in, TFormRule& rule) {
       }
     }
     using Op = TFormCondition::Op;
-    if (in.Take("<>")) c.op = Op::Ne;
-    else if (in.Take("<=")) c.op = Op::Le;
-    else if (in.Take(">=")) c.op = Op::Ge;
-    else if (in.Take("=")) c.op = Op::Eq;
-    else if (in.Take("<")) c.op = Op::Lt;
-    else if (in.Take(">")) c.op = Op::Gt;
-    else if (in.TakeWord("in")) c.op = Op::In;
-    else in.Fail("a comparison (= <> < <= > >= in) expected");
+    if (in.Take("<>"))
+      c.op = Op::Ne;
+    else if (in.Take("<="))
+      c.op = Op::Le;
+    else if (in.Take(">="))
+      c.op = Op::Ge;
+    else if (in.Take("="))
+      c.op = Op::Eq;
+    else if (in.Take("<"))
+      c.op = Op::Lt;
+    else if (in.Take(">"))
+      c.op = Op::Gt;
+    else if (in.TakeWord("in"))
+      c.op = Op::In;
+    else
+      in.Fail("a comparison (= <> < <= > >= in) expected");
     if (c.op == Op::In) {
       if (!in.Take("(")) in.Fail("\"(\" expected after \"in\"");
       do c.values.push_back(in.Value());
@@ -258,8 +270,9 @@ TRulesFileRead ParseRulesFile(std::string_view text, const std::string& fileName
       item->PropertyName = rtl::UpperCase(rtl::TrimBlanks(pattern));
       if (item->PropertyName.empty()) in.Fail("the property name is empty");
       item->Action = verb == "KEY-DELETE";
-      item->Title = titled ? title
-                           : (item->Action ? "Delete property " : "Replace property ") + rtl::TrimBlanks(pattern);
+      item->Title =
+          titled ? title
+                 : (item->Action ? "Delete property " : "Replace property ") + rtl::TrimBlanks(pattern);
       if (!item->Action) lastReplace = item.get();
       rules.Add(std::move(item));
       if (spans) spans->emplace_back(static_cast<int>(n), static_cast<int>(n));

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <cctype>
 #include <cstddef>
+#include <limits>
 #include <unordered_set>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
-#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/Program.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/SysUtils.h"
 
 const char* const kConfigFileName = "Convert.cfg";
@@ -42,7 +42,7 @@ int ReadNumber(rtl::TIniFile& ini, const char* section, const std::string& key, 
   const std::string text = ini.ReadString(section, key, "");
   const auto digitsFrom = [&](size_t start, auto isDigit) {
     return start < text.size() && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
-                                               [&](unsigned char c) { return isDigit(c) != 0; });
+                                              [&](unsigned char c) { return isDigit(c) != 0; });
   };
   const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   const size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
@@ -71,7 +71,8 @@ void PrepareConfigWrite(std::string& readName, const std::string& writeName) {
   if (rtl::FileExists(readName) && !rtl::FileExists(writeName)) {
     std::string bytes;
     try {
-      if (!rtl::ReadFileBytes(readName, bytes)) throw rtl::EIniFileException("Unable to write to " + writeName);
+      if (!rtl::ReadFileBytes(readName, bytes))
+        throw rtl::EIniFileException("Unable to write to " + writeName);
       rtl::ReplaceFile(writeName, bytes);
     } catch (const rtl::EFCreateError&) {
       throw rtl::EIniFileException("Unable to write to " + writeName);
@@ -83,8 +84,8 @@ void PrepareConfigWrite(std::string& readName, const std::string& writeName) {
 bool IsSafeLinesSection(const std::string& propertyName) {
   if (propertyName.empty() || IsWhite(propertyName.front()) || IsWhite(propertyName.back())) return false;
   if (propertyName.find_first_of("]\r\n") != std::string::npos) return false;
-  static constexpr std::array kReserved = {kOptions,   kChecked,  kIncludeSubString, kAction,
-                                           kDirectory, kLanguage, kWindow};
+  static constexpr std::array kReserved = {kOptions,  kChecked, kIncludeSubString, kAction, kDirectory,
+                                           kLanguage, kWindow};
   if (std::any_of(kReserved.begin(), kReserved.end(),
                   [&](const char* name) { return rtl::SameText(propertyName, name); }))
     return false;
@@ -179,17 +180,20 @@ namespace {
 std::vector<std::string> UnknownSectionsOf(rtl::TIniFile& ini, const TCharactersList& rules) {
   rtl::TStringList sections;
   ini.ReadSections(sections);
-  static constexpr std::array kOwn = {kOptions, kChecked, kIncludeSubString, kAction, kDirectory, kLanguage, kWindow};
+  static constexpr std::array kOwn = {kOptions,  kChecked, kIncludeSubString, kAction, kDirectory,
+                                      kLanguage, kWindow};
   // The rules' own sections, compared as SameText compares (the code page's lower case).
   std::unordered_set<std::string> ruleSections;
   ruleSections.reserve(static_cast<size_t>(rules.Count()));
-  for (int n = 0; n < rules.Count(); ++n) ruleSections.insert(rtl::AnsiLowerCase(LinesSectionName(*rules.Items(n), n)));
+  for (int n = 0; n < rules.Count(); ++n)
+    ruleSections.insert(rtl::AnsiLowerCase(LinesSectionName(*rules.Items(n), n)));
   std::vector<std::string> unknown;
   for (int i = 0; i < sections.Count(); ++i) {
     const std::string name = sections.Strings(i);
     const bool known =
         std::any_of(kOwn.begin(), kOwn.end(), [&](const char* own) { return rtl::SameText(name, own); }) ||
-        rtl::UpperCase(name).rfind(kPositionalPrefix, 0) == 0 || ruleSections.count(rtl::AnsiLowerCase(name)) > 0;
+        rtl::UpperCase(name).rfind(kPositionalPrefix, 0) == 0 ||
+        ruleSections.count(rtl::AnsiLowerCase(name)) > 0;
     if (!known) unknown.push_back(name);
   }
   return unknown;
@@ -210,7 +214,8 @@ std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName, 
   return p;
 }
 
-void WriteWindowPlacement(const std::string& fileName, const WindowPlacement& placement, const std::string& prefix) {
+void WriteWindowPlacement(const std::string& fileName, const WindowPlacement& placement,
+                          const std::string& prefix) {
   rtl::TIniFile ini(fileName);
   ini.WriteInteger(kWindow, prefix + "Left", placement.left);
   ini.WriteInteger(kWindow, prefix + "Top", placement.top);

@@ -72,7 +72,8 @@ struct WindowPlacement {
   int left = 0, top = 0, width = 0, height = 0;
 };
 // Nothing when the file has no complete placement.
-std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName, const std::string& prefix = "");
+std::optional<WindowPlacement> ReadWindowPlacement(const std::string& fileName,
+                                                   const std::string& prefix = "");
 void WriteWindowPlacement(const std::string& fileName, const WindowPlacement& placement,
                           const std::string& prefix = "");
 

@@ -30,8 +30,8 @@ void AppendLine(std::string& out, char mark, const std::string& line, bool ownBr
   }
 }
 
-std::string Hunks(const std::vector<std::string>& a, const std::vector<std::string>& b, std::string_view oldName,
-                  std::string_view newName, int context, bool ownBreaks);
+std::string Hunks(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                  std::string_view oldName, std::string_view newName, int context, bool ownBreaks);
 
 }  // namespace
 
@@ -149,8 +149,8 @@ std::vector<DiffEdit> DiffLines(const std::vector<std::string>& a, const std::ve
 
 namespace {
 
-std::string Hunks(const std::vector<std::string>& a, const std::vector<std::string>& b, std::string_view oldName,
-                  std::string_view newName, int context, bool ownBreaks) {
+std::string Hunks(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                  std::string_view oldName, std::string_view newName, int context, bool ownBreaks) {
   const std::vector<DiffEdit> edits = DiffLines(a, b);
   const int count = static_cast<int>(edits.size());
   std::string out;

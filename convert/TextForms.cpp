@@ -224,7 +224,8 @@ const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::
   // What a rule writes into the form: the lines of a replace rule, the value a form rule sets
   // or adds.
   auto writes = [](const TCharacterItem& rule) {
-    return rule.Form && (rule.Form->action == TFormRule::Action::Set || rule.Form->action == TFormRule::Action::Add);
+    return rule.Form &&
+           (rule.Form->action == TFormRule::Action::Set || rule.Form->action == TFormRule::Action::Add);
   };
   bool allPlain = true;
   for (int i = 0; i < rules.Count() && allPlain; ++i) {

@@ -47,7 +47,8 @@ struct TTextFormRewrite {
 // Form rules (FormRules.h) run in their place in the list; `changes` gets what the rules did.
 struct TRuleChange;
 TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
-                                 const streaming::TextStyle& style = {}, std::vector<TRuleChange>* changes = nullptr);
+                                 const streaming::TextStyle& style = {},
+                                 std::vector<TRuleChange>* changes = nullptr);
 
 // The rules with the texts of their lines as a form of this encoding holds them
 // (streaming::RuleTextForForm): `rules` itself when no line holds a byte from 128, else a

@@ -33,7 +33,8 @@ inline void checkWholeTable(TItemSession& d) {
   TItemSession again;
   streaming::TMemoryStream in{first};
   // Our own writer's output: the checked reader, which refuses what the full reader passes over.
-  if (!expectOwnErrors([&] { again.LoadFromStreamChecked(in); })) fail("a saved dictionary does not read back");
+  if (!expectOwnErrors([&] { again.LoadFromStreamChecked(in); }))
+    fail("a saved dictionary does not read back");
   if (again.GetLanguageCount() != d.GetLanguageCount() || again.EntryCount() != d.EntryCount())
     fail("a saved dictionary reads back with other columns or entries");
 }

@@ -17,7 +17,8 @@ void roundTrip(std::string_view input, const streaming::TextStyle& style) {
   if (!fuzz::expectOwnErrors([&] { text = streaming::ObjectBinaryToText(input, style); })) return;
   std::string binary;
   if (!fuzz::expectOwnErrors([&] { binary = streaming::ObjectTextToBinary(text, style.encoding); })) return;
-  if (streaming::ObjectBinaryToText(binary, style) != text) fuzz::fail("the text changed on a round trip:\n" + text);
+  if (streaming::ObjectBinaryToText(binary, style) != text)
+    fuzz::fail("the text changed on a round trip:\n" + text);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace {
 const char* const kForm =
     "object Form1: TForm1\r\n  Caption = 'Main'\r\n  Font.Name = 'MS Sans Serif'\r\n"
     "  object Button1: TButton\r\n    Tag = 3\r\n    Flat = True\r\n  end\r\n"
-    "  object Panel1: TPanel\r\n    ExplicitLeft = 0\r\n    Items.Strings = (\r\n      'a')\r\n  end\r\nend\r\n";
+    "  object Panel1: TPanel\r\n    ExplicitLeft = 0\r\n    Items.Strings = (\r\n      'a')\r\n  "
+    "end\r\nend\r\n";
 
 }  // namespace
 

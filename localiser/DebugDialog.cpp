@@ -59,7 +59,8 @@ void TfrmDebugWordLR::FormShow(TObject*) {
     label->SetLeft(4);
     label->SetTop(4);
     const bool key = !MainLanguageName.empty() && DialogLanguages->Language(i)->Name == MainLanguageName;
-    label->SetCaption(DialogLanguages->Language(i)->Caption + (key ? " (main language: the entry's key)" : ""));
+    label->SetCaption(DialogLanguages->Language(i)->Caption +
+                      (key ? " (main language: the entry's key)" : ""));
 
     auto* edit = new controls::TEdit(this);
     edit->SetName("edt" + n);

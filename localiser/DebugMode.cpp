@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "localiser/Localiser.h"
 #include "localiser/DebugDialog.h"
 #include "localiser/DebugLog.h"
 #include "localiser/Dictionary.h"
+#include "localiser/Localiser.h"
 #include "localiser/WordText.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Program.h"

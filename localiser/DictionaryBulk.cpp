@@ -72,7 +72,8 @@ void TItemSession::ReplaceTexts(const std::vector<TTextChange>& changes) {
     if (list.empty()) continue;
     // The last change of each entry, in the order of the changes.
     std::unordered_map<const TLanguageItem*, std::size_t> last;
-    for (std::size_t k = 0; k < list.size(); ++k) last[FEntries[static_cast<std::size_t>(list[k]->EntryIndex)].get()] = k;
+    for (std::size_t k = 0; k < list.size(); ++k)
+      last[FEntries[static_cast<std::size_t>(list[k]->EntryIndex)].get()] = k;
     TOneLangList* words = WordList(c);
     kept.clear();
     for (int p = 0; p < words->Count(); ++p)

@@ -7,12 +7,12 @@
 // file in one rename. When the backup cannot be made the old file stays as it was and the
 // save fails. A read-only file is refused, as the converter refuses a read-only form.
 
-#include "localiser/Dictionary.h"
 #include "localiser/DictionaryFiles.h"
+#include "localiser/Dictionary.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
-#include "platform/rtl/StagedFile.h"
 #include "platform/rtl/Program.h"
+#include "platform/rtl/StagedFile.h"
 #include "platform/streaming/Streams.h"
 
 bool ResolveFileName(std::string& FileName) {

@@ -23,8 +23,8 @@
 
 #include "localiser/LanguagePicture.h"
 #include "localiser/PositionTable.h"
-#include "localiser/WordText.h"
 #include "localiser/WordList.h"
+#include "localiser/WordText.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "localiser/TranslatableClasses.h"
-#include "localiser/Localiser.h"
 #include "localiser/DebugDialog.h"
 #include "localiser/DebugLog.h"
-#include "localiser/WindowBindings.h"
 #include "localiser/Dictionary.h"
+#include "localiser/Localiser.h"
+#include "localiser/TranslatableClasses.h"
+#include "localiser/WindowBindings.h"
 
 TLangSession* DictionaryRegistry = nullptr;
 std::string DebugDialogSwitch;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr const char* kMagic = "LRstream";
 
-
 // Words come back through DecodeLineBreaks, which can change them (a run of line breaks
 // becomes one, a word keeps 254 characters) and with them their order. The readers rely on
 // the stored order, so a list whose words would read back out of order is written in the
@@ -304,7 +303,8 @@ void TItemSession::ReadStream(streaming::TStream& Stream, TKeep keep, const std:
         const std::string flag = r.ReadString();
         if (flag != "Y") {
           if (checked && flag != "N")
-            r.Error(at, "the picture flag of column " + std::to_string(k) + " is \"" + flag + "\", not Y or N");
+            r.Error(at,
+                    "the picture flag of column " + std::to_string(k) + " is \"" + flag + "\", not Y or N");
           continue;
         }
         reading = stored[k] != -1 ? FLanguages->Language(stored[k]) : nullptr;

@@ -50,7 +50,8 @@ const TExchangeFormat kFormats[] = {
     {"lgf", kLgf, LoadDictionaryFormat, SaveDictionaryFormat, ReadDictionaryTable},
     {"lgf-wide", {}, nullptr, SaveDictionaryFormatWide},
     {"po", kPo, LoadPoFormat, SavePoFormat, nullptr, nullptr, ReadPoCatalog, WritePoCatalog},
-    {"xliff", kXliff, LoadXliffFormat, SaveXliffFormat, nullptr, nullptr, ReadXliffCatalog, WriteXliffCatalog},
+    {"xliff", kXliff, LoadXliffFormat, SaveXliffFormat, nullptr, nullptr, ReadXliffCatalog,
+     WriteXliffCatalog},
     {"ts", kTs, LoadTsFormat, SaveTsFormat, nullptr, nullptr, ReadTsCatalog, WriteTsFile},
 };
 
@@ -61,7 +62,8 @@ const TExchangeFormat& Named(std::string_view name) {
 }
 
 bool EndsWithNoCase(const std::string& s, std::string_view suffix) {
-  return s.size() >= suffix.size() && rtl::SameText(std::string_view(s).substr(s.size() - suffix.size()), suffix);
+  return s.size() >= suffix.size() &&
+         rtl::SameText(std::string_view(s).substr(s.size() - suffix.size()), suffix);
 }
 
 bool IsWorkbookName(const std::string& FileName) {
@@ -99,7 +101,9 @@ const TExchangeFormat& ExchangeFormatForInput(const std::string& FileName) {
   std::string_view h = head;
   if (h.substr(0, 3) == "\xEF\xBB\xBF") h.remove_prefix(3);
   if (h.substr(0, 4) == "PK\x03\x04")
-    throw ELangException("The file is a zip archive, no text exchange file (a workbook is read as .xlsx or with --format xlsx)");
+    throw ELangException(
+        "The file is a zip archive, no text exchange file (a workbook is read as .xlsx or with --format "
+        "xlsx)");
   const std::size_t first = h.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && h[first] == '<') {
     // The root element: the first "<" that opens no declaration, comment or processing
@@ -109,8 +113,10 @@ const TExchangeFormat& ExchangeFormatForInput(const std::string& FileName) {
       at = h.find('<', at + 1);
     if (at != std::string_view::npos && at + 1 < h.size()) {
       const std::size_t end = h.find_first_of(" \t\r\n/>", at + 1);
-      std::string_view root = h.substr(at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1);
-      if (const std::size_t colon = root.find(':'); colon != std::string_view::npos) root.remove_prefix(colon + 1);
+      std::string_view root =
+          h.substr(at + 1, end == std::string_view::npos ? std::string_view::npos : end - at - 1);
+      if (const std::size_t colon = root.find(':'); colon != std::string_view::npos)
+        root.remove_prefix(colon + 1);
       if (root == "xliff") return Named("xliff");
       if (root == "TS") return Named("ts");
     }

@@ -36,7 +36,11 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // The length of the UTF-8 character at i (one byte when malformed).
 std::size_t CharLength(std::string_view s, std::size_t i) {
   const auto lead = static_cast<unsigned char>(s[i]);
-  const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 1;
+  const std::size_t n = lead < 0x80         ? 1
+                        : (lead >> 5) == 6  ? 2
+                        : (lead >> 4) == 14 ? 3
+                        : (lead >> 3) == 30 ? 4
+                                            : 1;
   if (i + n > s.size()) return 1;
   for (std::size_t k = 1; k < n; ++k)
     if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
@@ -61,9 +65,9 @@ std::string FirstUnmappable(std::string_view utf8) {
     throw EImportError(TImportProblem::NotUtf8, "The text \"" + text + "\" of column " + column +
                                                     " holds the byte " + hex + ", which is not UTF-8");
   }
-  throw EImportError(TImportProblem::CodePage, "The text \"" + text + "\" of column " + column + " holds \"" + c +
-                                                   "\", which code page " + rtl::IntToStr(rtl::AnsiCodePage()) +
-                                                   " cannot hold");
+  throw EImportError(TImportProblem::CodePage, "The text \"" + text + "\" of column " + column + " holds \"" +
+                                                   c + "\", which code page " +
+                                                   rtl::IntToStr(rtl::AnsiCodePage()) + " cannot hold");
 }
 
 TExchangeColumn ColumnOf(const TLanguage& l) {
@@ -136,9 +140,11 @@ TExchangeColumn ColumnOfName(const std::string& Name) {
   return c;
 }
 
-std::string TextToCodePage(const std::string& Utf8Text, const std::string& Column, bool Lossy, int* Replaced) {
+std::string TextToCodePage(const std::string& Utf8Text, const std::string& Column, bool Lossy,
+                           int* Replaced) {
   // Plain ASCII is the same bytes in every page.
-  if (std::all_of(Utf8Text.begin(), Utf8Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+  if (std::all_of(Utf8Text.begin(), Utf8Text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return Utf8Text;
   std::string ansi = rtl::Utf8ToAnsi(Utf8Text);
   if (rtl::AnsiToUtf8(ansi) != Utf8Text) {
@@ -165,9 +171,10 @@ void CheckWordLength(const std::string& Text, const std::string& Column, bool Lo
     return;
   }
   const std::string shown = rtl::AnsiToUtf8(Text);
-  throw EImportError(TImportProblem::TooLong,
-                     "The text \"" + shown.substr(0, 60) + "...\" of column " + Column + " is longer than the " +
-                         std::to_string(kMaxWordBytes) + " bytes a dictionary text holds");
+  throw EImportError(TImportProblem::TooLong, "The text \"" + shown.substr(0, 60) + "...\" of column " +
+                                                  Column + " is longer than the " +
+                                                  std::to_string(kMaxWordBytes) +
+                                                  " bytes a dictionary text holds");
 }
 
 void CheckTableWordLengths(TExchangeTable& Table, bool Lossy) {
@@ -184,14 +191,15 @@ TExchangeTable TableOfDictionary(TItemSession& d) {
   for (int e = 0; e < d.EntryCount(); ++e) {
     TIncomingEntry entry;
     entry.Texts.resize(t.Columns.size());
-    for (int c = 0; c < langs.Count(); ++c) d.GetEntry(e)->GetTextAt(c, entry.Texts[static_cast<std::size_t>(c)]);
+    for (int c = 0; c < langs.Count(); ++c)
+      d.GetEntry(e)->GetTextAt(c, entry.Texts[static_cast<std::size_t>(c)]);
     t.Entries.push_back(std::move(entry));
   }
   return t;
 }
 
-TExchangeTable ParseTextExchange(std::string_view Bytes, const TLanguageList& Existing, bool Strict, bool Utf8,
-                                 bool Lossy) {
+TExchangeTable ParseTextExchange(std::string_view Bytes, const TLanguageList& Existing, bool Strict,
+                                 bool Utf8, bool Lossy) {
   if (Utf8 && StartsWith(Bytes, kBom)) Bytes.remove_prefix(kBom.size());
   TExchangeTable t;
   rtl::TStringList names;  // the columns' names, found as the dictionary's list finds them
@@ -247,8 +255,8 @@ TExchangeTable ParseTextExchange(std::string_view Bytes, const TLanguageList& Ex
         const std::size_t g = line.find('>');
         if (g == std::string::npos) {
           if (Strict)
-            throw ELangException("Line " + rtl::IntToStr(static_cast<int>(i) + 1) + " is no Tag>text line: \"" +
-                                 lines[i].substr(0, 80) + "\"");
+            throw ELangException("Line " + rtl::IntToStr(static_cast<int>(i) + 1) +
+                                 " is no Tag>text line: \"" + lines[i].substr(0, 80) + "\"");
           ++i;
           continue;
         }
@@ -276,7 +284,8 @@ TExchangeTable ParseTextExchange(std::string_view Bytes, const TLanguageList& Ex
       if (at < line.size()) {
         // The text as stored (line breaks as markers) is what a dictionary word limits.
         if (Strict && line.size() - at > kMaxWordBytes)
-          CheckWordLength(line.substr(at), rtl::AnsiToUtf8(t.Columns[static_cast<std::size_t>(column)].Name), Lossy, t.Cut);
+          CheckWordLength(line.substr(at), rtl::AnsiToUtf8(t.Columns[static_cast<std::size_t>(column)].Name),
+                          Lossy, t.Cut);
         texts[static_cast<std::size_t>(column)] = DecodeLineBreaks(line.substr(at));
       }
       ++i;
@@ -327,9 +336,8 @@ TExchangeTable ReadWorkbookTable(const std::string& FileName, bool Lossy) {
     TIncomingEntry e;
     e.Texts.resize(t.Columns.size());
     for (std::int32_t c = 1; c <= used.col2; ++c)
-      e.Texts[static_cast<std::size_t>(c - 1)] =
-          TextToCodePage(text(r, c), rtl::AnsiToUtf8(t.Columns[static_cast<std::size_t>(c - 1)].Name), Lossy,
-                         &t.Replaced);
+      e.Texts[static_cast<std::size_t>(c - 1)] = TextToCodePage(
+          text(r, c), rtl::AnsiToUtf8(t.Columns[static_cast<std::size_t>(c - 1)].Name), Lossy, &t.Replaced);
     t.Entries.push_back(std::move(e));
   }
   // A sheet column without a header and without a text is no column (a trailing separator,
@@ -371,7 +379,8 @@ void WriteWorkbookTable(const TExchangeTable& Table, const std::string& FileName
   automation::WriteWorkbook(*book, FileName);
 }
 
-TExchangeTable ReadTextTable(const std::string& FileName, const TLanguageList& Existing, const TTableOptions& Options) {
+TExchangeTable ReadTextTable(const std::string& FileName, const TLanguageList& Existing,
+                             const TTableOptions& Options) {
   std::string bytes;
   if (!rtl::ReadFileBytes(FileName, bytes))
     throw rtl::EFOpenError("Cannot open file \"" + FileName + "\". " + std::strerror(errno));
@@ -387,7 +396,8 @@ TExchangeTable ReadWorkbookFile(const std::string& FileName, const TLanguageList
   return ReadWorkbookTable(FileName, Options.Lossy);
 }
 
-void WriteWorkbookFile(const TExchangeTable& Table, const std::string& FileName, const TTableOptions& /*Options*/) {
+void WriteWorkbookFile(const TExchangeTable& Table, const std::string& FileName,
+                       const TTableOptions& /*Options*/) {
   WriteWorkbookTable(Table, FileName);
 }
 

@@ -89,8 +89,8 @@ TExchangeTable TableOfDictionary(TItemSession& Dictionary);
 // import (not strict) finds a Tag anywhere in the line and passes such lines over, as the
 // format is specified. Utf8: the file is UTF-8 (a byte order mark is dropped) and is
 // converted to the code page line by line.
-TExchangeTable ParseTextExchange(std::string_view Bytes, const TLanguageList& Existing, bool Strict, bool Utf8,
-                                 bool Lossy = false);
+TExchangeTable ParseTextExchange(std::string_view Bytes, const TLanguageList& Existing, bool Strict,
+                                 bool Utf8, bool Lossy = false);
 // The text exchange file of the table, CR LF; UTF-8 when utf8, else the code page's bytes.
 std::string TextExchangeBytes(const TExchangeTable& Table, bool Utf8);
 
@@ -101,11 +101,13 @@ void WriteWorkbookTable(const TExchangeTable& Table, const std::string& FileName
 // The format table's Read and Write of the text exchange (strict, UTF-8 unless not
 // Options.Utf8; written with a backup of an old file), of workbooks (always UTF-8; an old
 // file replaced) and Read of a dictionary file (every column, the file itself untouched).
-TExchangeTable ReadTextTable(const std::string& FileName, const TLanguageList& Existing, const TTableOptions& Options);
+TExchangeTable ReadTextTable(const std::string& FileName, const TLanguageList& Existing,
+                             const TTableOptions& Options);
 void WriteTextTable(const TExchangeTable& Table, const std::string& FileName, const TTableOptions& Options);
 TExchangeTable ReadWorkbookFile(const std::string& FileName, const TLanguageList& Existing,
                                 const TTableOptions& Options);
-void WriteWorkbookFile(const TExchangeTable& Table, const std::string& FileName, const TTableOptions& Options);
+void WriteWorkbookFile(const TExchangeTable& Table, const std::string& FileName,
+                       const TTableOptions& Options);
 TExchangeTable ReadDictionaryTable(const std::string& FileName, const TLanguageList& Existing,
                                    const TTableOptions& Options);
 
@@ -117,9 +119,9 @@ std::string TextToCodePage(const std::string& Utf8Text, const std::string& Colum
                            int* Replaced = nullptr);
 
 struct TApplyOptions {
-  bool CreateColumns = false;  // columns the dictionary lacks are added (else an error)
-  bool Update = false;         // MergeEntries instead of adding every entry
-  TMergeOptions Merge;         // MatchColumn and KeyColumn in the dictionary's columns
+  bool CreateColumns = false;        // columns the dictionary lacks are added (else an error)
+  bool Update = false;               // MergeEntries instead of adding every entry
+  TMergeOptions Merge;               // MatchColumn and KeyColumn in the dictionary's columns
   unsigned long long FileBytes = 0;  // the size of the file read, for the size bound
 };
 

@@ -32,7 +32,9 @@ const TTranslatableClassName* AncestorRegistration(const TExtractRules& rules, c
   const TTranslatableClassName* best = nullptr;
   std::size_t length = 0;
   for (const TTranslatableClassName& c : rules.Classes) {
-    if (c.ClassName.size() < 3 || rtl::SameText(c.ClassName, "TControl") || rtl::SameText(c.ClassName, "TForm")) continue;
+    if (c.ClassName.size() < 3 || rtl::SameText(c.ClassName, "TControl") ||
+        rtl::SameText(c.ClassName, "TForm"))
+      continue;
     const std::string_view stem = std::string_view(c.ClassName).substr(1);
     if (className.size() > stem.size() && stem.size() > length &&
         rtl::SameText(std::string_view(className).substr(className.size() - stem.size()), stem)) {
@@ -79,7 +81,8 @@ struct Property {
 // A text of the form in the code page of the dictionaries; the property's `Unheld` keeps its
 // UTF-8 where the page cannot hold it (the command refuses it, or takes it with "?" under
 // --lossy). A UTF-8 form's 8-bit strings are UTF-8; one that is not valid fails the form.
-void ReadText(streaming::TReader& r, Property& p, streaming::TextEncoding encoding, const std::string& objectName) {
+void ReadText(streaming::TReader& r, Property& p, streaming::TextEncoding encoding,
+              const std::string& objectName) {
   const std::int64_t at = r.Position();
   const streaming::TValueType t = r.NextValue();
   const bool narrow = t == streaming::vaString || t == streaming::vaLString;
@@ -186,7 +189,8 @@ struct Walker {
     }
     r.ReadListEnd();
 
-    const TTranslatableClassName* reg = isRoot ? Registration(rules, "TForm") : Registration(rules, className);
+    const TTranslatableClassName* reg =
+        isRoot ? Registration(rules, "TForm") : Registration(rules, className);
     if (!reg && !isRoot) reg = AncestorRegistration(rules, className);
     if (!reg && (sized || insideComponent)) reg = Registration(rules, "TControl");
     const auto common = [&](const std::string& name) {
@@ -194,7 +198,9 @@ struct Walker {
         if (rtl::SameText(c, name)) return true;
       return false;
     };
-    if (reg) props.insert(props.end(), std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
+    if (reg)
+      props.insert(props.end(), std::make_move_iterator(collected.begin()),
+                   std::make_move_iterator(collected.end()));
     for (const Property& p : props) {
       if (!Lists(reg, p.Name) && !(reg && (common(p.Name) || p.Collected))) continue;
       for (std::size_t k = 0; k < p.Texts.size(); ++k) {
@@ -236,16 +242,26 @@ const std::vector<TTranslatableClassName>& DefaultTranslatableCollections() {
 
 const std::vector<TTranslatableClassName>& DefaultTranslatableClassNames() {
   static const std::vector<TTranslatableClassName> table = {
-      {"TForm", {"Caption", "Hint"}},        {"TMenuItem", {"Caption", "Hint"}},
-      {"TLabel", {"Caption", "Hint"}},       {"TMemo", {"Hint", "Lines"}},
-      {"TButton", {"Caption", "Hint"}},      {"TCheckBox", {"Caption", "Hint"}},
-      {"TRadioButton", {"Caption", "Hint"}}, {"TListBox", {"Items", "Hint"}},
-      {"TComboBox", {"Caption", "Hint", "Items"}}, {"TGroupBox", {"Caption", "Hint"}},
-      {"TRadioGroup", {"Caption", "Hint", "Items"}}, {"TPanel", {"Caption", "Hint"}},
-      {"TBitBtn", {"Caption", "Hint"}},      {"TSpeedButton", {"Caption", "Hint"}},
-      {"TStringGrid", {"Hint"}},             {"TDrawGrid", {"Hint"}},
-      {"TImage", {"Hint"}},                  {"TScrollBox", {"Hint"}},
-      {"TSaveDialog", {"Hint", "Title", "Filter"}}, {"TOpenDialog", {"Hint", "Title", "Filter"}},
+      {"TForm", {"Caption", "Hint"}},
+      {"TMenuItem", {"Caption", "Hint"}},
+      {"TLabel", {"Caption", "Hint"}},
+      {"TMemo", {"Hint", "Lines"}},
+      {"TButton", {"Caption", "Hint"}},
+      {"TCheckBox", {"Caption", "Hint"}},
+      {"TRadioButton", {"Caption", "Hint"}},
+      {"TListBox", {"Items", "Hint"}},
+      {"TComboBox", {"Caption", "Hint", "Items"}},
+      {"TGroupBox", {"Caption", "Hint"}},
+      {"TRadioGroup", {"Caption", "Hint", "Items"}},
+      {"TPanel", {"Caption", "Hint"}},
+      {"TBitBtn", {"Caption", "Hint"}},
+      {"TSpeedButton", {"Caption", "Hint"}},
+      {"TStringGrid", {"Hint"}},
+      {"TDrawGrid", {"Hint"}},
+      {"TImage", {"Hint"}},
+      {"TScrollBox", {"Hint"}},
+      {"TSaveDialog", {"Hint", "Title", "Filter"}},
+      {"TOpenDialog", {"Hint", "Title", "Filter"}},
       {"TControl", {"Caption", "Hint"}},
   };
   return table;

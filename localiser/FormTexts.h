@@ -62,7 +62,7 @@ void ReadExtractRules(const std::string& FileName, TExtractRules& Rules);
 
 // One text found, with where the debug log would say it was met.
 struct TFormText {
-  std::string Text;  // ANSI code page, CR LF inside a text
+  std::string Text;          // ANSI code page, CR LF inside a text
   std::string ParentObject;  // the window's name
   std::string ClassObject;
   std::string ObjectName;

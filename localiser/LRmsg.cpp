@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "localiser/Localiser.h"
 #include "localiser/DictionaryModel.h"
+#include "localiser/Localiser.h"
 #include "platform/components/ClassBuilder.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/ExtCtrls.h"

@@ -12,7 +12,8 @@
 namespace {
 
 std::uint32_t Le16(const std::string& b, std::size_t at) {
-  return static_cast<unsigned char>(b[at]) | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
+  return static_cast<unsigned char>(b[at]) | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1]))
+                                                 << 8;
 }
 
 std::uint32_t Le32(const std::string& b, std::size_t at) {

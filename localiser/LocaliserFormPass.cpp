@@ -2,8 +2,8 @@
 // translated as texts (from whatever they show); the listed components' texts are looked
 // up once, on the first switch, and from then on set from the entries found.
 
-#include "localiser/Localiser.h"
 #include "localiser/Dictionary.h"
+#include "localiser/Localiser.h"
 #include "platform/rtl/SysUtils.h"
 
 using components::TComponent;

@@ -2,8 +2,8 @@
 // two-step route through the main language, and the search of all registered
 // dictionaries.
 
-#include "localiser/Localiser.h"
 #include "localiser/Dictionary.h"
+#include "localiser/Localiser.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "localiser/DictionaryMerge.h"
 #include "localiser/ExchangeTable.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/CompilerBugs.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -29,22 +29,28 @@ struct LanguageCode {
   std::string_view Name;
 };
 constexpr LanguageCode kLanguageCodes[] = {
-    {"en", "English"},    {"de", "German"},     {"fr", "French"},   {"es", "Spanish"},
-    {"it", "Italian"},    {"pt", "Portuguese"}, {"nl", "Dutch"},    {"da", "Danish"},
-    {"sv", "Swedish"},    {"nb", "Norwegian"},  {"fi", "Finnish"},  {"pl", "Polish"},
-    {"cs", "Czech"},      {"sk", "Slovak"},     {"hu", "Hungarian"}, {"ro", "Romanian"},
-    {"ru", "Russian"},    {"uk", "Ukrainian"},  {"el", "Greek"},    {"tr", "Turkish"},
-    {"ca", "Catalan"},    {"hr", "Croatian"},   {"sl", "Slovenian"}, {"et", "Estonian"},
-    {"lv", "Latvian"},    {"lt", "Lithuanian"}, {"bg", "Bulgarian"}, {"is", "Icelandic"},
-    {"he", "Hebrew"},     {"vi", "Vietnamese"}, {"ar", "Arabic"},   {"fa", "Persian"},
-    {"ja", "Japanese"},   {"zh", "Chinese"},    {"ko", "Korean"},   {"th", "Thai"},
-    {"sr", "Serbian"},    {"mk", "Macedonian"}, {"be", "Belarusian"}, {"id", "Indonesian"},
-    {"ms", "Malay"},      {"hi", "Hindi"},      {"ga", "Irish"},    {"eu", "Basque"},
-    {"gl", "Galician"},   {"sq", "Albanian"},   {"bs", "Bosnian"},  {"kk", "Kazakh"},
+    {"en", "English"},  {"de", "German"},     {"fr", "French"},     {"es", "Spanish"},
+    {"it", "Italian"},  {"pt", "Portuguese"}, {"nl", "Dutch"},      {"da", "Danish"},
+    {"sv", "Swedish"},  {"nb", "Norwegian"},  {"fi", "Finnish"},    {"pl", "Polish"},
+    {"cs", "Czech"},    {"sk", "Slovak"},     {"hu", "Hungarian"},  {"ro", "Romanian"},
+    {"ru", "Russian"},  {"uk", "Ukrainian"},  {"el", "Greek"},      {"tr", "Turkish"},
+    {"ca", "Catalan"},  {"hr", "Croatian"},   {"sl", "Slovenian"},  {"et", "Estonian"},
+    {"lv", "Latvian"},  {"lt", "Lithuanian"}, {"bg", "Bulgarian"},  {"is", "Icelandic"},
+    {"he", "Hebrew"},   {"vi", "Vietnamese"}, {"ar", "Arabic"},     {"fa", "Persian"},
+    {"ja", "Japanese"}, {"zh", "Chinese"},    {"ko", "Korean"},     {"th", "Thai"},
+    {"sr", "Serbian"},  {"mk", "Macedonian"}, {"be", "Belarusian"}, {"id", "Indonesian"},
+    {"ms", "Malay"},    {"hi", "Hindi"},      {"ga", "Irish"},      {"eu", "Basque"},
+    {"gl", "Galician"}, {"sq", "Albanian"},   {"bs", "Bosnian"},    {"kk", "Kazakh"},
 };
 // Captions the program's own dictionaries give those columns.
 constexpr LanguageCode kNativeCaptions[] = {
-    {"de", "Deutsch"}, {"fr", "Fran\xE7" "ais"}, {"es", "Espa\xF1ol"}, {"it", "Italiano"}, {"nl", "Nederlands"},
+    {"de", "Deutsch"},
+    {"fr",
+     "Fran\xE7"
+     "ais"},
+    {"es", "Espa\xF1ol"},
+    {"it", "Italiano"},
+    {"nl", "Nederlands"},
 };
 
 std::string_view NameOfCode(std::string_view language) {
@@ -122,7 +128,8 @@ void RemarksInto(TItemSession& d, const std::string& remarks, std::vector<std::s
       text = line.substr(colon + 2);
     } else {
       for (int c = 0; c < d.GetLanguageCount() && column == -1; ++c)
-        if (d.GetLanguages()->Language(c)->IsRemark && !IsCatalogFieldColumn(d.GetLanguages()->Language(c)->Name))
+        if (d.GetLanguages()->Language(c)->IsRemark &&
+            !IsCatalogFieldColumn(d.GetLanguages()->Language(c)->Name))
           column = c;
       if (column == -1) column = RemarkColumn(d, "Remark");
     }
@@ -169,17 +176,47 @@ std::string CatalogPluralForms(const std::string& Language) {
   constexpr std::string_view kOther = "nplurals=2; plural=(n != 1);";
   constexpr std::string_view kOne = "nplurals=1; plural=0;";
   constexpr std::string_view kSlavic =
-      "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);";
+      "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : "
+      "2);";
   static constexpr LanguageCode kForms[] = {
-      {"en", kOther}, {"de", kOther}, {"nl", kOther}, {"da", kOther}, {"sv", kOther}, {"nb", kOther},
-      {"fi", kOther}, {"it", kOther}, {"es", kOther}, {"pt", kOther}, {"el", kOther}, {"hu", kOther},
-      {"bg", kOther}, {"et", kOther}, {"ca", kOther}, {"he", kOther}, {"tr", kOther}, {"is", kOther},
-      {"eu", kOther}, {"gl", kOther}, {"sq", kOther}, {"fr", "nplurals=2; plural=(n > 1);"},
-      {"ru", kSlavic}, {"uk", kSlavic}, {"be", kSlavic}, {"sr", kSlavic}, {"hr", kSlavic}, {"bs", kSlavic},
+      {"en", kOther},
+      {"de", kOther},
+      {"nl", kOther},
+      {"da", kOther},
+      {"sv", kOther},
+      {"nb", kOther},
+      {"fi", kOther},
+      {"it", kOther},
+      {"es", kOther},
+      {"pt", kOther},
+      {"el", kOther},
+      {"hu", kOther},
+      {"bg", kOther},
+      {"et", kOther},
+      {"ca", kOther},
+      {"he", kOther},
+      {"tr", kOther},
+      {"is", kOther},
+      {"eu", kOther},
+      {"gl", kOther},
+      {"sq", kOther},
+      {"fr", "nplurals=2; plural=(n > 1);"},
+      {"ru", kSlavic},
+      {"uk", kSlavic},
+      {"be", kSlavic},
+      {"sr", kSlavic},
+      {"hr", kSlavic},
+      {"bs", kSlavic},
       {"pl", "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);"},
       {"cs", "nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;"},
       {"sk", "nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;"},
-      {"ja", kOne}, {"zh", kOne}, {"ko", kOne}, {"th", kOne}, {"vi", kOne}, {"id", kOne}, {"ms", kOne},
+      {"ja", kOne},
+      {"zh", kOne},
+      {"ko", kOne},
+      {"th", kOne},
+      {"vi", kOne},
+      {"id", kOne},
+      {"ms", kOne},
   };
   const std::string_view code = std::string_view(Language).substr(0, Language.find_first_of("_-.@"));
   for (const LanguageCode& l : kForms)
@@ -203,9 +240,8 @@ std::string ToCatalogText(std::string_view ansi) {
 
 std::string FromCatalogText(std::string_view utf8) {
   // Most texts are plain ASCII on one line: the same bytes.
-  if (std::all_of(utf8.begin(), utf8.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x80 && c != '\n' && c != '\r';
-      }))
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\n' && c != '\r'; }))
     return std::string(utf8);
   const std::string ansi = rtl::Utf8ToAnsi(utf8);
   std::string s;
@@ -295,14 +331,14 @@ TCatalog CatalogOf(TItemSession& d, const TLanguage* Target) {
     TCatalogMessage m;
     m.Entry = e;
     const std::string own = ownContext(entry);
-    if (!own.empty())
-      m.Context = ToCatalogText(own);
+    if (!own.empty()) m.Context = ToCatalogText(own);
     if (uses[{own, text}] > 1) m.Context += "#" + std::to_string(++seen[own + '\x04' + text]);
     m.Source = ToCatalogText(text);
     if (Target && Target->Index != source->Index) m.Target = ToCatalogText(EntryText(entry, Target->Index));
     m.Remarks = RemarksOf(d, entry);
     if (fields.origin[3] != -1) {
-      const std::string object = EntryText(entry, fields.origin[2]), property = EntryText(entry, fields.origin[3]);
+      const std::string object = EntryText(entry, fields.origin[2]),
+                        property = EntryText(entry, fields.origin[3]);
       const std::string parent = EntryText(entry, fields.origin[0]), cls = EntryText(entry, fields.origin[1]);
       std::string origin = parent;
       if (!object.empty() && object != parent) origin += (origin.empty() ? "" : ".") + object;
@@ -318,7 +354,8 @@ TCatalog CatalogOf(TItemSession& d, const TLanguage* Target) {
         at = end + 1;
       }
     }
-    if (fields.previous != -1 && !m.Target.empty()) m.Previous = ToCatalogText(EntryText(entry, fields.previous));
+    if (fields.previous != -1 && !m.Target.empty())
+      m.Previous = ToCatalogText(EntryText(entry, fields.previous));
     m.Id = CatalogId(m.Context, m.Source);
     catalog.Messages.push_back(std::move(m));
   }
@@ -377,7 +414,8 @@ TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const
       }
     }
     if (found && at >= 0) {
-      if (previous != -1 && !text.empty() && !EntryText(*d.GetEntry(at), previous).empty()) checked.push_back(at);
+      if (previous != -1 && !text.empty() && !EntryText(*d.GetEntry(at), previous).empty())
+        checked.push_back(at);
       if (text.empty() || EntryText(*d.GetEntry(at), Target.Index) == text) {
         ++result.Unchanged;
       } else {
@@ -418,8 +456,8 @@ TCatalogResult UpdateFromCatalog(TItemSession& d, const TCatalog& catalog, const
   return result;
 }
 
-void CheckCatalogTexts(const TCatalog& catalog, const std::string& Source, const std::string& Target, bool Lossy,
-                       bool FirstPlural, int& Replaced, int& Cut) {
+void CheckCatalogTexts(const TCatalog& catalog, const std::string& Source, const std::string& Target,
+                       bool Lossy, bool FirstPlural, int& Replaced, int& Cut) {
   for (const TCatalogMessage& m : catalog.Messages) {
     if (m.Plural && !FirstPlural)
       throw EImportError(TImportProblem::Plural,

@@ -40,7 +40,8 @@ struct TCatalogMessage {
 // The remark columns `dict extract` fills: where a text was first found, the forms that
 // use it (one per line), and the text a changed one replaced. The catalog writes them as
 // its own fields, not as remarks.
-inline constexpr std::string_view kOriginColumns[] = {"ParentObject", "ClassObject", "ObjectName", "PropertyName"};
+inline constexpr std::string_view kOriginColumns[] = {"ParentObject", "ClassObject", "ObjectName",
+                                                      "PropertyName"};
 inline constexpr std::string_view kReferenceColumn = "Reference";
 inline constexpr std::string_view kPreviousColumn = "Previous";
 // A reference "forms/Main.dfm:12" as the form's name and its line (0: none given).
@@ -57,7 +58,7 @@ bool IsNumberedContext(std::string_view Context);
 struct TCatalog {
   std::string Language;  // the target language as the file names it; empty for a template
   std::vector<TCatalogMessage> Messages;
-  int Fuzzy = 0;  // messages skipped because a translator marked them as unsure or drafts
+  int Fuzzy = 0;      // messages skipped because a translator marked them as unsure or drafts
   bool Ours = false;  // written by this program (its remark lines name its columns)
   // Written into the file's header: the project (UTF-8; empty: "dictionary") and the time
   // of the dictionary's last change (seconds since 1970; -1: unknown, see CatalogDate).
@@ -107,8 +108,8 @@ bool HoldsFormTexts(TItemSession& Dictionary);
 // word (ExchangeTable.h) raise EImportError naming the text and its column (Source and
 // Target: the columns the texts go to), unless Lossy; then Replaced and Cut count the texts.
 // A message with plural forms raises EImportError naming it unless FirstPlural.
-void CheckCatalogTexts(const TCatalog& Catalog, const std::string& Source, const std::string& Target, bool Lossy,
-                       bool FirstPlural, int& Replaced, int& Cut);
+void CheckCatalogTexts(const TCatalog& Catalog, const std::string& Source, const std::string& Target,
+                       bool Lossy, bool FirstPlural, int& Replaced, int& Cut);
 
 // Every message as a new entry (as the text import adds its blocks): the source in the
 // default column (made, named SourceLanguage or "English", when there is none), the

@@ -6,11 +6,11 @@
 
 #include <gettext-po.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <string_view>
 #include <unordered_set>
@@ -19,11 +19,11 @@
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryErrors.h"
 #include "localiser/DictionaryFiles.h"
-#include "platform/rtl/FileSystem.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/CompilerBugs.h"
 
 // gettext's PO library keeps a few bytes of every file it reads (allocated inside
 // po_file_read and never freed); a sanitizer build is told that they are not ours.
@@ -61,7 +61,8 @@ void OnError(int severity, po_message_t, const char* filename, std::size_t linen
 }
 
 void OnError2(int severity, po_message_t m1, const char* f1, std::size_t l1, std::size_t c1, int mp1,
-              const char* t1, po_message_t, const char* f2, std::size_t l2, std::size_t, int, const char* t2) {
+              const char* t1, po_message_t, const char* f2, std::size_t l2, std::size_t, int,
+              const char* t2) {
   const std::string second = Describe(f2, l2, t2);
   OnError(severity, m1, f1, l1, c1, mp1, (std::string(t1 ? t1 : "") + " (" + second + ")").c_str());
 }
@@ -93,7 +94,6 @@ std::string TrimLineEnd(std::string s) {
   return s;
 }
 
-
 }  // namespace
 
 void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std::string& SourceLanguage) {
@@ -107,7 +107,8 @@ void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std
     std::string h;
     // Every field comes from the dictionary, so two exports of one dictionary are the same.
     const std::string date = CatalogDate(catalog.Changed);
-    h += "Project-Id-Version: " + (catalog.Project.empty() ? std::string("dictionary") : catalog.Project) + "\n";
+    h += "Project-Id-Version: " + (catalog.Project.empty() ? std::string("dictionary") : catalog.Project) +
+         "\n";
     h += "POT-Creation-Date: " + date + "\n";
     h += "PO-Revision-Date: " + date + "\n";
     h += "Last-Translator: \n";
@@ -133,7 +134,8 @@ void WritePoFile(const TCatalog& catalog, const std::string& FileName, const std
       if (!m.Origin.empty()) po_message_set_extracted_comments(msg, m.Origin.c_str());
       for (const std::string& reference : m.References) {
         const auto [file, line] = SplitReference(reference);
-        po_message_add_filepos(msg, file.c_str(), line > 0 ? static_cast<std::size_t>(line) : static_cast<std::size_t>(-1));
+        po_message_add_filepos(msg, file.c_str(),
+                               line > 0 ? static_cast<std::size_t>(line) : static_cast<std::size_t>(-1));
       }
       // A text that replaced another keeps the other's translation, to be checked.
       if (!m.Previous.empty()) {
@@ -193,8 +195,9 @@ void FinishPoCatalog(TCatalog& catalog, const std::string& FileName, const std::
     // "text/plain; charset=UTF-8; format=flowed": the charset ends where its parameter does.
     std::string charset = type.substr(cs + 8);
     charset = charset.substr(0, charset.find_first_of("; \t"));
-    if (!rtl::SameText(charset, "UTF-8") && !rtl::SameText(charset, "UTF8") && !rtl::SameText(charset, "CHARSET") &&
-        !rtl::SameText(charset, "ASCII") && !rtl::SameText(charset, "US-ASCII"))
+    if (!rtl::SameText(charset, "UTF-8") && !rtl::SameText(charset, "UTF8") &&
+        !rtl::SameText(charset, "CHARSET") && !rtl::SameText(charset, "ASCII") &&
+        !rtl::SameText(charset, "US-ASCII"))
       throw rtl::EReadError(FileName + ": the texts are in " + charset +
                             "; only UTF-8 PO files are read (msgconv --to-code=UTF-8 converts it)");
   }
@@ -210,7 +213,11 @@ namespace {
 bool ValidUtf8(std::string_view s) {
   for (std::size_t i = 0; i < s.size();) {
     const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    const std::size_t n = lead < 0x80         ? 1
+                          : (lead >> 5) == 6  ? 2
+                          : (lead >> 4) == 14 ? 3
+                          : (lead >> 3) == 30 ? 4
+                                              : 0;
     if (n == 0 || i + n > s.size() || (n == 2 && lead < 0xC2)) return false;
     for (std::size_t k = 1; k < n; ++k)
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -237,16 +244,35 @@ bool Unquote(std::string_view line, std::size_t at, std::string& out) {
     }
     if (++at >= line.size()) return false;
     switch (line[at]) {
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case 'a': out += '\a'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'v': out += '\v'; break;
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      default: return false;  // octal, hex and the rarer escapes: gettext's own reading
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'a':
+        out += '\a';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'v':
+        out += '\v';
+        break;
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      default:
+        return false;  // octal, hex and the rarer escapes: gettext's own reading
     }
   }
   return false;  // no closing quote
@@ -285,7 +311,8 @@ bool ReadPoQuickly(std::string_view bytes, TCatalog& catalog, std::string& heade
   };
   {
     std::size_t messages = 0;
-    for (std::size_t at = bytes.find("\nmsgid "); at != std::string_view::npos; at = bytes.find("\nmsgid ", at + 1))
+    for (std::size_t at = bytes.find("\nmsgid "); at != std::string_view::npos;
+         at = bytes.find("\nmsgid ", at + 1))
       ++messages;
     catalog.Messages.reserve(messages + 1);
     seen.reserve(messages + 1);
@@ -404,7 +431,6 @@ bool ReadPoQuickly(std::string_view bytes, TCatalog& catalog, std::string& heade
   return true;
 }
 
-
 TCatalog ReadPoFile(const std::string& FileName, std::string* SourceLanguage) {
   std::string bytes;
   if (rtl::FileExists(FileName) && rtl::ReadFileBytes(FileName, bytes)) {
@@ -471,7 +497,8 @@ void SavePoFormatFor(TItemSession& d, const std::string& FileName, const TLangua
 }
 
 void SavePoFormat(TItemSession& d, const std::string& FileName) {
-  const bool templateName = FileName.size() >= 4 && rtl::SameText(std::string_view(FileName).substr(FileName.size() - 4), ".pot");
+  const bool templateName =
+      FileName.size() >= 4 && rtl::SameText(std::string_view(FileName).substr(FileName.size() - 4), ".pot");
   SavePoFormatFor(d, FileName, templateName ? nullptr : FirstTargetColumn(d));
 }
 

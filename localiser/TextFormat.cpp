@@ -36,7 +36,8 @@ void SaveTextFormat(TItemSession& d, const std::string& FileName) {
       for (int c = 0; c < d.GetLanguageCount(); ++c) {
         const int p = entry->PositionAt(c);
         if (p != -1)
-          lines.push_back(d.GetLanguages()->Language(c)->Tag + ">" + EncodeLineBreaks(d.WordList(c)->Word(p)));
+          lines.push_back(d.GetLanguages()->Language(c)->Tag + ">" +
+                          EncodeLineBreaks(d.WordList(c)->Word(p)));
       }
       lines.emplace_back();
     }
@@ -82,8 +83,8 @@ void LoadTextFormat(TItemSession& d, const std::string& FileName) {
     const TExchangeTable table = ParseTextExchange(bytes, *d.GetLanguages(), false, false);
     const int before = d.GetLanguageCount();
     const std::size_t fresh = table.Columns.size() - static_cast<std::size_t>(before);
-    if (!ImportFitsSize(table.Entries.size(), table.Columns.size(), static_cast<unsigned long long>(d.EntryCount()),
-                        fresh, bytes.size()))
+    if (!ImportFitsSize(table.Entries.size(), table.Columns.size(),
+                        static_cast<unsigned long long>(d.EntryCount()), fresh, bytes.size()))
       throw ELangException("The text file \"" + FileName +
                            "\" holds more columns and entries than its size allows");
     for (std::size_t c = static_cast<std::size_t>(before); c < table.Columns.size(); ++c) {

@@ -55,7 +55,9 @@ void WriteTsFile(const TCatalog& catalog, const std::string& FileName, const TLa
     for (const std::string& reference : m.References) {
       const auto [file, line] = SplitReference(reference);
       for (unsigned char ch : file)
-        if (ch < 0x20) throw EImportError(TImportProblem::Other, "The form name \"" + file + "\" holds a control character");
+        if (ch < 0x20)
+          throw EImportError(TImportProblem::Other,
+                             "The form name \"" + file + "\" holds a control character");
       pugi::xml_node location = message.append_child("location");
       location.append_attribute("filename") = file.c_str();
       if (line > 0) location.append_attribute("line") = line;
@@ -89,7 +91,8 @@ TCatalog ReadTsFile(const std::string& FileName, std::string* SourceLanguage) {
                           result.description());
   for (pugi::xml_node n : doc.children())
     if (n.type() == pugi::node_doctype && std::string_view(n.value()) != "TS")
-      throw rtl::EReadError(FileName + ": document type declarations other than <!DOCTYPE TS> are not accepted");
+      throw rtl::EReadError(FileName +
+                            ": document type declarations other than <!DOCTYPE TS> are not accepted");
   const pugi::xml_node ts = doc.document_element();
   if (std::string_view(ts.name()) != "TS") throw rtl::EReadError(FileName + ": not a Qt .ts file");
   TCatalog catalog;

@@ -4,10 +4,10 @@
 // after the dictionary holds a <message> per message: <source>, the context as the
 // <comment> (Linguist's disambiguation), the remarks as <extracomment>, and <translation>,
 // marked type="unfinished" while empty; <extra-generator> names this program (Linguist and
-// lconvert keep it), so the remark lines make their columns again when the file comes back. Reading takes every context; an unfinished
-// translation with a text is a draft (counted as fuzzy and left out), "vanished" and
-// "obsolete" messages are left out. A document type other than the bare <!DOCTYPE TS>, and
-// any entity declaration, is refused before parsing.
+// lconvert keep it), so the remark lines make their columns again when the file comes back. Reading takes
+// every context; an unfinished translation with a text is a draft (counted as fuzzy and left out), "vanished"
+// and "obsolete" messages are left out. A document type other than the bare <!DOCTYPE TS>, and any entity
+// declaration, is refused before parsing.
 
 #include <string>
 

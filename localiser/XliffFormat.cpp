@@ -11,10 +11,10 @@
 #include "localiser/DictionaryErrors.h"
 #include "localiser/DictionaryFiles.h"
 #include "localiser/ExchangeTable.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -32,7 +32,8 @@ pugi::xml_node Child(const pugi::xml_node& parent, std::string_view name) {
 }
 
 bool IsOurId(std::string_view id) {
-  return id.size() == 17 && id[0] == 'm' && id.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
+  return id.size() == 17 && id[0] == 'm' &&
+         id.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
 }
 
 // The text of an element with what inline elements hold, walked without recursion (a file
@@ -66,9 +67,9 @@ std::string TextOf(const pugi::xml_node& node, std::string_view unit) {
 void RefuseForbidden(const std::string& text) {
   for (unsigned char ch : text)
     if (ch < 0x20 && ch != '\t' && ch != '\n' && ch != '\r')
-      throw EImportError(TImportProblem::Other,
-                         "The text \"" + text.substr(0, 60) + "\" holds the control character " +
-                             std::to_string(ch) + ", which an XLIFF file cannot carry");
+      throw EImportError(TImportProblem::Other, "The text \"" + text.substr(0, 60) +
+                                                    "\" holds the control character " + std::to_string(ch) +
+                                                    ", which an XLIFF file cannot carry");
 }
 
 void SetText(pugi::xml_node node, const std::string& text) {
@@ -147,8 +148,9 @@ void WriteXliffFile(const TCatalog& catalog, const std::string& FileName, const 
   xliff.append_attribute("xmlns") = "urn:oasis:names:tc:xliff:document:1.2";
   pugi::xml_node file = xliff.append_child("file");
   // The dictionary the file comes from, never the output's own name, so two exports agree.
-  file.append_attribute("original") =
-      !Original.empty() ? Original.c_str() : !catalog.Project.empty() ? catalog.Project.c_str() : "dictionary";
+  file.append_attribute("original") = !Original.empty()          ? Original.c_str()
+                                      : !catalog.Project.empty() ? catalog.Project.c_str()
+                                                                 : "dictionary";
   file.append_attribute("datatype") = "plaintext";
   file.append_attribute("source-language") = SourceLanguage.empty() ? "en" : SourceLanguage.c_str();
   if (!catalog.Language.empty()) file.append_attribute("target-language") = catalog.Language.c_str();
@@ -164,7 +166,8 @@ void WriteXliffFile(const TCatalog& catalog, const std::string& FileName, const 
     // A dictionary's translations are the accepted ones; one carried over from a replaced
     // text is a draft until a translator checks it.
     const bool draft = !m.Previous.empty();
-    if (!catalog.Language.empty() && !m.Target.empty()) unit.append_attribute("approved") = draft ? "no" : "yes";
+    if (!catalog.Language.empty() && !m.Target.empty())
+      unit.append_attribute("approved") = draft ? "no" : "yes";
     if (!m.Context.empty()) unit.append_attribute("resname") = (m.Source + " " + m.Context).c_str();
     SetText(unit.append_child("source"), m.Source);
     if (!catalog.Language.empty()) {

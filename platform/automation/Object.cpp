@@ -1,7 +1,7 @@
 #include "platform/automation/Object.h"
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/CompilerBugs.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace automation {
 

@@ -42,11 +42,13 @@ void Validate(const WorkbookData& book, const std::string& path) {
 // that escape stands for: its "_" is written as the escape of "_" (_x005F_), as the format
 // asks.
 std::string EscapeLiteralEscapes(const std::string& text) {
-  auto isHex = [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f'); };
+  auto isHex = [](char ch) {
+    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F') || (ch >= 'a' && ch <= 'f');
+  };
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' && isHex(text[i + 2]) &&
-        isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5])) {
+    if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' &&
+        isHex(text[i + 2]) && isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5])) {
       out += "_x005F_";
       continue;
     }
@@ -99,8 +101,8 @@ class Writer {
       std::string where = "cell " + CellRefName(pos.first, pos.second);
       switch (cell.value.index()) {
         case 1:
-          Check(worksheet_write_string(ws, r, c, EscapeLiteralEscapes(std::get<std::string>(cell.value)).c_str(),
-                                       format),
+          Check(worksheet_write_string(
+                    ws, r, c, EscapeLiteralEscapes(std::get<std::string>(cell.value)).c_str(), format),
                 where);
           break;
         case 2:

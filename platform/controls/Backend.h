@@ -170,7 +170,7 @@ class THeadlessBackend : public TBackend {
   std::vector<FolderRequest> FolderRequests;
   std::vector<TMessageBoxRequest> MessageBoxes;
   std::vector<ExceptionReport> ExceptionReports;
-  std::vector<TCursor> Cursors;  // every cursor set
+  std::vector<TCursor> Cursors;        // every cursor set
   std::vector<std::string> Languages;  // every language code set
   int EventsProcessed = 0;
 

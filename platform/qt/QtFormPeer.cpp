@@ -68,7 +68,8 @@ void QtFormPeer::UserGeometry() {
   const int w = window->width();
   const int h = window->height() - menuHeight;
   const QPoint at = window->pos();
-  if (w == form_.ClientWidth() && h == form_.ClientHeight() && at.x() == form_.Left() && at.y() == form_.Top())
+  if (w == form_.ClientWidth() && h == form_.ClientHeight() && at.x() == form_.Left() &&
+      at.y() == form_.Top())
     return;
   FromUser([&] {
     if (form_.Sizeable()) {

@@ -2,8 +2,9 @@
 // The peer of a form: a top-level window holding the main menu's bar and the client area
 // in which the form's controls sit. The client area has the form's client size; the menu bar
 // is added above it. A sizeable form's window may be resized (never below the designed
-// size) and moved: the form takes the new bounds and its anchored controls follow. Closing the window by its frame asks the form (Close, OnCloseQuery);
-// Return presses the default button and Escape the cancel button of the form.
+// size) and moved: the form takes the new bounds and its anchored controls follow. Closing the window by its
+// frame asks the form (Close, OnCloseQuery); Return presses the default button and Escape the cancel button
+// of the form.
 
 #include <QMenuBar>
 #include <QWidget>

@@ -360,8 +360,9 @@ class GroupRadioButton : public QRadioButton {
     std::vector<TRadioButton*> group;
     for (int i = 0; i < parent->ControlCount(); ++i)
       if (auto* r = dynamic_cast<TRadioButton*>(parent->Controls(i))) group.push_back(r);
-    std::stable_sort(group.begin(), group.end(),
-                     [](const TRadioButton* a, const TRadioButton* b) { return a->TabOrder() < b->TabOrder(); });
+    std::stable_sort(group.begin(), group.end(), [](const TRadioButton* a, const TRadioButton* b) {
+      return a->TabOrder() < b->TabOrder();
+    });
     const auto at = std::find(group.begin(), group.end(), &radio_);
     if (at == group.end()) return nullptr;
     const std::size_t n = group.size();
@@ -449,9 +450,8 @@ class ComboBoxPeer : public SyncedPeer {
     if (w->isEditable() != editable) {
       w->setEditable(editable);
       if (editable) {
-        QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w, [this](const QString& text) {
-          FromUser([&] { combo_.SetText(FromQt(text)); });
-        });
+        QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w,
+                         [this](const QString& text) { FromUser([&] { combo_.SetText(FromQt(text)); }); });
       }
     }
     const rtl::TStrings& items = *combo_.Items();

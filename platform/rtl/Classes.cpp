@@ -149,8 +149,7 @@ void TStrings::SetValues(const std::string& name, const std::string& value) {
 
 void TStrings::LoadFromFile(const std::string& fileName) {
   std::string bytes;
-  if (!ReadFileBytes(fileName, bytes))
-    throw EFOpenError::Of(fileName, ErrorText(errno));
+  if (!ReadFileBytes(fileName, bytes)) throw EFOpenError::Of(fileName, ErrorText(errno));
   SetText(bytes);
 }
 

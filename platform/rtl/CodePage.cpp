@@ -26,9 +26,7 @@ void Fill1252Case(CodePageTables& t) {
   pair(0x9F, 0xFF);
 }
 
-
 namespace {
-
 
 std::mutex gMutex;
 std::atomic<const CodePageTables*> gActive{nullptr};

@@ -52,13 +52,13 @@ using TNativeHandle = std::intptr_t;
 constexpr TNativeHandle kNoHandle = -1;
 
 enum class TFileType : std::uint8_t {
-  Missing,    // nothing of that name
+  Missing,  // nothing of that name
   Regular,
   Directory,
-  Link,       // a symbolic link (only where links are not followed)
-  Pipe,       // a named pipe (FIFO)
+  Link,  // a symbolic link (only where links are not followed)
+  Pipe,  // a named pipe (FIFO)
   Socket,
-  Device,     // a character or block device
+  Device,  // a character or block device
   Other,
 };
 

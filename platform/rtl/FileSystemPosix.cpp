@@ -137,11 +137,11 @@ int List(const TFolder& folder, std::vector<TFolderEntry>& entries,
     TFolderEntry entry;
     entry.name = name;
     if (stat && e->d_type != DT_UNKNOWN && !stat(entry.name)) {
-      entry.info.type = e->d_type == DT_DIR    ? TFileType::Directory
-                        : e->d_type == DT_REG  ? TFileType::Regular
-                        : e->d_type == DT_LNK  ? TFileType::Link
-                        : e->d_type == DT_FIFO ? TFileType::Pipe
-                        : e->d_type == DT_SOCK ? TFileType::Socket
+      entry.info.type = e->d_type == DT_DIR                          ? TFileType::Directory
+                        : e->d_type == DT_REG                        ? TFileType::Regular
+                        : e->d_type == DT_LNK                        ? TFileType::Link
+                        : e->d_type == DT_FIFO                       ? TFileType::Pipe
+                        : e->d_type == DT_SOCK                       ? TFileType::Socket
                         : e->d_type == DT_CHR || e->d_type == DT_BLK ? TFileType::Device
                                                                      : TFileType::Other;
       entries.push_back(std::move(entry));
@@ -169,7 +169,8 @@ int Stat(const std::string& path, TFileInfo& info, bool followLinks) {
 int StatAt(const TFolder& folder, const std::string& name, TFileInfo& info, bool followLinks) {
   struct stat st {};
   info = TFileInfo{};
-  if (::fstatat(FolderFd(folder), name.c_str(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (::fstatat(FolderFd(folder), name.c_str(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0)
+    return errno;
   Fill(st, info);
   return 0;
 }
@@ -295,8 +296,8 @@ int Lock(const THandle& file, std::int64_t waitMs) {
 }
 
 int CreateExclusiveAt(const TFolder& folder, const std::string& name, std::uint32_t mode, TFile& file) {
-  const int fd = ::openat(FolderFd(folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          static_cast<mode_t>(mode));
+  const int fd = ::openat(FolderFd(folder), name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
   if (fd < 0) return errno;
   file = TFile(fd);
   return 0;

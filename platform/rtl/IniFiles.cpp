@@ -56,7 +56,9 @@ TIniFile::TIniFile(const std::string& fileName, TIniRefresh refresh, TIniSave sa
     : fileName_(fileName), refresh_(refresh), save_(save), store_(std::make_unique<Store>()) {}
 
 TIniFile::TIniFile(const std::string& fileName, std::string bytes)
-    : fileName_(fileName), refresh_(TIniRefresh::FirstCall), save_(TIniSave::OnUpdateFile),
+    : fileName_(fileName),
+      refresh_(TIniRefresh::FirstCall),
+      save_(TIniSave::OnUpdateFile),
       store_(std::make_unique<Store>()) {
   store_->ini.SetSpaces(false);
   store_->ini.LoadData(bytes);

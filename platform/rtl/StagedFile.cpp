@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <set>
 
-#include "platform/rtl/Files.h"
 #include "platform/rtl/CompilerBugs.h"
+#include "platform/rtl/Files.h"
 
 namespace rtl {
 
@@ -19,8 +19,8 @@ constexpr size_t kStagingNameRoom = 255 - 1 - kStagingMark.size() - 10 - 1 - 10 
 // The process is asked each time: a forked child names its files with its own number.
 FW_GCC12_BUG105329_BEGIN
 std::string StagingName(const std::string& name, unsigned n) {
-  return "." + name.substr(0, kStagingNameRoom) + std::string(kStagingMark) + std::to_string(fs::ProcessId()) + "-" +
-         std::to_string(n) + std::string(kStagingEnd);
+  return "." + name.substr(0, kStagingNameRoom) + std::string(kStagingMark) +
+         std::to_string(fs::ProcessId()) + "-" + std::to_string(n) + std::string(kStagingEnd);
 }
 FW_GCC12_BUG105329_END
 
@@ -80,7 +80,8 @@ TStagedFile::TStagedFile(const std::string& target, std::string_view bytes, std:
   Create(name_, mode, replacing, old, [&](TFile& file) { return fs::WriteAll(file, bytes); });
 }
 
-TStagedFile::TStagedFile(const std::string& target, const std::function<void(const std::string& staging)>& write,
+TStagedFile::TStagedFile(const std::string& target,
+                         const std::function<void(const std::string& staging)>& write,
                          std::optional<std::uint32_t> mode)
     : target_(target), options_(DefaultOptions()) {
   OpenFolderOf(ResolveLinks(target));
@@ -89,15 +90,18 @@ TStagedFile::TStagedFile(const std::string& target, const std::function<void(con
   if (replacing) CheckReplaceable(target_, old);
   // The writer opens the staging file by its name (and may make it anew); the file it
   // leaves then gets the owner and bits.
-  Create(name_, mode, replacing, old, [&](TFile& file) {
-    file.Close();
-    write(folder_->Path() + temp_);
-    return fs::OpenForWritingAt(*folder_, temp_, file);
-  }, true);
+  Create(
+      name_, mode, replacing, old,
+      [&](TFile& file) {
+        file.Close();
+        write(folder_->Path() + temp_);
+        return fs::OpenForWritingAt(*folder_, temp_, file);
+      },
+      true);
 }
 
-TStagedFile::TStagedFile(TSharedFolder folder, const std::string& name, std::string_view bytes, const TFileInfo& old,
-                         const std::string& shown, const TStageOptions& options)
+TStagedFile::TStagedFile(TSharedFolder folder, const std::string& name, std::string_view bytes,
+                         const TFileInfo& old, const std::string& shown, const TStageOptions& options)
     : target_(shown), folder_(std::move(folder)), name_(name), options_(options) {
   CheckReplaceable(target_, old);
   Create(name_, std::nullopt, true, old, [&](TFile& file) { return fs::WriteAll(file, bytes); });

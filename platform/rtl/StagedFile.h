@@ -66,7 +66,8 @@ class TStagedFile {
  public:
   // Stages `bytes` as the new content of `target`, named by a path: its links are followed
   // once, its folder opened, and from then on only that folder is used.
-  TStagedFile(const std::string& target, std::string_view bytes, std::optional<std::uint32_t> mode = std::nullopt);
+  TStagedFile(const std::string& target, std::string_view bytes,
+              std::optional<std::uint32_t> mode = std::nullopt);
   // Stages what `write` puts into the staging file, named by the path it is given (for
   // writers that only take a file name); `write` raises to abandon the file.
   TStagedFile(const std::string& target, const std::function<void(const std::string& staging)>& write,
@@ -91,8 +92,9 @@ class TStagedFile {
   // (a stat that does not follow links). The link is made to the open file itself, never to
   // whatever its name leads to by now.
   static TStagedFile BackupOf(TSharedFolder folder, const std::string& name, const TFile& original,
-                              const TFileInfo& originalInfo, const std::string* oldBytes, const TFileInfo& atBackup,
-                              const std::string& shown, const TStageOptions& options = {});
+                              const TFileInfo& originalInfo, const std::string* oldBytes,
+                              const TFileInfo& atBackup, const std::string& shown,
+                              const TStageOptions& options = {});
 
   TStagedFile(TStagedFile&& other) noexcept;
   TStagedFile& operator=(TStagedFile&&) = delete;
@@ -102,7 +104,7 @@ class TStagedFile {
 
   // Adds bytes to the staged content (before Flush or Close); 0 or the system's error.
   int Append(std::string_view bytes);
-  void Flush();   // waits until the staged content is on disk
+  void Flush();  // waits until the staged content is on disk
   // Closes the staged file without waiting for the disk, for a caller that makes a whole
   // group durable at once (TFolderSync::SyncFileSystems); raises on a write the close reports.
   void Close();
@@ -116,8 +118,8 @@ class TStagedFile {
  private:
   TStagedFile() = default;
   void OpenFolderOf(const std::string& real);
-  void Create(const std::string& forName, std::optional<std::uint32_t> mode, bool replacing, const TFileInfo& old,
-              const std::function<int(TFile& file)>& fill, bool remade = false);
+  void Create(const std::string& forName, std::optional<std::uint32_t> mode, bool replacing,
+              const TFileInfo& old, const std::function<int(TFile& file)>& fill, bool remade = false);
   // `remade`: `fill` may have made the file anew, so its bits are not those it was created with.
   void Discard();
   [[noreturn]] void Raise(int error) const;
@@ -154,7 +156,8 @@ class TFolderSync {
 };
 
 // The whole replacement of one file: staged, flushed, renamed, its folder flushed.
-void ReplaceFile(const std::string& target, std::string_view bytes, std::optional<std::uint32_t> mode = std::nullopt);
+void ReplaceFile(const std::string& target, std::string_view bytes,
+                 std::optional<std::uint32_t> mode = std::nullopt);
 
 // The same for a file kept as a backup before `target` is replaced: the backup is on disk
 // (name and content) before the target changes. With `backup` empty it is ReplaceFile.

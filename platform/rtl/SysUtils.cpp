@@ -167,13 +167,27 @@ bool IsControlByte(unsigned char c) {
 
 void AppendEscape(std::string& out, unsigned char c) {
   switch (c) {
-    case '\a': out += "\\a"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    case '\v': out += "\\v"; return;
+    case '\a':
+      out += "\\a";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\v':
+      out += "\\v";
+      return;
     default: {
       const char octal[] = {'\\', static_cast<char>('0' + (c >> 6)), static_cast<char>('0' + ((c >> 3) & 7)),
                             static_cast<char>('0' + (c & 7))};
@@ -185,7 +199,8 @@ void AppendEscape(std::string& out, unsigned char c) {
 }  // namespace
 
 std::string ShownName(std::string_view name) {
-  if (std::none_of(name.begin(), name.end(), [](char c) { return IsControlByte(static_cast<unsigned char>(c)); }))
+  if (std::none_of(name.begin(), name.end(),
+                   [](char c) { return IsControlByte(static_cast<unsigned char>(c)); }))
     return std::string(name);
   std::string out = "\"";
   for (const char ch : name) {
@@ -216,6 +231,5 @@ std::string OneLine(std::string_view message) {
   }
   return out;
 }
-
 
 }  // namespace rtl

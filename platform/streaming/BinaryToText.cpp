@@ -77,8 +77,9 @@ class BinaryToText {
         crlf_(style.lineEnd == "\r\n") {
     std::uint64_t input = reader.Remaining() > 0 ? static_cast<std::uint64_t>(reader.Remaining()) : 0;
     std::uint64_t relative = std::max(input, limits.smallInput);
-    relative = relative > UINT64_MAX / std::max<std::uint64_t>(limits.timesInput, 1) ? UINT64_MAX
-                                                                                     : relative * limits.timesInput;
+    relative = relative > UINT64_MAX / std::max<std::uint64_t>(limits.timesInput, 1)
+                   ? UINT64_MAX
+                   : relative * limits.timesInput;
     if (relative < limits.maxBytes) {
       limit_ = relative;
       limitText_ = "the form would expand beyond " + std::to_string(limits.timesInput) + " times its " +
@@ -430,7 +431,8 @@ class BinaryToText {
     static constexpr const char* kDigits = "0123456789ABCDEF";
     std::size_t n = bytes.size();
     std::size_t lines = (n + kBytesPerLine - 1) / kBytesPerLine;
-    Budget(1 + 2 * n + lines * (eol_.size() + static_cast<std::size_t>(indent) + 2) + eol_.size() + static_cast<std::size_t>(indent) + 1);
+    Budget(1 + 2 * n + lines * (eol_.size() + static_cast<std::size_t>(indent) + 2) + eol_.size() +
+           static_cast<std::size_t>(indent) + 1);
     o_.Put('{');
     Eol();
     for (std::size_t i = 0; i < n; i += kBytesPerLine) {
@@ -467,7 +469,8 @@ class BinaryToText {
     std::size_t n = bytes.size();
     bool multiLine = n >= kBytesPerLine;
     std::size_t lines = multiLine ? (n + kBytesPerLine - 1) / kBytesPerLine : 0;
-    std::size_t lineStart = eol_.size() + static_cast<std::size_t>(indent) + 2;  // the line end and the indentation
+    std::size_t lineStart =
+        eol_.size() + static_cast<std::size_t>(indent) + 2;  // the line end and the indentation
     Budget(2 + 2 * n + lines * lineStart);
     std::string& out = o_.Direct();
     std::size_t old = out.size();
@@ -541,10 +544,12 @@ void skipResourceHeader(TReader& r) {
   r.Read(rest, 6);
 }
 
-void convertObject(TReader& reader, std::string& text, const TextLimits& limits, const TextStyle& style = {}) {
+void convertObject(TReader& reader, std::string& text, const TextLimits& limits,
+                   const TextStyle& style = {}) {
   // The text is two to three times the binary (hex digits, indentation, property names).
   if (reader.Remaining() > 0)
-    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(reader.Remaining()) * 3 + 64, limits.maxBytes));
+    text.reserve(
+        std::min<std::size_t>(static_cast<std::size_t>(reader.Remaining()) * 3 + 64, limits.maxBytes));
   BinaryToText converter(reader, text, limits, style);
   reader.ReadSignature();
   converter.Object(0);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/Unicode.h"
-#include "platform/rtl/CompilerBugs.h"
 
 namespace streaming {
 
@@ -82,12 +82,13 @@ std::string AnsiToken(std::string_view s, std::size_t& p) {
   const auto& page = rtl::ActiveCodePage();
   // The quoted runs, each a list of pieces; "#n" pieces between them kept as written.
   std::vector<std::vector<Piece>> runs;  // one list per quoted run (empty for a piece as written)
-  std::vector<std::string> hashes;        // the "#n" pieces and the " + " between pieces, as written
+  std::vector<std::string> hashes;       // the "#n" pieces and the " + " between pieces, as written
   std::vector<bool> isHash;
   bool anyUnheld = false, unheldAbove255 = false, hashAbove255 = false;
   auto startsPiece = [&](std::size_t at) {
-    return at < s.size() && (s[at] == '\'' || (s[at] == '#' && at + 1 < s.size() &&
-                                                (s[at + 1] == '$' || std::isdigit(static_cast<unsigned char>(s[at + 1])))));
+    return at < s.size() &&
+           (s[at] == '\'' || (s[at] == '#' && at + 1 < s.size() &&
+                              (s[at + 1] == '$' || std::isdigit(static_cast<unsigned char>(s[at + 1])))));
   };
   auto blank = [&](std::size_t at) {
     return at < s.size() && (s[at] == ' ' || s[at] == '\t' || s[at] == '\r' || s[at] == '\n');
@@ -149,7 +150,8 @@ std::string AnsiToken(std::string_view s, std::size_t& p) {
         continue;
       }
       std::uint32_t cp = 0;
-      std::size_t len = Utf8SequenceLength(reinterpret_cast<const unsigned char*>(s.data() + p), s.size() - p, &cp);
+      std::size_t len =
+          Utf8SequenceLength(reinterpret_cast<const unsigned char*>(s.data() + p), s.size() - p, &cp);
       if (!ascii.empty()) run.push_back({std::move(ascii), 0}), ascii.clear();
       if (!page.fromUnicode.count(cp)) {
         anyUnheld = true;
@@ -224,7 +226,8 @@ std::string RuleTextForForm(std::string_view utf8, TextEncoding encoding) {
 std::string AnsiStreamOfUtf8Form(std::string_view stream) {
   // Through the text: its quoted runs are the form's UTF-8, which the rule texts' conversion
   // turns into the code page's terms; names, numbers and binary data are ASCII.
-  const std::string text = ObjectBinaryToText(stream, TextStyle{TextLayout::Designer, TextEncoding::Utf8, "\r\n"});
+  const std::string text =
+      ObjectBinaryToText(stream, TextStyle{TextLayout::Designer, TextEncoding::Utf8, "\r\n"});
   return ObjectTextToBinary(RuleTextForForm(text, TextEncoding::Ansi));
 }
 

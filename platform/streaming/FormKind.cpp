@@ -20,7 +20,8 @@ std::string LowerAZ(std::string_view s) {
 
 TFormClass ClassifyForm(std::string_view bytes) {
   TFormClass c;
-  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF && bytes[1] == 0x0A && bytes[2] == 0) {
+  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF && bytes[1] == 0x0A &&
+      bytes[2] == 0) {
     c.kind = TFormFileKind::Resource;
     const std::size_t end = bytes.find('\0', 3);
     if (end == std::string_view::npos || end + 7 > bytes.size()) {
@@ -50,7 +51,8 @@ TFormClass ClassifyForm(std::string_view bytes) {
   }
   c.offset = 0;
   c.status =
-      "not a form file of either kind (a binary form begins with the resource header FF 0A 00, a text form with "
+      "not a form file of either kind (a binary form begins with the resource header FF 0A 00, a text form "
+      "with "
       "'object', 'inherited' or 'inline')";
   return c;
 }

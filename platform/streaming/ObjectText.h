@@ -91,7 +91,8 @@ std::string ResourceToText(std::string_view resource, const TextLimits& limits =
 std::string TextToResource(std::string_view text);
 
 // The same with a form's own layout, line ends and string encoding.
-std::string ObjectBinaryToText(std::string_view binary, const TextStyle& style, const TextLimits& limits = {});
+std::string ObjectBinaryToText(std::string_view binary, const TextStyle& style,
+                               const TextLimits& limits = {});
 std::string ResourceToText(std::string_view resource, const TextStyle& style, const TextLimits& limits = {});
 std::string ObjectTextToBinary(std::string_view text, TextEncoding encoding);
 std::string TextToResource(std::string_view text, TextEncoding encoding);
@@ -108,7 +109,7 @@ struct TextPropertyExtent {
 // Parses the text as ObjectTextToBinary does (same errors) and gives every property
 // assignment it read, those inside collection items included, in the order they begin.
 std::vector<TextPropertyExtent> TextPropertyExtents(std::string_view text,
-                                                   TextEncoding encoding = TextEncoding::Ansi);
+                                                    TextEncoding encoding = TextEncoding::Ansi);
 
 // The header that goes before a stream whose root class is className.
 std::string ResourceHeader(std::string_view className, std::uint32_t streamSize);

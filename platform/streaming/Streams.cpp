@@ -162,7 +162,8 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
 
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
   if (!staged_ || count <= 0) return 0;
-  if (staged_->Append(std::string_view(static_cast<const char*>(buffer), static_cast<std::size_t>(count))) != 0)
+  if (staged_->Append(std::string_view(static_cast<const char*>(buffer), static_cast<std::size_t>(count))) !=
+      0)
     return 0;
   written_ += count;
   return count;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <memory>
 
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/StagedFile.h"
@@ -61,7 +61,9 @@ class TMemoryStream : public TStream {
 
   void SetSize(std::int64_t size);
   // Room for `size` bytes in all before the bytes move again (no change of Size).
-  void Reserve(std::int64_t size) { data_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, size))); }
+  void Reserve(std::int64_t size) {
+    data_.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, size)));
+  }
   void Clear();
   const std::string& Bytes() const { return data_; }
   // Hands the bytes over and leaves the stream empty.
@@ -110,8 +112,8 @@ class TFileStream : public TStream {
 
  private:
   std::string fileName_;
-  rtl::TFile file_;                            // fmOpenRead
-  std::unique_ptr<rtl::TStagedFile> staged_;   // fmCreate
+  rtl::TFile file_;                           // fmOpenRead
+  std::unique_ptr<rtl::TStagedFile> staged_;  // fmCreate
   std::int64_t written_ = 0;
 };
 

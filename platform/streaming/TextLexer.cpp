@@ -103,7 +103,8 @@ void TextLexer::SkipBlanks(std::size_t& pos, int& line) const {
         std::memcpy(&word, text_.data() + pos, 8);
         // The first byte that is no blank ends the run.
         if (std::uint64_t other = word ^ 0x2020202020202020ULL) {
-          int bits = std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
+          int bits =
+              std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other);
           pos += static_cast<std::size_t>(bits) / 8;
           break;
         }
@@ -278,7 +279,10 @@ void TextLexer::PutUtf8(std::size_t& p, std::size_t run) {
       if (p == run) return;
     }
     unsigned c = u[p];
-    std::size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+    std::size_t len = c >= 0xF0 && c <= 0xF4   ? 4
+                      : c >= 0xE0 && c <= 0xEF ? 3
+                      : c >= 0xC2 && c <= 0xDF ? 2
+                                               : 0;
     std::uint32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
     bool ok = len > 0 && p + len <= run;
     for (std::size_t k = 1; ok && k < len; ++k) {
@@ -313,7 +317,8 @@ void TextLexer::PutUtf8Bytes(std::size_t p, std::size_t run) {
   if (bad != std::string_view::npos) {
     start_ = p + bad;
     end_ = start_ + 1;
-    Error("a string that is not valid UTF-8 (byte " + std::to_string(static_cast<unsigned char>(piece[bad])) + ")");
+    Error("a string that is not valid UTF-8 (byte " + std::to_string(static_cast<unsigned char>(piece[bad])) +
+          ")");
   }
   if (wide_)
     chars_ += Utf8ToUtf16(piece);
@@ -343,8 +348,10 @@ void TextLexer::LexString() {
         const char* b = text_.data();
         const void* quote = std::memchr(b + p, '\'', n - p);
         std::size_t run = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - b) : n;
-        if (const void* cr = std::memchr(b + p, '\r', run - p)) run = static_cast<std::size_t>(static_cast<const char*>(cr) - b);
-        if (const void* lf = std::memchr(b + p, '\n', run - p)) run = static_cast<std::size_t>(static_cast<const char*>(lf) - b);
+        if (const void* cr = std::memchr(b + p, '\r', run - p))
+          run = static_cast<std::size_t>(static_cast<const char*>(cr) - b);
+        if (const void* lf = std::memchr(b + p, '\n', run - p))
+          run = static_cast<std::size_t>(static_cast<const char*>(lf) - b);
         if (run > p && utf8Bytes_) {
           PutUtf8Bytes(p, run);
           p = run;

@@ -89,7 +89,8 @@ std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t n, std::uint3
     if ((p[k] & 0xC0) != 0x80) return 0;
     cp = cp << 6 | (p[k] & 0x3F);
   }
-  if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+  if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+      (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
     return 0;
   if (cpOut) *cpOut = cp;
   return len;

@@ -309,7 +309,8 @@ int Win32Backend::MessageBox(const controls::TMessageBoxRequest& request) {
   if (b.Contains(mbHelp)) flags |= MB_HELP;
   std::string caption = request.Caption;
   if (caption.empty() && Application) caption = Application->Title();
-  const int answer = MessageBoxW(ActiveOwner(), LinesToWide(request.Text).c_str(), ToWide(caption).c_str(), flags);
+  const int answer =
+      MessageBoxW(ActiveOwner(), LinesToWide(request.Text).c_str(), ToWide(caption).c_str(), flags);
   switch (answer) {
     case IDOK:
       return mrOk;
@@ -329,7 +330,8 @@ int Win32Backend::MessageBox(const controls::TMessageBoxRequest& request) {
 }
 
 void Win32Backend::ShowException(const std::string& message, const std::string& title) {
-  MessageBoxW(ActiveOwner(), LinesToWide(message).c_str(), ToWide(title).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  MessageBoxW(ActiveOwner(), LinesToWide(message).c_str(), ToWide(title).c_str(),
+              MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
 controls::TSize Win32Backend::MeasureText(const controls::TFont& font, std::string_view text, int width,
@@ -416,12 +418,13 @@ std::string Win32Backend::StandardIcon(int id) {
     // The common controls' loader draws the icon from its best image (version 6 has it;
     // MinGW's import library does not name it).
     using LoadScaled = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
-    static const auto loadScaled = reinterpret_cast<LoadScaled>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown")));
+    static const auto loadScaled = reinterpret_cast<LoadScaled>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"comctl32.dll"), "LoadIconWithScaleDown")));
     if (!loadScaled || FAILED(loadScaled(nullptr, MAKEINTRESOURCEW(id), size, size, &icon)) || !icon) {
       icon = nullptr;
       // A shared icon of the system (not to be destroyed), copied to be ours.
-      icon = static_cast<HICON>(CopyImage(LoadIconW(nullptr, MAKEINTRESOURCEW(id)), IMAGE_ICON, size, size, 0));
+      icon =
+          static_cast<HICON>(CopyImage(LoadIconW(nullptr, MAKEINTRESOURCEW(id)), IMAGE_ICON, size, size, 0));
     }
     if (icon) icons.push_back(icon);
   }

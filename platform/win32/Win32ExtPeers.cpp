@@ -38,7 +38,9 @@ class ProgressPeer : public SyncedPeer {
 // parent's colour (the control's own for a panel).
 class DrawnPeer : public SyncedPeer {
  public:
-  DrawnPeer(TControl& c, DWORD style, DWORD exStyle) : SyncedPeer(c) { CreateChild(kContainerClass, style, exStyle); }
+  DrawnPeer(TControl& c, DWORD style, DWORD exStyle) : SyncedPeer(c) {
+    CreateChild(kContainerClass, style, exStyle);
+  }
   void Sync() override { InvalidateRect(Handle(), nullptr, TRUE); }
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
     switch (message) {
@@ -102,8 +104,11 @@ class PanelPeer : public DrawnPeer {
     HGDIOBJ old = SelectObject(dc, FontHandle());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ColorRef(panel_.Font()->Color()));
-    const UINT align = panel_.Alignment() == taLeftJustify ? DT_LEFT : panel_.Alignment() == taRightJustify ? DT_RIGHT : DT_CENTER;
-    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    const UINT align = panel_.Alignment() == taLeftJustify    ? DT_LEFT
+                       : panel_.Alignment() == taRightJustify ? DT_RIGHT
+                                                              : DT_CENTER;
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &r,
+              align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
   }
 
@@ -142,10 +147,12 @@ class ImagePeer : public DrawnPeer {
     if (image_.Stretch()) {
       into = r;
     } else if (image_.Center()) {
-      OffsetRect(&into, (r.right - r.left - (into.right - into.left)) / 2, (r.bottom - r.top - (into.bottom - into.top)) / 2);
+      OffsetRect(&into, (r.right - r.left - (into.right - into.left)) / 2,
+                 (r.bottom - r.top - (into.bottom - into.top)) / 2);
     }
     if (icon_)
-      DrawIconEx(dc, into.left, into.top, icon_, into.right - into.left, into.bottom - into.top, 0, nullptr, DI_NORMAL);
+      DrawIconEx(dc, into.left, into.top, icon_, into.right - into.left, into.bottom - into.top, 0, nullptr,
+                 DI_NORMAL);
     else
       DrawBmp(dc, bitmap_, into);
   }
@@ -206,8 +213,9 @@ class ScrollBoxPeer : public DrawnPeer {
  public:
   explicit ScrollBoxPeer(TScrollBox& c)
       : DrawnPeer(c, WS_CLIPCHILDREN | WS_HSCROLL | WS_VSCROLL, WS_EX_CONTROLPARENT), box_(c) {
-    canvas_ = CreateWindowExW(WS_EX_CONTROLPARENT, kContainerClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0,
-                              0, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
+    canvas_ =
+        CreateWindowExW(WS_EX_CONTROLPARENT, kContainerClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0,
+                        0, 0, 0, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
   }
   HWND Container() const override { return canvas_; }
   void ChildBoundsChanged() override { UpdateExtent(); }
@@ -220,7 +228,8 @@ class ScrollBoxPeer : public DrawnPeer {
     const DWORD want = box_.BorderStyle() == bsNone ? (ex & ~WS_EX_CLIENTEDGE) : (ex | WS_EX_CLIENTEDGE);
     if (want != ex) {
       SetWindowLongPtrW(Handle(), GWL_EXSTYLE, static_cast<LONG_PTR>(want));
-      SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
     UpdateExtent();
   }

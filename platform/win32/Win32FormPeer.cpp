@@ -14,12 +14,11 @@ namespace {
 
 constexpr UINT kFirstMenuId = 1000;  // clear of the dialog commands IDOK and IDCANCEL
 
-
 }  // namespace
 
 Win32FormPeer::Win32FormPeer(controls::TCustomForm& form) : Win32Peer(form), form_(form) {
-  HWND window = CreateWindowExW(ExStyle(), kFormClass, L"", Style(), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateWindowExW(ExStyle(), kFormClass, L"", Style(), CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (window) Adopt(window);
 }
 
@@ -35,9 +34,9 @@ Win32FormPeer::~Win32FormPeer() {
 
 HWND Win32FormPeer::Tooltip() {
   if (!tooltip_ && Handle()) {
-    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+    tooltip_ = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     if (tooltip_) SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, Scale(400));
   }
   return tooltip_;
@@ -71,7 +70,8 @@ void Win32FormPeer::ApplyFrame() {
   const DWORD visible = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)) & WS_VISIBLE;
   SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(Style() | visible));
   SetWindowLongPtrW(window, GWL_EXSTYLE, static_cast<LONG_PTR>(ExStyle()));
-  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   ApplyGeometry();
 }
 
@@ -120,7 +120,8 @@ void Win32FormPeer::RebuildMenu() {
   shortCuts_.clear();
   if (controls::TMainMenu* menu = form_.Menu()) {
     UINT nextId = kFirstMenuId;
-    std::function<void(HMENU, controls::TMenuItem*, bool)> fill = [&](HMENU into, controls::TMenuItem* parent, bool bar) {
+    std::function<void(HMENU, controls::TMenuItem*, bool)> fill = [&](HMENU into, controls::TMenuItem* parent,
+                                                                      bool bar) {
       for (int i = 0; i < parent->Count(); ++i) {
         controls::TMenuItem* item = parent->Items(i);
         if (!item->Visible()) continue;
@@ -239,7 +240,8 @@ void Win32FormPeer::Apply(std::string_view property) {
       if (!IsWindowVisible(window) && form_.Modal()) {
         // The program's other windows wait for this one.
         HWND owner = GetActiveWindow();
-        if (owner && owner != window) SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+        if (owner && owner != window)
+          SetWindowLongPtrW(window, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
         EnumThreadWindows(
             GetCurrentThreadId(),
             [](HWND w, LPARAM data) -> BOOL {
@@ -302,7 +304,8 @@ bool Win32FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     case WM_GETMINMAXINFO:
       if (form_.Sizeable()) {
         // Never below the designed size.
-        RECT r{0, 0, Scale(std::max(0, form_.DesignedClientWidth())), Scale(std::max(0, form_.DesignedClientHeight()))};
+        RECT r{0, 0, Scale(std::max(0, form_.DesignedClientWidth())),
+               Scale(std::max(0, form_.DesignedClientHeight()))};
         AdjustWindowRectEx(&r, Style(), menu_ != nullptr, ExStyle());
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         info->ptMinTrackSize.x = r.right - r.left;

@@ -14,7 +14,8 @@ uint32_t Read32(const std::string& b, size_t at) {
   return v;
 }
 uint16_t Read16(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
+                               (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 void Put16(std::string& out, uint32_t v) {
   out += static_cast<char>(v & 0xFF);
@@ -30,7 +31,8 @@ bool SplitBmp(const std::string& bytes, const BITMAPINFO*& info, const void*& bi
   if (bytes.size() < 14 + sizeof(BITMAPINFOHEADER) || bytes[0] != 'B' || bytes[1] != 'M') return false;
   const uint32_t offset = Read32(bytes, 10);
   const uint32_t headerSize = Read32(bytes, 14);
-  if (headerSize < sizeof(BITMAPINFOHEADER) || offset >= bytes.size() || offset < 14 + headerSize) return false;
+  if (headerSize < sizeof(BITMAPINFOHEADER) || offset >= bytes.size() || offset < 14 + headerSize)
+    return false;
   info = reinterpret_cast<const BITMAPINFO*>(bytes.data() + 14);
   const LONG width = info->bmiHeader.biWidth;
   const LONG height = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
@@ -65,14 +67,15 @@ bool DrawBmp(HDC dc, const std::string& bytes, const RECT& into) {
   const int w = info->bmiHeader.biWidth;
   const int h = std::abs(info->bmiHeader.biHeight);
   SetStretchBltMode(dc, HALFTONE);
-  StretchDIBits(dc, into.left, into.top, into.right - into.left, into.bottom - into.top, 0, 0, w, h, bits, info,
-                DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, into.left, into.top, into.right - into.left, into.bottom - into.top, 0, 0, w, h, bits,
+                info, DIB_RGB_COLORS, SRCCOPY);
   return true;
 }
 
 bool IcoSize(const std::string& bytes, int& width, int& height) {
   // ICONDIR (6 bytes), then 16-byte entries: width, height, ..., size at 8, offset at 12.
-  if (bytes.size() < 22 || Read16(bytes, 0) != 0 || Read16(bytes, 2) != 1 || Read16(bytes, 4) == 0) return false;
+  if (bytes.size() < 22 || Read16(bytes, 0) != 0 || Read16(bytes, 2) != 1 || Read16(bytes, 4) == 0)
+    return false;
   width = static_cast<unsigned char>(bytes[6]);
   height = static_cast<unsigned char>(bytes[7]);
   if (width == 0) width = 256;
@@ -134,7 +137,8 @@ std::string IconImage(HICON icon, int& w, int& h) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     std::string pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, '\0');
-    const bool gotColour = GetDIBits(screen, colour, 0, static_cast<UINT>(h), pixels.data(), &bi, DIB_RGB_COLORS) == h;
+    const bool gotColour =
+        GetDIBits(screen, colour, 0, static_cast<UINT>(h), pixels.data(), &bi, DIB_RGB_COLORS) == h;
     // The mask, one bit a pixel, rows padded to 32 bits.
     struct {
       BITMAPINFOHEADER header;
@@ -154,8 +158,10 @@ std::string IconImage(HICON icon, int& w, int& h) {
         for (int y = 0; y < h; ++y)
           for (int x = 0; x < w; ++x) {
             const bool transparent =
-                (static_cast<unsigned char>(maskBits[static_cast<size_t>(y) * maskStride + static_cast<size_t>(x / 8)]) >>
-                 (7 - x % 8)) & 1;
+                (static_cast<unsigned char>(
+                     maskBits[static_cast<size_t>(y) * maskStride + static_cast<size_t>(x / 8)]) >>
+                 (7 - x % 8)) &
+                1;
             pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] =
                 transparent ? '\0' : static_cast<char>(0xFF);
           }

@@ -103,7 +103,8 @@ HFONT MakeFont(const controls::TFont& font, int dpi) {
   static std::map<Key, int> fitted;
   const int designed = MulDiv(font.Height(), dpi, 96);
   unsigned style = 0;
-  for (controls::TFontStyle s : {controls::fsBold, controls::fsItalic}) style = style * 2 + (font.Style().Contains(s) ? 1 : 0);
+  for (controls::TFontStyle s : {controls::fsBold, controls::fsItalic})
+    style = style * 2 + (font.Style().Contains(s) ? 1 : 0);
   const Key key{font.Name(), font.Height(), dpi, style};
   auto it = fitted.find(key);
   if (it == fitted.end()) {
@@ -112,7 +113,8 @@ HFONT MakeFont(const controls::TFont& font, int dpi) {
     if (font.Height() < 0 && magnitude > 0 && font.Name() == "MS Sans Serif") {
       const int limit = MulDiv(143 * magnitude, dpi, 96 * 11);
       const int floor = -std::max(1, std::abs(designed) * 4 / 5);
-      while (height < floor && ReferenceWidth(LogFontOf(font, height, dpi)) > limit) ++height;  // heights are negative
+      while (height < floor && ReferenceWidth(LogFontOf(font, height, dpi)) > limit)
+        ++height;  // heights are negative
     }
     it = fitted.emplace(key, height).first;
   }
@@ -264,7 +266,8 @@ void Win32Peer::ApplyHint() {
   tool.cbSize = sizeof tool;
   tool.hwnd = GetParent(hwnd_);
   tool.uId = reinterpret_cast<UINT_PTR>(hwnd_);
-  if (tooltip_ && IsWindow(tooltip_)) SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (tooltip_ && IsWindow(tooltip_))
+    SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   tooltip_ = nullptr;
   if (!control_.ShowHint() || control_.Hint().empty()) return;
   HWND tips = form->Tooltip();
@@ -343,7 +346,8 @@ bool Win32Peer::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
       return false;
     }
     case WM_SETFOCUS:
-      if (auto* win = dynamic_cast<controls::TWinControl*>(&control_)) Guarded(win, [win] { win->DoEnter(); });
+      if (auto* win = dynamic_cast<controls::TWinControl*>(&control_))
+        Guarded(win, [win] { win->DoEnter(); });
       return false;
     case WM_KILLFOCUS:
       if (auto* win = dynamic_cast<controls::TWinControl*>(&control_)) Guarded(win, [win] { win->DoExit(); });

@@ -123,8 +123,8 @@ class Win32Peer : public controls::TPeer {
   HWND ParentWindow() const;
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR data);
+  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR data);
   controls::TControl& control_;
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;

@@ -38,7 +38,8 @@ HBRUSH StaticColours(const TControl& control, HDC dc) {
 // characters; the inverse gives the line and column of a position.
 int PositionOf(const rtl::TStrings& lines, int breakLength, int line, int column) {
   int pos = column;
-  for (int i = 0; i < line && i < lines.Count(); ++i) pos += static_cast<int>(lines.Strings(i).size()) + breakLength;
+  for (int i = 0; i < line && i < lines.Count(); ++i)
+    pos += static_cast<int>(lines.Strings(i).size()) + breakLength;
   return pos;
 }
 void LineColumnOf(const rtl::TStrings& lines, int breakLength, int pos, int& line, int& column) {
@@ -56,7 +57,9 @@ class LabelPeer : public SyncedPeer {
  public:
   explicit LabelPeer(TCustomLabel& c) : SyncedPeer(c), label_(c) { CreateChild(L"STATIC", 0, 0); }
   void Sync() override {
-    DWORD align = label_.Alignment() == taCenter ? SS_CENTER : label_.Alignment() == taRightJustify ? SS_RIGHT : SS_LEFT;
+    DWORD align = label_.Alignment() == taCenter         ? SS_CENTER
+                  : label_.Alignment() == taRightJustify ? SS_RIGHT
+                                                         : SS_LEFT;
     if (align == SS_LEFT && !label_.WordWrap()) align = SS_LEFTNOWORDWRAP;
     SetStyle(align | (label_.ShowAccelChar() ? 0 : SS_NOPREFIX), SS_TYPEMASK | SS_NOPREFIX);
     SetTextIfDifferent(LinesToWide(label_.Caption()));
@@ -79,7 +82,9 @@ class StaticTextPeer : public SyncedPeer {
  public:
   explicit StaticTextPeer(TStaticText& c) : SyncedPeer(c), text_(c) { CreateChild(L"STATIC", 0, 0); }
   void Sync() override {
-    DWORD style = text_.Alignment() == taCenter ? SS_CENTER : text_.Alignment() == taRightJustify ? SS_RIGHT : SS_LEFT;
+    DWORD style = text_.Alignment() == taCenter         ? SS_CENTER
+                  : text_.Alignment() == taRightJustify ? SS_RIGHT
+                                                        : SS_LEFT;
     // A static text of fixed size breaks its lines between words.
     if (style == SS_LEFT && text_.AutoSize()) style = SS_LEFTNOWORDWRAP;
     if (text_.BorderStyle() == sbsSunken) style |= SS_SUNKEN;
@@ -135,7 +140,8 @@ class EditBase : public SyncedPeer {
   void Sync() override {
     SetTextIfDifferent(WindowTextOf(edit_.Text()));
     SendMessageW(Handle(), EM_SETREADONLY, edit_.ReadOnly() ? TRUE : FALSE, 0);
-    SendMessageW(Handle(), EM_SETLIMITTEXT, edit_.MaxLength() > 0 ? static_cast<WPARAM>(edit_.MaxLength()) : 0, 0);
+    SendMessageW(Handle(), EM_SETLIMITTEXT,
+                 edit_.MaxLength() > 0 ? static_cast<WPARAM>(edit_.MaxLength()) : 0, 0);
     // A selection set in code shows; the user's own selection is already there.
     int start = 0, end = 0;
     WindowSelection(start, end);
@@ -217,7 +223,8 @@ class MemoPeer : public EditBase {
   // The window breaks lines with CR LF; a rich text with one character.
   int BreakLength() const { return memo_.InheritsFrom(TCustomRichEdit::StaticClass()) ? 1 : 2; }
   int ModelPosition(int windowPos) const override {
-    const auto line = static_cast<int>(SendMessageW(Handle(), EM_LINEFROMCHAR, static_cast<WPARAM>(windowPos), 0));
+    const auto line =
+        static_cast<int>(SendMessageW(Handle(), EM_LINEFROMCHAR, static_cast<WPARAM>(windowPos), 0));
     const auto first = static_cast<int>(SendMessageW(Handle(), EM_LINEINDEX, static_cast<WPARAM>(line), 0));
     return PositionOf(*memo_.Lines(), BreakLength(), line, windowPos - first);
   }
@@ -240,7 +247,9 @@ class MemoPeer : public EditBase {
 
 class ButtonPeer : public SyncedPeer {
  public:
-  explicit ButtonPeer(TButton& c) : SyncedPeer(c), button_(c) { CreateChild(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0); }
+  explicit ButtonPeer(TButton& c) : SyncedPeer(c), button_(c) {
+    CreateChild(L"BUTTON", WS_TABSTOP | BS_PUSHBUTTON, 0);
+  }
   ~ButtonPeer() override {
     if (images_) ImageList_Destroy(images_);
   }
@@ -317,7 +326,9 @@ class ButtonPeer : public SyncedPeer {
 
 class CheckBoxPeer : public SyncedPeer {
  public:
-  explicit CheckBoxPeer(TCustomCheckBox& c) : SyncedPeer(c), box_(c) { CreateChild(L"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0); }
+  explicit CheckBoxPeer(TCustomCheckBox& c) : SyncedPeer(c), box_(c) {
+    CreateChild(L"BUTTON", WS_TABSTOP | BS_CHECKBOX, 0);
+  }
   void Command(int code) override {
     if (code != BN_CLICKED) return;
     // The control decides; the box follows it.
@@ -330,8 +341,9 @@ class CheckBoxPeer : public SyncedPeer {
     const bool three = box_.AllowGrayed() || box_.State() == cbGrayed;
     SetStyle((three ? BS_3STATE : BS_CHECKBOX) | (box_.Alignment() == taLeftJustify ? BS_LEFTTEXT : 0),
              BS_TYPEMASK | BS_LEFTTEXT);
-    const WPARAM state = box_.State() == cbChecked ? BST_CHECKED : box_.State() == cbGrayed ? BST_INDETERMINATE
-                                                                                          : BST_UNCHECKED;
+    const WPARAM state = box_.State() == cbChecked  ? BST_CHECKED
+                         : box_.State() == cbGrayed ? BST_INDETERMINATE
+                                                    : BST_UNCHECKED;
     if (static_cast<WPARAM>(SendMessageW(Handle(), BM_GETCHECK, 0, 0)) != state)
       SendMessageW(Handle(), BM_SETCHECK, state, 0);
   }
@@ -343,7 +355,9 @@ class CheckBoxPeer : public SyncedPeer {
 
 class RadioPeer : public SyncedPeer {
  public:
-  explicit RadioPeer(TRadioButton& c) : SyncedPeer(c), radio_(c) { CreateChild(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0); }
+  explicit RadioPeer(TRadioButton& c) : SyncedPeer(c), radio_(c) {
+    CreateChild(L"BUTTON", WS_TABSTOP | BS_RADIOBUTTON, 0);
+  }
   void Command(int code) override {
     if (code != BN_CLICKED) return;
     // The control unchecks its siblings; the system must not do it on its own.
@@ -353,7 +367,8 @@ class RadioPeer : public SyncedPeer {
   }
   void Sync() override {
     SetTextIfDifferent(ToWide(radio_.Caption()));
-    SetStyle(BS_RADIOBUTTON | (radio_.Alignment() == taLeftJustify ? BS_LEFTTEXT : 0), BS_TYPEMASK | BS_LEFTTEXT);
+    SetStyle(BS_RADIOBUTTON | (radio_.Alignment() == taLeftJustify ? BS_LEFTTEXT : 0),
+             BS_TYPEMASK | BS_LEFTTEXT);
     const WPARAM state = radio_.Checked() ? BST_CHECKED : BST_UNCHECKED;
     if (static_cast<WPARAM>(SendMessageW(Handle(), BM_GETCHECK, 0, 0)) != state)
       SendMessageW(Handle(), BM_SETCHECK, state, 0);
@@ -366,7 +381,8 @@ class RadioPeer : public SyncedPeer {
       result = DefSubclassProc(Handle(), message, wParam, lParam) | DLGC_WANTARROWS;
       return true;
     }
-    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT)) {
+    if (message == WM_KEYDOWN &&
+        (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT)) {
       MoveToSibling(wParam == VK_DOWN || wParam == VK_RIGHT ? 1 : -1);
       result = 0;
       return true;
@@ -380,7 +396,8 @@ class RadioPeer : public SyncedPeer {
     if (!parent) return;
     std::vector<TRadioButton*> radios;
     for (TWinControl* c : parent->TabList())
-      if (auto* r = dynamic_cast<TRadioButton*>(c); r && r->Showing() && r->Enabled() && Of(r)) radios.push_back(r);
+      if (auto* r = dynamic_cast<TRadioButton*>(c); r && r->Showing() && r->Enabled() && Of(r))
+        radios.push_back(r);
     const auto at = std::find(radios.begin(), radios.end(), &radio_);
     if (at == radios.end() || radios.size() < 2) return;
     const auto n = static_cast<long>(radios.size());
@@ -427,8 +444,8 @@ class GroupBoxPeer : public SyncedPeer {
 namespace {
 
 // Makes the list window's rows the texts of items (keeping rows that are already right).
-void SyncListRows(HWND list, const rtl::TStrings& items, UINT count, UINT getLength, UINT getText, UINT remove,
-                  UINT insert) {
+void SyncListRows(HWND list, const rtl::TStrings& items, UINT count, UINT getLength, UINT getText,
+                  UINT remove, UINT insert) {
   const int n = items.Count();
   while (static_cast<int>(SendMessageW(list, count, 0, 0)) > n)
     SendMessageW(list, remove, static_cast<WPARAM>(SendMessageW(list, count, 0, 0) - 1), 0);
@@ -453,7 +470,8 @@ void SyncListRows(HWND list, const rtl::TStrings& items, UINT count, UINT getLen
 class ListBoxPeer : public SyncedPeer {
  public:
   ListBoxPeer(TCustomListBox& c, DWORD style) : SyncedPeer(c), list_(c) {
-    CreateChild(L"LISTBOX", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | style, WS_EX_CLIENTEDGE);
+    CreateChild(L"LISTBOX", WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | style,
+                WS_EX_CLIENTEDGE);
   }
   explicit ListBoxPeer(TCustomListBox& c) : ListBoxPeer(c, 0) {}
   void Command(int code) override {
@@ -468,7 +486,8 @@ class ListBoxPeer : public SyncedPeer {
     }
   }
   void Sync() override {
-    SyncListRows(Handle(), *list_.Items(), LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_DELETESTRING, LB_INSERTSTRING);
+    SyncListRows(Handle(), *list_.Items(), LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT, LB_DELETESTRING,
+                 LB_INSERTSTRING);
     if (static_cast<int>(SendMessageW(Handle(), LB_GETCURSEL, 0, 0)) != list_.ItemIndex())
       SendMessageW(Handle(), LB_SETCURSEL, static_cast<WPARAM>(list_.ItemIndex()), 0);
   }
@@ -498,7 +517,8 @@ class CheckListPeer : public ListBoxPeer {
     InvalidateRect(Handle(), nullptr, TRUE);
   }
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
-    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && GET_X_LPARAM(lParam) < CheckSize() + Scale(4)) {
+    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) &&
+        GET_X_LPARAM(lParam) < CheckSize() + Scale(4)) {
       const auto hit = static_cast<DWORD>(SendMessageW(Handle(), LB_ITEMFROMPOINT, 0, lParam));
       if (HIWORD(hit) == 0) {
         const int row = LOWORD(hit);
@@ -519,10 +539,12 @@ class CheckListPeer : public ListBoxPeer {
     const bool selected = item.itemState & ODS_SELECTED;
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const int size = CheckSize();
-    RECT box{item.rcItem.left + Scale(2), item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - size) / 2, 0, 0};
+    RECT box{item.rcItem.left + Scale(2), item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - size) / 2,
+             0, 0};
     box.right = box.left + size;
     box.bottom = box.top + size;
-    DrawFrameControl(item.hDC, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (check_.Checked(row) ? DFCS_CHECKED : 0));
+    DrawFrameControl(item.hDC, &box, DFC_BUTTON,
+                     DFCS_BUTTONCHECK | DFCS_FLAT | (check_.Checked(row) ? DFCS_CHECKED : 0));
     RECT text = item.rcItem;
     text.left = box.right + Scale(4);
     SetBkMode(item.hDC, TRANSPARENT);
@@ -574,8 +596,9 @@ class RadioGroupPeer : public GroupBoxPeer {
       buttons_.pop_back();
     }
     while (static_cast<int>(buttons_.size()) < items.Count())
-      buttons_.push_back(CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON, 0, 0, 0,
-                                         0, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr));
+      buttons_.push_back(CreateWindowExW(0, L"BUTTON", L"",
+                                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_RADIOBUTTON, 0, 0, 0, 0,
+                                         Handle(), nullptr, GetModuleHandleW(nullptr), nullptr));
     // Rows share the room below the caption evenly, column by column.
     const int columns = std::max(1, radios_.Columns());
     const int rows = (items.Count() + columns - 1) / columns;
@@ -587,8 +610,9 @@ class RadioGroupPeer : public GroupBoxPeer {
       SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
       SetWindowTextW(b, ToWide(items.Strings(i)).c_str());
       SendMessageW(b, BM_SETCHECK, i == radios_.ItemIndex() ? BST_CHECKED : BST_UNCHECKED, 0);
-      SetWindowPos(b, nullptr, Scale(8 + (i / std::max(1, rows)) * width), Scale(top + (i % std::max(1, rows)) * height),
-                   Scale(width), Scale(height), SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(b, nullptr, Scale(8 + (i / std::max(1, rows)) * width),
+                   Scale(top + (i % std::max(1, rows)) * height), Scale(width), Scale(height),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
 
@@ -605,7 +629,8 @@ class ComboBoxPeer : public SyncedPeer {
  public:
   explicit ComboBoxPeer(TCustomComboBox& c) : SyncedPeer(c), combo_(c) {
     const bool editable = c.Style() == csDropDown || c.Style() == csSimple;
-    CreateChild(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | (editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST), 0);
+    CreateChild(L"COMBOBOX",
+                WS_TABSTOP | WS_VSCROLL | (editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST), 0);
   }
   void Apply(std::string_view property) override {
     SyncedPeer::Apply(property);
@@ -613,7 +638,8 @@ class ComboBoxPeer : public SyncedPeer {
       // The window of a combo box holds its list too.
       ApplyGuard guard(*this);
       SetWindowPos(Handle(), nullptr, Scale(combo_.Left()), Scale(combo_.Top()), Scale(combo_.Width()),
-                   Scale(combo_.Height() + 16 * std::max(1, combo_.DropDownCount())), SWP_NOZORDER | SWP_NOACTIVATE);
+                   Scale(combo_.Height() + 16 * std::max(1, combo_.DropDownCount())),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     }
   }
   void Command(int code) override {
@@ -658,7 +684,8 @@ bool PressFormButton(TCustomForm& form, bool cancel) {
   std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
     for (int i = 0; i < parent->ControlCount() && !found; ++i) {
       TControl* c = parent->Controls(i);
-      if (auto* b = dynamic_cast<TButton*>(c); b && (cancel ? b->Cancel() : b->Default()) && b->Showing() && b->Enabled()) {
+      if (auto* b = dynamic_cast<TButton*>(c);
+          b && (cancel ? b->Cancel() : b->Default()) && b->Showing() && b->Enabled()) {
         found = b;
         return;
       }

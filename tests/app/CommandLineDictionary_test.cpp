@@ -38,7 +38,8 @@ class CommandLineDictionary : public AppTest {
       EXPECT_EQ(out.str(), file + ": " + summary + "\n");
     };
     import(
-        "English,\"German\ncaption: Deutsch\",\"French\ncaption: Fran\xC3\xA7" "ais\"\n"
+        "English,\"German\ncaption: Deutsch\",\"French\ncaption: Fran\xC3\xA7"
+        "ais\"\n"
         "Directory for convert files form:,Verzeichnis:,R\xC3\xA9pertoire :\n"
         "&Add...,&Neu...,&Ajouter...\n",
         false, "2 entries added, 2 in all");
@@ -64,8 +65,10 @@ TEST_F(CommandLineDictionary, TheWindowShowsTheCaptionsAnUpdateBroughtIn) {
         "Deutsch|lblDir|Verzeichnis:\n"
         "Deutsch|bbnAdd|&Hinzuf\xC3\xBCgen...\n"
         "Deutsch|bbnDelete|&L\xC3\xB6schen\n"
-        "Fran\xC3\xA7" "ais|bbnAdd|&Ajouter...\n"
-        "Fran\xC3\xA7" "ais|bbnDelete|&Supprimer\n";
+        "Fran\xC3\xA7"
+        "ais|bbnAdd|&Ajouter...\n"
+        "Fran\xC3\xA7"
+        "ais|bbnDelete|&Supprimer\n";
   }
   std::filesystem::copy_file(dictionary, t.path() / "exe" / "Convert.lgf",
                              std::filesystem::copy_options::overwrite_existing);
@@ -77,7 +80,8 @@ TEST_F(CommandLineDictionary, TheWindowShowsTheCaptionsAnUpdateBroughtIn) {
     if (line.empty()) continue;
     const std::size_t a = line.find('|'), b = line.find('|', a + 1);
     ASSERT_NE(b, std::string::npos) << line;
-    const std::string language = line.substr(0, a), name = line.substr(a + 1, b - a - 1), caption = line.substr(b + 1);
+    const std::string language = line.substr(0, a), name = line.substr(a + 1, b - a - 1),
+                      caption = line.substr(b + 1);
     TMenuItem* item = nullptr;
     for (int i = 0; i < w->mmiLanguage->Count() && item == nullptr; ++i)
       if (rtl::AnsiToUtf8(w->mmiLanguage->Items(i)->Caption()) == language) item = w->mmiLanguage->Items(i);

@@ -3,11 +3,11 @@
 
 #include <sstream>
 
-#include "convert/CharLo.h"
 #include "app/Main.h"
 #include "app/Options.h"
-#include "convert/Settings.h"
 #include "cli/RulesCommand.h"
+#include "convert/CharLo.h"
+#include "convert/Settings.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -26,7 +26,7 @@ TEST_F(CommandLineRules, ARuleAddedThereShowsInTheWindowAsIfTyped) {
   struct Typed {
     const char *title, *property;
     bool substring, replace;
-    const char* memo;       // the rule editor's lines
+    const char* memo;        // the rule editor's lines
     const char* replaceArg;  // the same on the command line
   } cases[] = {
       {" Font to Tahoma ", " Font.Name ", false, true, "'Tahoma'\r\nFont.Height = -12",

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "convert/CharLo.h"
-#include "localiser/TranslatableClasses.h"
 #include "localiser/DebugLog.h"
 #include "localiser/DictionaryRegistry.h"
 #include "localiser/LRmsg.h"
+#include "localiser/TranslatableClasses.h"
 #include "platform/components/FormResources.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Exceptions.h"

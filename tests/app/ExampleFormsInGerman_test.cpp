@@ -65,7 +65,8 @@ TEST_F(ExampleForms, ExtractedTranslatedAndShownInGerman) {
   EXPECT_EQ(btnNew->Caption(), "DE &New order");
   auto* list = dynamic_cast<controls::TListBox*>(window->FindComponent("lstOrders"));
   ASSERT_NE(list, nullptr);
-  EXPECT_EQ(list->Items()->Text(), "DE 1001  Paper, 500 sheets\r\nDE 1002  Ink cartridges\r\nDE 1003  Stapler\r\n");
+  EXPECT_EQ(list->Items()->Text(),
+            "DE 1001  Paper, 500 sheets\r\nDE 1002  Ink cartridges\r\nDE 1003  Stapler\r\n");
   lr->SetLanguageByName("English");
   EXPECT_EQ(btnNew->Caption(), "&New order");
 }

@@ -12,8 +12,8 @@
 #include "app/Options.h"
 #include "convert/CharLo.h"
 #include "convert/Settings.h"
-#include "localiser/DictionaryRegistry.h"
 #include "localiser/Dictionary.h"
+#include "localiser/DictionaryRegistry.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/app/AppTestSupport.h"
@@ -222,14 +222,18 @@ TEST_F(Localisation, UnusableDictionaryLeavesTheProgramUntranslated) {
 // items after them with "_" for each character that cannot stand in a name, a number where
 // two would meet; the captions stay, and every language is in the menu.
 TEST_F(Localisation, LanguagesWhoseNamesAreNoIdentifiers) {
-  InstallDictionary({{"Deutsch Sprache", "Deutsch"}, {"English", "English"}, {"Lang-2", "Zwei"},
-                     {"Lang_2", "Zwo"}, {"2nd", "Zweite"}},
+  InstallDictionary({{"Deutsch Sprache", "Deutsch"},
+                     {"English", "English"},
+                     {"Lang-2", "Zwei"},
+                     {"Lang_2", "Zwo"},
+                     {"2nd", "Zweite"}},
                     {{"&Neu...", "&Add...", "&Zwei...", "&Zwo...", "&Zweite..."}});
   TfrmConverter* w = Start();
   EXPECT_TRUE(backend().MessageBoxes.empty());
   EXPECT_TRUE(w->mmiLanguage->Visible());
-  EXPECT_EQ(LanguageItems(w), (std::vector<std::string>{"mmiDeutsch_Sprache Deutsch [x]", "mmiEnglish English",
-                                                        "mmiLang_2 Zwei", "mmiLang_2_2 Zwo", "mmi2nd Zweite"}));
+  EXPECT_EQ(LanguageItems(w),
+            (std::vector<std::string>{"mmiDeutsch_Sprache Deutsch [x]", "mmiEnglish English",
+                                      "mmiLang_2 Zwei", "mmiLang_2_2 Zwo", "mmi2nd Zweite"}));
   // Each one is chosen by its item.
   w->LanguageClick(w->mmiLanguage->Items(3));
   EXPECT_EQ(w->bbnAdd->Caption(), "&Zwo...");
@@ -251,8 +255,17 @@ TEST_F(Localisation, AboutBoxInTheChosenLanguageWithOkUntranslated) {
     Seen s;
     backend().QueueModal([&](TCustomForm& f) {
       auto& a = dynamic_cast<TfrmAboutConverter&>(f);
-      s = {a.Caption(),         a.Label1->Caption(),      a.Label2->Caption(), a.Label3->Caption(),
-           a.Label5->Caption(), a.StaticText1->Caption(), a.bbnOk->Caption(), 0, 0, 0, {}};
+      s = {a.Caption(),
+           a.Label1->Caption(),
+           a.Label2->Caption(),
+           a.Label3->Caption(),
+           a.Label5->Caption(),
+           a.StaticText1->Caption(),
+           a.bbnOk->Caption(),
+           0,
+           0,
+           0,
+           {}};
       s.iconBits = a.Image1->Picture()->Icon()->BitCount();
       s.imageWidth = a.Image1->Width();
       s.imageHeight = a.Image1->Height();
@@ -348,7 +361,8 @@ TEST_F(Localisation, StandardLibraryErrorsAtStartUpAreReportedWithTheirMessage) 
     std::string message;
   } cases[] = {
       {"out of memory", [] { throw std::bad_alloc(); }, std::bad_alloc().what()},
-      {"system error", [] { throw std::system_error(EIO, std::generic_category(), "reading the dictionary"); },
+      {"system error",
+       [] { throw std::system_error(EIO, std::generic_category(), "reading the dictionary"); },
        std::system_error(EIO, std::generic_category(), "reading the dictionary").what()},
   };
   for (const Case& c : cases) {

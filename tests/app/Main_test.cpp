@@ -17,11 +17,11 @@
 #include "convert/Settings.h"
 #include "localiser/LRmsg.h"
 #include "platform/controls/Backend.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -94,7 +94,8 @@ class MainWindow : public ::testing::Test {
         box->detailsInside = d->Left() >= 0 && d->Top() >= 0 && d->Left() + d->Width() <= m.ClientWidth() &&
                              d->Top() + d->Height() <= m.ClientHeight();
         for (int i = 0; i < m.ControlCount(); ++i)
-          if (auto* b = dynamic_cast<TButton*>(m.Controls(i))) box->detailsBelowButtons = d->Top() >= b->Top() + b->Height();
+          if (auto* b = dynamic_cast<TButton*>(m.Controls(i)))
+            box->detailsBelowButtons = d->Top() >= b->Top() + b->Height();
       }
       box->icon = m.IconId();
       if (auto* l = dynamic_cast<TLabel*>(m.FindComponent("Message"))) box->text = l->Caption();
@@ -203,8 +204,10 @@ TEST_F(MainWindow, TheControlsLieInsideTheWindowAndTheBarKeepsToItsBottom) {
     return std::vector<int>{c->Left(), c->Top(), c->Width(), c->Height()};
   };
   const int barHeight = w->progressBar->Height();
-  EXPECT_EQ(bounds(w->progressBar), (std::vector<int>{0, w->ClientHeight() - barHeight, w->ClientWidth(), barHeight}));
-  const std::vector<int> start = bounds(w->bbnStart), field = bounds(w->edtDir), list = bounds(w->chklbxDelete);
+  EXPECT_EQ(bounds(w->progressBar),
+            (std::vector<int>{0, w->ClientHeight() - barHeight, w->ClientWidth(), barHeight}));
+  const std::vector<int> start = bounds(w->bbnStart), field = bounds(w->edtDir),
+                         list = bounds(w->chklbxDelete);
   const int wider = 500 - w->ClientWidth(), taller = 300 - w->ClientHeight();
   w->SetClientWidth(500);
   w->SetClientHeight(300);
@@ -242,8 +245,8 @@ TEST_F(MainWindow, MenuCommandsDoWhatTheirButtonsDo) {
       {w->mmiChangedirectory, w->bbnBrowse, false, "/nowhere/*.dfm",
        t.file("forms") + "/*.DFM |  | folder chooser: " + kBrowseTitle},
       {w->mmiBegin, w->bbnStart, true, t.file("forms/*.dfm"),
-       t.file("forms/*.dfm") +
-           " | TMessageForm Information: Converted complete. Find files: 1\r\n Convert files: 1\r\n Error files: 0"},
+       t.file("forms/*.dfm") + " | TMessageForm Information: Converted complete. Find files: 1\r\n Convert "
+                               "files: 1\r\n Error files: 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item->Name());
@@ -394,9 +397,10 @@ TEST_F(MainWindow, ClosingStoresTheSettingsAndTheNextStartReadsThem) {
 
 TEST_F(MainWindow, AnInstalledProgramReadsItsOwnSettingsAndWritesPerUser) {
   const std::string installed = t.write("exe/Convert.cfg", kInstalledSettings);
-  const std::string form = t.write(
-      "forms/A.dfm", streaming::TextToResource(
-                         "object A: TA\r\n  Left = 4\r\n  Font.Charset = DEFAULT_CHARSET\r\n  Tag = 1\r\nend\r\n"));
+  const std::string form =
+      t.write("forms/A.dfm",
+              streaming::TextToResource(
+                  "object A: TA\r\n  Left = 4\r\n  Font.Charset = DEFAULT_CHARSET\r\n  Tag = 1\r\nend\r\n"));
   const std::string perUser = t.file("user/Convert.cfg");
   const int code = RunUnprivileged(
       [&] {
@@ -533,8 +537,7 @@ namespace {
 // Folders the search cannot list count among the summary's failed files: a missing one,
 // and, with subfolders, one that may be entered but not read.
 TEST_F(MainWindow, FoldersThatCannotBeListedCountAsFailedFiles) {
-  const std::string form =
-      streaming::TextToResource("object A: TA\r\n  Flat = True\r\n  Tag = 1\r\nend\r\n");
+  const std::string form = streaming::TextToResource("object A: TA\r\n  Flat = True\r\n  Tag = 1\r\nend\r\n");
   t.write("forms/A.dfm", form);
   t.write("forms/locked/B.dfm", form);
   TfrmConverter* w = Start();

@@ -132,6 +132,7 @@ TEST(Commands, NamesWithControlCharactersAreQuoted) {
   ASSERT_NE(shown, forged);
   Outcome t = totext({forged, ""});
   EXPECT_EQ(t.code, kExitFailure);
-  EXPECT_EQ(t.err, shown + ": Cannot open file \"" + dir.file("x.dfm") + " /etc/passwd: converted\". No such file or directory\n");
+  EXPECT_EQ(t.err, shown + ": Cannot open file \"" + dir.file("x.dfm") +
+                       " /etc/passwd: converted\". No such file or directory\n");
   EXPECT_EQ(std::count(t.err.begin(), t.err.end(), '\n'), 1);
 }

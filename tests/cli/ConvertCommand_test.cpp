@@ -88,7 +88,8 @@ TEST_F(ConvertCommand, ConvertsTheTreeWithTheRulesFileAboveItAndReportsTheBadFil
     const Outcome r = Convert(o);
     EXPECT_EQ(r.code, kExitFailure);
     EXPECT_EQ(r.out,
-              "Converted complete. Find files: 2\n Convert files: 2\n Error files: 1\n Changed files: 2\n Unchanged files: 0 (left "
+              "Converted complete. Find files: 2\n Convert files: 2\n Error files: 1\n Changed files: 2\n "
+              "Unchanged files: 0 (left "
               "alone)\n Binary forms: 2, text forms: 0\n");
     EXPECT_EQ(r.err, root +
                          "/Bad.dfm: Stream read error at byte 0: not a form file of either kind (a binary "
@@ -136,9 +137,10 @@ TEST_F(ConvertCommand, DryRunWritesNothingAndShowsTheDiff) {
   o.jobs = 1;
   const Outcome r = Convert(o);
   EXPECT_EQ(r.code, kExitFailure);
-  EXPECT_EQ(r.out, root + "/B.DFM\n--- " + root + "/B.DFM\n+++ " + root +
-                       "/B.DFM\n@@ -1,4 +1,3 @@\n object B: TB\n-  Flat = True\n   Tag = 1\n end\n"
-                       "Would convert: 1\n Unchanged files: 1\n Error files: 1\n Binary forms: 2, text forms: 0\n");
+  EXPECT_EQ(r.out,
+            root + "/B.DFM\n--- " + root + "/B.DFM\n+++ " + root +
+                "/B.DFM\n@@ -1,4 +1,3 @@\n object B: TB\n-  Flat = True\n   Tag = 1\n end\n"
+                "Would convert: 1\n Unchanged files: 1\n Error files: 1\n Binary forms: 2, text forms: 0\n");
   EXPECT_EQ(fwtest::readFile(root + "/B.DFM"), Form("B"));
   EXPECT_FALSE(fs::exists(root + "/B.~df"));
 }
@@ -157,7 +159,8 @@ TEST_F(ConvertCommand, UsageErrors) {
          o.targets = {"forms"};
        },
        "formwright-cli convert: --files-from names the forms; give no DIR_OR_MASK with it\n"},
-      {[](auto& o) { o.jobs = -1; }, "formwright-cli convert: -j needs a number of jobs of 0 (one per core) or more\n"},
+      {[](auto& o) { o.jobs = -1; },
+       "formwright-cli convert: -j needs a number of jobs of 0 (one per core) or more\n"},
       {[&](auto& o) { o.config = t.file("none.cfg"); },
        t.file("none.cfg") + ": cannot read the settings file: No such file or directory\n"},
       {[](auto& o) {
@@ -165,9 +168,14 @@ TEST_F(ConvertCommand, UsageErrors) {
          o.rules = {{RuleArgument::Kind::Delete, "Flat"}};
        },
        "formwright-cli convert: --config and rules given on the command line exclude each other\n"},
-      {[](auto& o) { o.rules = {{RuleArgument::Kind::Replace, "Flat"}}; },
+      {[](auto& o) {
+         o.rules = {{RuleArgument::Kind::Replace, "Flat"}};
+       },
        "--replace Flat: needs NAME=LINE (the property name, \"=\", the replacement lines)\n"},
-      {[](auto& o) { o.rules = {{RuleArgument::Kind::Delete, "  "}}; }, "--delete   : the property name is empty\n"},
+      {[](auto& o) {
+         o.rules = {{RuleArgument::Kind::Delete, "  "}};
+       },
+       "--delete   : the property name is empty\n"},
   };
   for (const auto& c : cases) {
     ConvertCommandOptions o;
@@ -192,11 +200,13 @@ TEST_F(ConvertCommand, ARunWithoutRulesRefusesAndChangesNothing) {
   Outcome r = Convert(o);
   EXPECT_EQ(r.code, kExitUsage);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "formwright-cli convert: no rules: name them with --rules FILE (a formwright.rules file), --config FILE "
-            "(a settings file such as the window's Convert.cfg), --delete, --replace or --rules-from, or put a "
-            "formwright.rules file in the forms' folder or a folder above it (see docs/rules.md) (none found for " +
-                root + "/sub/A.dfm)\n");
+  EXPECT_EQ(
+      r.err,
+      "formwright-cli convert: no rules: name them with --rules FILE (a formwright.rules file), --config "
+      "FILE "
+      "(a settings file such as the window's Convert.cfg), --delete, --replace or --rules-from, or put a "
+      "formwright.rules file in the forms' folder or a folder above it (see docs/rules.md) (none found for " +
+          root + "/sub/A.dfm)\n");
   EXPECT_EQ(fwtest::readFile(root + "/sub/A.dfm"), Form("A"));
   // A rules file for one folder only: the forms of the others are named, nothing converted.
   t.write("tree/sub/formwright.rules", "delete *.Flat\n");
@@ -238,7 +248,8 @@ TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
   Outcome again = Convert(o);
   EXPECT_EQ(again.code, kExitOk);
   EXPECT_EQ(again.out,
-            "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Changed files: 0\n Unchanged files: 1 (left "
+            "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Changed files: 0\n "
+            "Unchanged files: 1 (left "
             "alone)\n Binary forms: 1, text forms: 0\n");
   rtl::TFileInfo after;
   ASSERT_EQ(StatOf(form, after), 0);
@@ -251,7 +262,8 @@ TEST_F(ConvertCommand, UnchangedFormsAreLeftAloneUnlessAskedToRewrite) {
   again = Convert(o);
   EXPECT_EQ(again.code, kExitOk);
   EXPECT_EQ(again.out,
-            "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Changed files: 0\n Unchanged files: 1 "
+            "Converted complete. Find files: 1\n Convert files: 1\n Error files: 0\n Changed files: 0\n "
+            "Unchanged files: 1 "
             "(rewritten)\n Binary forms: 1, text forms: 0\n");
   ASSERT_EQ(StatOf(form, after), 0);
   EXPECT_NE(after.inode, before.inode);
@@ -288,8 +300,9 @@ TEST_F(ConvertCommand, CheckListsWhatWouldChangeAndWritesNothing) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, a + "\n");
   // Each change as a diagnostic (a binary form has no lines to name), then the summary.
-  EXPECT_EQ(r.err, a + ": rule \"Delete property Flat\": A: Flat deleted\n"
-                       "Would convert: 1\n Unchanged files: 1\n Error files: 0\n Binary forms: 2, text forms: 0\n");
+  EXPECT_EQ(r.err,
+            a + ": rule \"Delete property Flat\": A: Flat deleted\n"
+                "Would convert: 1\n Unchanged files: 1\n Error files: 0\n Binary forms: 2, text forms: 0\n");
   EXPECT_EQ(fwtest::readFile(a), Form("A"));
   EXPECT_FALSE(fs::exists(root + "/sub/A.~df"));
 
@@ -353,7 +366,9 @@ TEST_F(ConvertCommand, RulesOnTheCommandLineWorkLikeTheWindowsRules) {
        "object F: TF\r\n  Flat = True\r\n  FONT.NAME = 'Tahoma'\r\n  TitleFont.Name = 'Arial'\r\n  "
        "Items.Strings = (\r\n    'a'\r\n    'b')\r\n  Tag = 1\r\nend\r\n"},
       {"substrings on, then off again; lines parted by \\n",
-       {{K::Substring, ""}, {K::Replace, "Font.Name='Tahoma'"}, {K::NoSubstring, ""},
+       {{K::Substring, ""},
+        {K::Replace, "Font.Name='Tahoma'"},
+        {K::NoSubstring, ""},
         {K::Replace, "FlatStyle=2\\n  Hint = 'x'"}},
        {{"Font.Name", true, false, {"'Tahoma'"}}, {"FlatStyle", false, false, {"2", "  Hint = 'x'"}}},
        "object F: TF\r\n  Flat = True\r\n  FLATSTYLE = 2\r\n  Hint = 'x'\r\n  FONT.NAME = 'Tahoma'\r\n  "
@@ -435,10 +450,12 @@ TEST_F(ConvertCommand, ASettingsFileNamedOnTheCommandLineSaysWhatIsWrong) {
       {t.file("folder.cfg"), "cannot read the settings file: Is a directory"},
       {empty, "holds no rule (its [Options] section lists none)"},
       {noRule,
-       "section [Option] is none of the settings file's (Options, Checked, IncludeSubString, Action, the lines of a "
+       "section [Option] is none of the settings file's (Options, Checked, IncludeSubString, Action, the "
+       "lines of a "
        "rule, Directory, Language; see docs/rules.md)"},
       {misspelt,
-       "section [Checkd] is none of the settings file's (Options, Checked, IncludeSubString, Action, the lines of "
+       "section [Checkd] is none of the settings file's (Options, Checked, IncludeSubString, Action, the "
+       "lines of "
        "a rule, Directory, Language; see docs/rules.md)"},
   };
   for (const auto& c : cases) {
@@ -527,11 +544,20 @@ TEST_F(ConvertCommand, AFolderThatCannotBeListedFailsTheRun) {
   const std::string locked = root + "/sub/locked: Permission denied\n";
   const std::string closed = root + "/closed: Permission denied\n";
   const std::vector<Case> cases = {
-      {{root + "/sub"}, true, kExitFailure, locked,
+      {{root + "/sub"},
+       true,
+       kExitFailure,
+       locked,
        "Converted complete. Find files: 1\n Convert files: 1\n Error files: 1\n"},
-      {{root + "/closed"}, false, kExitFailure, closed,
+      {{root + "/closed"},
+       false,
+       kExitFailure,
+       closed,
        "Converted complete. Find files: 0\n Convert files: 0\n Error files: 1\n"},
-      {{root + "/closed/*.dfm", root + "/sub/A.dfm"}, false, kExitFailure, closed,
+      {{root + "/closed/*.dfm", root + "/sub/A.dfm"},
+       false,
+       kExitFailure,
+       closed,
        "Converted complete. Find files: 1\n Convert files: 1\n Error files: 1\n"},
   };
   EXPECT_UNPRIVILEGED(t.path(), [&] {
@@ -569,7 +595,8 @@ TEST_F(ConvertCommand, AFolderThatCannotBeListedFailsEveryMode) {
       const char* name;
       bool dryRun, check;
       int code;
-    } modes[] = {{"dry run", true, false, kExitFailure}, {"check", false, true, kExitCheckIncomplete},
+    } modes[] = {{"dry run", true, false, kExitFailure},
+                 {"check", false, true, kExitCheckIncomplete},
                  {"real run", false, false, kExitFailure}};
     for (const Mode& m : modes) {
       SCOPED_TRACE(m.name);
@@ -634,7 +661,8 @@ TEST_F(ConvertCommand, AFormLockedPastTheLockTimeoutFails) {
   const std::string shown = ShownName(form);
   EXPECT_NE(shown, form);
   EXPECT_EQ(r.err, shown + ": another run is converting it; waiting for it\n" + shown + ": " +
-                       OneLine("Cannot open file \"" + form + "\". Another run held its lock for longer than 0.05 seconds") +
+                       OneLine("Cannot open file \"" + form +
+                               "\". Another run held its lock for longer than 0.05 seconds") +
                        "\n");
   EXPECT_EQ(fwtest::readFile(form), Form("A"));
   EXPECT_NE(fwtest::readFile(t.file("held/C.dfm")), Form("C"));
@@ -660,10 +688,11 @@ TEST_F(ConvertCommand, NamesWithControlCharactersAreQuotedInEveryLine) {
   Outcome r = Convert(o);
   EXPECT_EQ(r.code, kExitCheckIncomplete);
   EXPECT_EQ(r.out, goodShown + "\n");
-  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-            badShown +
-                ": Stream read error at byte 0: not a form file of either kind (a binary form begins with the "
-                "resource header FF 0A 00, a text form with 'object', 'inherited' or 'inline')\n");
+  EXPECT_EQ(
+      r.err.substr(0, r.err.find('\n') + 1),
+      badShown +
+          ": Stream read error at byte 0: not a form file of either kind (a binary form begins with the "
+          "resource header FF 0A 00, a text form with 'object', 'inherited' or 'inline')\n");
   o.check = false;
   o.dryRun = true;
   o.diff = true;
@@ -677,7 +706,8 @@ TEST_F(ConvertCommand, NamesWithControlCharactersAreQuotedInEveryLine) {
   for (size_t start = 0; start < r.err.size();) {
     const size_t end = r.err.find('\n', start);
     const std::string line = r.err.substr(start, end - start);
-    EXPECT_TRUE(line.rfind("\"" + root, 0) == 0 || line.rfind("Would convert", 0) == 0 || line.rfind(' ', 0) == 0)
+    EXPECT_TRUE(line.rfind("\"" + root, 0) == 0 || line.rfind("Would convert", 0) == 0 ||
+                line.rfind(' ', 0) == 0)
         << line;
     start = end + 1;
   }

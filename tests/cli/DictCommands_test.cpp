@@ -1,6 +1,6 @@
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "cli/DictDuplicatesCommand.h"
@@ -11,11 +11,11 @@
 #include "cli/FormFile.h"
 #include "localiser/Dictionary.h"
 #include "platform/automation/WorkbookFiles.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
 #include "tests/cli/CommandCalls.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 using namespace cli;
 
@@ -80,8 +80,7 @@ TEST_F(DictCommands, InfoListsColumnsAndEntries) {
 
 TEST_F(DictCommands, ImportMergesAndKeepsABackup) {
   const std::string before = fwtest::readFile(dict);
-  Outcome r =
-      Call(RunDictImport, Imp(dict, {dir.write("more.txt", "-English:>Close\r\n\r\n")}, false));
+  Outcome r = Call(RunDictImport, Imp(dict, {dir.write("more.txt", "-English:>Close\r\n\r\n")}, false));
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.out, dict + ": 1 entries added, 4 in all\n");
   EXPECT_EQ(fwtest::readFile(dir.file("d.~lgf")), before);
@@ -223,7 +222,10 @@ void MakeAwkward(const std::string& file) {
   column("Russian", "Russian", "-Russian:>", false, true, 90, false);
   column("Note", "Anmerkung, \"kurz\"", "-Note:", true, false, 140, true);
   const std::vector<std::vector<std::string>> rows = {
-      {"Open", "\xD6" "ffnen", "", ""},
+      {"Open",
+       "\xD6"
+       "ffnen",
+       "", ""},
       {"a, b; c", "\"quoted\" and \"\"twice\"\"", "x>y", "note with -English:>inside"},
       {"  padded  ", "\ttab", "", ""},
       {"line one\r\nline two", "", "", "caption: Deutsch"},
@@ -249,7 +251,8 @@ class DictRoundTrip : public ::testing::Test {
   }
   // Export, import into a new dictionary, export again: the two files are the same bytes.
   void RoundTrip(const std::string& dictionary, const std::string& ext) {
-    const std::string a = dir.file("a." + ext), b = dir.file("b." + ext), back = dir.file("back-" + ext + ".lgf");
+    const std::string a = dir.file("a." + ext), b = dir.file("b." + ext),
+                      back = dir.file("back-" + ext + ".lgf");
     Outcome r = Call(RunDictExport, Exp(dictionary, a));
     ASSERT_EQ(r.code, kExitOk) << r.err;
     r = Call(RunDictImport, Imp(back, {a}, true));
@@ -321,7 +324,12 @@ class DictImportRefusals : public ::testing::Test {
     rtl::OverrideProgramArguments({});
     rtl::OverrideExecutableFolder(dir.file("exe"));
     dict = dir.file("d.lgf");
-    ASSERT_EQ(Call(RunDictImport, Imp(dict, {dir.write("in.csv", "English,German\nOpen,\xC3\x96" "ffnen\n")}, true)).code,
+    ASSERT_EQ(Call(RunDictImport, Imp(dict,
+                                      {dir.write("in.csv",
+                                                 "English,German\nOpen,\xC3\x96"
+                                                 "ffnen\n")},
+                                      true))
+                  .code,
               kExitOk);
   }
   void TearDown() override { rtl::ClearProgramOverrides(); }
@@ -338,20 +346,37 @@ TEST_F(DictImportRefusals, RefusedInputsChangeNothingAndSayWhy) {
     std::string format;
     std::vector<std::string> errors;  // after "<input>: "
   } cases[] = {
-      {"README.md", "# Formwright\n\nA program that edits forms -> and more.\n", true, "",
+      {"README.md",
+       "# Formwright\n\nA program that edits forms -> and more.\n",
+       true,
+       "",
        {"Line 1 is no Tag>text line: \"# Formwright\""}},
       {"empty.txt", "\r\n  \r\n", false, "", {"The file holds no entry"}},
       {"header.csv", "English,German\n", false, "", {"The file holds no entry"}},
-      {"french.csv", "English,French\nOpen,Ouvrir\n", false, "",
+      {"french.csv",
+       "English,French\nOpen,Ouvrir\n",
+       false,
+       "",
        {"The dictionary has no column French", "--create adds the columns"}},
-      {"french.txt", "-English:>Open\r\n-French:>Ouvrir\r\n\r\n", false, "",
+      {"french.txt",
+       "-English:>Open\r\n-French:>Ouvrir\r\n\r\n",
+       false,
+       "",
        {"The dictionary has no column French", "--create adds the columns"}},
-      {"russian.csv", "English,German\nOpen,\xD0\x9E\xD1\x82\n", true, "",
+      {"russian.csv",
+       "English,German\nOpen,\xD0\x9E\xD1\x82\n",
+       true,
+       "",
        {"The text \"\xD0\x9E\xD1\x82\" of column German holds \"\xD0\x9E\", which code page 1252 cannot hold",
         "set FORMWRIGHT_CODEPAGE to a code page that holds it (the dictionary file keeps 8-bit texts), or "
         "give --lossy to store \"?\" for it"}},
-      {"latin1.txt", "-English:>Open\r\n-German:>\xD6" "ffnen\r\n\r\n", false, "",
-       {"The text \"\xC3\x96" "ffnen\" of column German holds the byte 0xD6, which is not UTF-8",
+      {"latin1.txt",
+       "-English:>Open\r\n-German:>\xD6"
+       "ffnen\r\n\r\n",
+       false,
+       "",
+       {"The text \"\xC3\x96"
+        "ffnen\" of column German holds the byte 0xD6, which is not UTF-8",
         "give --encoding ansi for a text file of one byte per character in the code page"}},
       {"text.dat", "English,German\nOpen,Auf\n", false, "xlsx", {}},  // no workbook: the reader's error
   };
@@ -371,14 +396,16 @@ TEST_F(DictImportRefusals, RefusedInputsChangeNothingAndSayWhy) {
 
 TEST_F(DictImportRefusals, LossyEightBitAndByteOrderMarkAreAskedFor) {
   // --lossy stores "?" where the code page has no character.
-  DictImportOptions lossy = Imp(dict, {dir.write("ru.csv", "English,German\nClose,\xD0\x97\xD0\xB0\n")}, false);
+  DictImportOptions lossy =
+      Imp(dict, {dir.write("ru.csv", "English,German\nClose,\xD0\x97\xD0\xB0\n")}, false);
   lossy.lossy = true;
   Outcome r = Call(RunDictImport, lossy);
   ASSERT_EQ(r.code, kExitOk) << r.err;
   r = Call(RunDictTranslate, DictTranslateOptions{dict, "Close", "English", "German"});
   EXPECT_EQ(r.out, "??\n");
   // The 8-bit text format, read and written as the program's own export.
-  DictImportOptions ansi = Imp(dict, {dir.write("ansi.txt", "-English:>Save\r\n-German:>Sp\xE4ter\r\n\r\n")}, false);
+  DictImportOptions ansi =
+      Imp(dict, {dir.write("ansi.txt", "-English:>Save\r\n-German:>Sp\xE4ter\r\n\r\n")}, false);
   ansi.encoding = "ansi";
   ASSERT_EQ(Call(RunDictImport, ansi).code, kExitOk);
   r = Call(RunDictTranslate, DictTranslateOptions{dict, "Save", "English", "German"});
@@ -390,10 +417,15 @@ TEST_F(DictImportRefusals, LossyEightBitAndByteOrderMarkAreAskedFor) {
   ASSERT_EQ(Call(RunDictExport, Exp(dict, dir.file("utf8.txt"))).code, kExitOk);
   EXPECT_NE(fwtest::readFile(dir.file("utf8.txt")).find("-German:>Sp\xC3\xA4ter\r\n"), std::string::npos);
   // A byte order mark is no part of the first Tag.
-  r = Call(RunDictImport, Imp(dict, {dir.write("bom.txt", "\xEF\xBB\xBF-English:>Undo\r\n-German:>R\xC3\xBC" "ck\r\n")},
+  r = Call(RunDictImport, Imp(dict,
+                              {dir.write("bom.txt",
+                                         "\xEF\xBB\xBF-English:>Undo\r\n-German:>R\xC3\xBC"
+                                         "ck\r\n")},
                               false));
   EXPECT_EQ(r.code, kExitOk) << r.err;
-  EXPECT_EQ(Call(RunDictTranslate, DictTranslateOptions{dict, "Undo", "English", "German"}).out, "R\xC3\xBC" "ck\n");
+  EXPECT_EQ(Call(RunDictTranslate, DictTranslateOptions{dict, "Undo", "English", "German"}).out,
+            "R\xC3\xBC"
+            "ck\n");
   // A trailing separator makes no column without a name.
   r = Call(RunDictImport, Imp(dict, {dir.write("trailing.csv", "English,German,\nPing,Pong,\n")}, false));
   EXPECT_EQ(r.code, kExitOk) << r.err;
@@ -411,12 +443,14 @@ TEST_F(DictImportRefusals, LossyEightBitAndByteOrderMarkAreAskedFor) {
 TEST_F(DictImportRefusals, AWideDictionaryIsNamedForWhatItIs) {
   const std::string wide = dir.file("w.lgf");
   ASSERT_EQ(Call(RunDictExport, Exp(dict, wide, "", true)).code, kExitOk);
-  const std::string line = wide + ": this is a dictionary file with UTF-16 strings (as export --wide writes for "
-                                  "other programs); formwright reads only 8-bit dictionary files\n";
+  const std::string line = wide +
+                           ": this is a dictionary file with UTF-16 strings (as export --wide writes for "
+                           "other programs); formwright reads only 8-bit dictionary files\n";
   // The library's stated message with the reader's reason, then our own line.
-  const std::string refused = wide + ": Format " + wide +
-                              " is not a dictinary format: Stream read error at byte 0: expected an 8-bit string, "
-                              "found WString\n";
+  const std::string refused =
+      wide + ": Format " + wide +
+      " is not a dictinary format: Stream read error at byte 0: expected an 8-bit string, "
+      "found WString\n";
   Outcome r = Call(RunDictInfo, DictInfoOptions{wide});
   EXPECT_EQ(r.code, kExitFailure);
   EXPECT_EQ(r.err, refused + line);
@@ -430,7 +464,8 @@ TEST_F(DictImportRefusals, UpdateMatchesByTheDefaultLanguageAcrossFormats) {
   ASSERT_EQ(Call(RunDictExport, Exp(dict, dir.file("same.txt"))).code, kExitOk);
   const std::string copy = dir.file("copy.lgf");
   std::filesystem::copy_file(dict, copy);
-  Outcome r = Call(RunDictImport, Imp(dict, {copy, dir.file("same.xlsx"), dir.file("same.txt")}, false, "", true));
+  Outcome r =
+      Call(RunDictImport, Imp(dict, {copy, dir.file("same.xlsx"), dir.file("same.txt")}, false, "", true));
   EXPECT_EQ(r.code, kExitOk) << r.err;
   EXPECT_EQ(r.out, dict + ": 0 added, 0 updated, 3 unchanged, 1 in all\n");
   // Without --update the specified import adds every entry again.

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "convert/CharLo.h"
-#include "convert/Settings.h"
 #include "cli/FormFile.h"
 #include "cli/RuleSource.h"
+#include "convert/CharLo.h"
+#include "convert/Settings.h"
 #include "platform/rtl/Program.h"
 #include "tests/cli/CommandCalls.h"
 #include "tests/support/TestSupport.h"
@@ -84,12 +84,13 @@ TEST_F(RulesCommand, AddTickUntickRemoveKeepTheRestOfTheFile) {
   o.action = RulesOptions::Action::Tick;
   o.positions = {4};
   ASSERT_EQ(Run(o).code, kExitOk);
-  EXPECT_EQ(List(cfg).out, kHeader +
-                               "0\tno\tDelete property Flat\tFLAT =\tyes\tdelete\t\n"
-                               "1\tyes\tDelete property CharSet\tCHARSET =\tyes\tdelete\t\n"
-                               "2\tno\tDelete property HotTrack\tHOTTRACK =\tyes\tdelete\t\n"
-                               "3\tyes\tDelete property OldCreateOrder\tOLDCREATEORDER =\tyes\tdelete\t\n"
-                               "4\tyes\tFont to Tahoma\tFONT.NAME\tno\treplace\t'Tahoma'\\nFont.Height = -12\n");
+  EXPECT_EQ(List(cfg).out,
+            kHeader +
+                "0\tno\tDelete property Flat\tFLAT =\tyes\tdelete\t\n"
+                "1\tyes\tDelete property CharSet\tCHARSET =\tyes\tdelete\t\n"
+                "2\tno\tDelete property HotTrack\tHOTTRACK =\tyes\tdelete\t\n"
+                "3\tyes\tDelete property OldCreateOrder\tOLDCREATEORDER =\tyes\tdelete\t\n"
+                "4\tyes\tFont to Tahoma\tFONT.NAME\tno\treplace\t'Tahoma'\\nFont.Height = -12\n");
   // The settings store drops the blanks at the ends of a value, for the window too.
   EXPECT_NE(fwtest::readFile(cfg).find("[FONT.NAME]"), std::string::npos);
 
@@ -162,18 +163,48 @@ TEST_F(RulesCommand, Refusals) {
     std::vector<int> positions;
     std::string err;
   } cases[] = {
-      {A::Add, cfg, "", "", "", {}, "formwright-cli rules add: give either --delete NAME or --replace NAME=LINE\n"},
-      {A::Add, cfg, "Flat", "Flat=1", "", {}, "formwright-cli rules add: give either --delete NAME or --replace NAME=LINE\n"},
+      {A::Add,
+       cfg,
+       "",
+       "",
+       "",
+       {},
+       "formwright-cli rules add: give either --delete NAME or --replace NAME=LINE\n"},
+      {A::Add,
+       cfg,
+       "Flat",
+       "Flat=1",
+       "",
+       {},
+       "formwright-cli rules add: give either --delete NAME or --replace NAME=LINE\n"},
       {A::Add, cfg, "Flat", "", "a|b", {}, "--delete Flat: the title must not contain the character \"|\"\n"},
-      {A::Add, cfg, "directory", "", "", {},
-       "--delete directory: the settings file cannot keep the property name \"DIRECTORY\" (one of its own section "
+      {A::Add,
+       cfg,
+       "directory",
+       "",
+       "",
+       {},
+       "--delete directory: the settings file cannot keep the property name \"DIRECTORY\" (one of its own "
+       "section "
        "names, \"~Lines \" at the start, \"]\" or a line break in it, or white space at an end)\n"},
-      {A::Add, cfg, "", "Flat", "", {}, "--replace Flat: needs NAME=LINE (the property name, \"=\", the replacement lines)\n"},
+      {A::Add,
+       cfg,
+       "",
+       "Flat",
+       "",
+       {},
+       "--replace Flat: needs NAME=LINE (the property name, \"=\", the replacement lines)\n"},
       {A::Tick, cfg, "", "", "", {4}, cfg + ": no rule at position 4 (it holds 4, from 0)\n"},
       {A::Remove, cfg, "", "", "", {-1}, cfg + ": no rule at position -1 (it holds 4, from 0)\n"},
-      {A::List, misspelt, "", "", "", {},
-       misspelt + ": section [Actoin] is none of the settings file's (Options, Checked, IncludeSubString, Action, "
-                  "the lines of a rule, Directory, Language; see docs/rules.md)\n"},
+      {A::List,
+       misspelt,
+       "",
+       "",
+       "",
+       {},
+       misspelt +
+           ": section [Actoin] is none of the settings file's (Options, Checked, IncludeSubString, Action, "
+           "the lines of a rule, Directory, Language; see docs/rules.md)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.err);

@@ -256,10 +256,11 @@ TEST(TextFormsOnTheCommandLine, MixedTreeChangesOnlyTheMatchingLines) {
   const std::string n = std::to_string(originals.size());
   int binaries = 0;
   for (const auto& [name, bytes] : originals) binaries += FormKindOf(bytes) == TFormKind::Binary;
-  const std::string head = "Converted complete. Find files: " + n + "\n Convert files: " + n + "\n Error files: 1\n";
+  const std::string head =
+      "Converted complete. Find files: " + n + "\n Convert files: " + n + "\n Error files: 1\n";
   EXPECT_EQ(run.out.substr(0, head.size()), head);
-  EXPECT_NE(run.out.find(" Binary forms: " + std::to_string(binaries) + ", text forms: " +
-                         std::to_string(originals.size() - binaries) + "\n"),
+  EXPECT_NE(run.out.find(" Binary forms: " + std::to_string(binaries) +
+                         ", text forms: " + std::to_string(originals.size() - binaries) + "\n"),
             std::string::npos)
       << run.out;
 

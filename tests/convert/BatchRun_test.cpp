@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "convert/FindFiles.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -431,8 +431,8 @@ TEST(BatchRun, AFormHeldLongerThanTheLockTimeoutFails) {
     EXPECT_EQ(waited, 1);
     ASSERT_EQ(results.size(), 2u);
     EXPECT_FALSE(results[0].ok);
-    EXPECT_EQ(results[0].error, "Cannot open file \"" + files[0] + "\". Another run held its lock for longer than " + shown +
-                                    " seconds");
+    EXPECT_EQ(results[0].error, "Cannot open file \"" + files[0] +
+                                    "\". Another run held its lock for longer than " + shown + " seconds");
     EXPECT_TRUE(results[1].ok);
     EXPECT_EQ(counts.errors(), 1);
     EXPECT_EQ(fwtest::readFile(files[0]), Form("A"));
@@ -584,7 +584,7 @@ TEST(BatchRun, MoreFoldersThanOpenFilesAreAllConverted) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      const struct rlimit low{64, 64};
+      const struct rlimit low { 64, 64 };
       if (::setrlimit(RLIMIT_NOFILE, &low) != 0) ::_exit(100);
       const TFormList list = FindFormList({{t.file("tree/"), "*.dfm"}}, true);
       if (list.forms.size() != 60 || !list.unlisted.empty()) ::_exit(101);

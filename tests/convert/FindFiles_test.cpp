@@ -102,7 +102,8 @@ TEST(FindFiles, NothingForAnEmptyMask) {
 // itself as well as any folder below it; the rest is still searched.
 TEST(FindFiles, FoldersThatCannotBeListedAreReported) {
   fwtest::TempDir t;
-  for (const char* f : {"a.dfm", "open/b.dfm", "locked/c.dfm", "open/deep/d.dfm", "none/e.dfm", "readonly/f.dfm"})
+  for (const char* f :
+       {"a.dfm", "open/b.dfm", "locked/c.dfm", "open/deep/d.dfm", "none/e.dfm", "readonly/f.dfm"})
     t.write(f, "");
   t.write("plain.txt", "");
   struct Case {
@@ -113,7 +114,9 @@ TEST(FindFiles, FoldersThatCannotBeListedAreReported) {
   };
   const std::string root = t.file("");
   const std::vector<Case> cases = {
-      {root, true, {root + "open/b.dfm", root + "readonly/f.dfm", root + "a.dfm"},
+      {root,
+       true,
+       {root + "open/b.dfm", root + "readonly/f.dfm", root + "a.dfm"},
        {t.file("locked") + ": Permission denied", t.file("none") + ": Permission denied",
         t.file("open/deep") + ": Permission denied"}},
       {root, false, {root + "a.dfm"}, {}},
@@ -150,7 +153,9 @@ TEST(FindFiles, DirectoryFieldSplitsAtTheLastSlash) {
     const char* dir;
     const char* mask;
   } cases[] = {
-      {"/home/u/forms/*.dfm", "/home/u/forms/", "*.dfm"}, {"*.dfm", "", "*.dfm"}, {"/", "/", ""},
+      {"/home/u/forms/*.dfm", "/home/u/forms/", "*.dfm"},
+      {"*.dfm", "", "*.dfm"},
+      {"/", "/", ""},
       {"", "", ""},
   };
   for (const auto& c : cases) {

@@ -88,18 +88,20 @@ TEST(FormFiles, FormsWhoseBackupsWouldMeetAreNamed) {
   const std::vector<std::string> apart = {dir + "Main.dfm", dir + "Main.lfm", dir + "Other.dfm"};
   EXPECT_EQ(BackupNameClashes(apart), std::vector<std::string>(3));
   // One backup name for two forms: both are named; a third stays.
-  const std::vector<std::string> files = {dir + "Main.dfm", dir + "Main.lfm", dir + "Main.DFM", dir + "./Main.lfx"};
+  const std::vector<std::string> files = {dir + "Main.dfm", dir + "Main.lfm", dir + "Main.DFM",
+                                          dir + "./Main.lfx"};
   const std::vector<std::string> why = BackupNameClashes(files);
   ASSERT_EQ(why.size(), 4u);
-  EXPECT_EQ(why[0], "refused: " + dir + "Main.dfm and " + dir + "Main.DFM would keep their backups in one file, " +
-                        dir + "Main.~df");
+  EXPECT_EQ(why[0], "refused: " + dir + "Main.dfm and " + dir +
+                        "Main.DFM would keep their backups in one file, " + dir + "Main.~df");
   EXPECT_EQ(why[2], why[0]);
-  EXPECT_EQ(why[1], "refused: " + dir + "Main.lfm and " + dir + "./Main.lfx would keep their backups in one file, " +
-                        dir + "./Main.~lf");
+  EXPECT_EQ(why[1], "refused: " + dir + "Main.lfm and " + dir +
+                        "./Main.lfx would keep their backups in one file, " + dir + "./Main.~lf");
   EXPECT_EQ(why[3], why[1]);
   // A backup that is another form of the run.
   const std::vector<std::string> onForm = BackupNameClashes({dir + "Main.lfm", dir + "Main.~lf"});
-  EXPECT_EQ(onForm[0], "refused: the backup of " + dir + "Main.lfm would be " + dir + "Main.~lf, a form of the same run");
+  EXPECT_EQ(onForm[0], "refused: the backup of " + dir + "Main.lfm would be " + dir +
+                           "Main.~lf, a form of the same run");
   EXPECT_EQ(onForm[1], onForm[0]);
 }
 
@@ -299,9 +301,12 @@ INSTANTIATE_TEST_SUITE_P(
                  Is<rtl::EFCreateError>,
                  "Cannot create file \"%sMain.~df\". The backup would be the file itself", false},
         FailCase{"FormWithTwoNames", "Main.dfm", Binary(kText),
-                 [](const fwtest::TempDir& dir) { fs::create_hard_link(dir.file("Main.dfm"), dir.file("Other.dfm")); },
+                 [](const fwtest::TempDir& dir) {
+                   fs::create_hard_link(dir.file("Main.dfm"), dir.file("Other.dfm"));
+                 },
                  true, Is<rtl::EFCreateError>,
-                 "Cannot create file \"%sMain.dfm\". It has 2 hard links; converting it would break them", true},
+                 "Cannot create file \"%sMain.dfm\". It has 2 hard links; converting it would break them",
+                 true},
         FailCase{"BackupIsAReadOnlyFile", "Main.dfm", Binary(kText),
                  [](const fwtest::TempDir& dir) { ::chmod(dir.file("Main.~df").c_str(), 0444); }, true,
                  Is<rtl::EFCreateError>, "Cannot create file \"%sMain.~df\". Permission denied", true}),
@@ -320,8 +325,10 @@ TEST(FormFiles, TheBackupNameIsReplacedNeverFollowed) {
   } cases[] = {
       {"a link to a file the user may not read",
        [](const fwtest::TempDir& d) { fs::create_symlink(d.file("outside/root-only"), d.file("Main.~df")); }},
-      {"a dangling link", [](const fwtest::TempDir& d) { fs::create_symlink(d.file("outside/new"), d.file("Main.~df")); }},
-      {"a link to the form", [](const fwtest::TempDir& d) { fs::create_symlink("Main.dfm", d.file("Main.~df")); }},
+      {"a dangling link",
+       [](const fwtest::TempDir& d) { fs::create_symlink(d.file("outside/new"), d.file("Main.~df")); }},
+      {"a link to the form",
+       [](const fwtest::TempDir& d) { fs::create_symlink("Main.dfm", d.file("Main.~df")); }},
       {"the backup of a run stopped before the form was replaced",
        [](const fwtest::TempDir& d) { fs::create_hard_link(d.file("Main.dfm"), d.file("Main.~df")); }},
   };
@@ -361,10 +368,12 @@ TEST(FormFiles, OnlyItsOwnBackupNameIsNoOtherNameOfAForm) {
   fs::create_hard_link(file, t.file("Other.dfm"));
   TCharactersList rules = Defaults();
   for (const bool backup : {true, false})
-    EXPECT_THROW_MSG(ConvertFormFile(file, rules, backup), rtl::EFCreateError,
-                     "Cannot create file \"" + file + "\". It has 3 hard links; converting it would break them");
-  EXPECT_THROW_MSG(PreviewFormFile(file, rules, false), rtl::EFCreateError,
-                   "Cannot create file \"" + file + "\". It has 3 hard links; converting it would break them");
+    EXPECT_THROW_MSG(
+        ConvertFormFile(file, rules, backup), rtl::EFCreateError,
+        "Cannot create file \"" + file + "\". It has 3 hard links; converting it would break them");
+  EXPECT_THROW_MSG(
+      PreviewFormFile(file, rules, false), rtl::EFCreateError,
+      "Cannot create file \"" + file + "\". It has 3 hard links; converting it would break them");
   EXPECT_EQ(fwtest::readFile(t.file("Other.dfm")), Binary(kText));
   fs::remove(t.file("Other.dfm"));
   EXPECT_TRUE(ConvertFormFile(file, rules, false));

@@ -81,7 +81,8 @@ std::vector<Case> Cases() {
   return {
       {"a class qualifies the property: only the speed button loses Flat", "delete TSpeedButton.Flat",
        Edited({{kArrowFlat, "    Font.Name = 'Marlett'\r\n"}}), 1},
-      {"an object name qualifies it", "delete @btnOK.Flat", Edited({{kOkFlat, "  end\r\n  object btnArrow"}}), 1},
+      {"an object name qualifies it", "delete @btnOK.Flat", Edited({{kOkFlat, "  end\r\n  object btnArrow"}}),
+       1},
       {"any object: every Flat", "delete *.Flat",
        Edited({{kOkFlat, "  end\r\n  object btnArrow"}, {kArrowFlat, "    Font.Name = 'Marlett'\r\n"}}), 2},
       {"the root only", "delete ^.Caption", Edited({{"  Caption = 'Main'\r\n", ""}}), 1},
@@ -94,18 +95,22 @@ std::vector<Case> Cases() {
        kForm, 0},
       {"one of several values", "delete *.Font.Name where in ('Marlett', 'Courier New')",
        Edited({{"    Font.Name = 'Marlett'\r\n", ""}}), 1},
-      {"a number compared, hex as decimal", "delete *.Tag where >= 16", Edited({{"    Tag = $10\r\n", ""}}), 1},
+      {"a number compared, hex as decimal", "delete *.Tag where >= 16", Edited({{"    Tag = $10\r\n", ""}}),
+       1},
       {"a number compared that does not hold", "delete *.Tag where < 16", kForm, 0},
       {"identifiers compare without letter case", "set TPanel.Align = alTop where = alClient",
        Edited({{"    Align = ALCLIENT\r\n", "    Align = alTop\r\n"}}), 1},
       {"the four Explicit sizes go only where all are 0", "delete *.Explicit* where all = 0",
-       Edited({{"    ExplicitLeft = 0\r\n    ExplicitTop = 0\r\n    ExplicitWidth = 0\r\n    ExplicitHeight = 0\r\n",
+       Edited({{"    ExplicitLeft = 0\r\n    ExplicitTop = 0\r\n    ExplicitWidth = 0\r\n    ExplicitHeight "
+                "= 0\r\n",
                 ""}}),
        4},
-      {"a sibling's value", "delete *.Caption where Flat = True", Edited({{"    Caption = 'OK'\r\n", ""}}), 1},
+      {"a sibling's value", "delete *.Caption where Flat = True", Edited({{"    Caption = 'OK'\r\n", ""}}),
+       1},
       {"conditions read the object as it was before the rule, not as it deletes",
        "delete *.Explicit* where ExplicitLeft = 0",
-       Edited({{"    ExplicitLeft = 0\r\n    ExplicitTop = 0\r\n    ExplicitWidth = 0\r\n    ExplicitHeight = 0\r\n",
+       Edited({{"    ExplicitLeft = 0\r\n    ExplicitTop = 0\r\n    ExplicitWidth = 0\r\n    ExplicitHeight "
+                "= 0\r\n",
                 ""},
                {"      ExplicitLeft = 0\r\n      ExplicitTop = 8\r\n", ""}}),
        6},
@@ -115,9 +120,11 @@ std::vector<Case> Cases() {
        4},
       {"rename keeps the value and the place", "rename *.OldCreateOrder to KeepOrder",
        Edited({{"  OldCreateOrder = False\r\n", "  KeepOrder = False\r\n"}}), 1},
-      {"a rule sees what the rules before it did", "rename ^.OldCreateOrder to KeepOrder\nset ^.KeepOrder = True",
+      {"a rule sees what the rules before it did",
+       "rename ^.OldCreateOrder to KeepOrder\nset ^.KeepOrder = True",
        Edited({{"  OldCreateOrder = False\r\n", "  KeepOrder = True\r\n"}}), 2},
-      {"class change of an object and of an inline frame", "class TButton to TBitBtn\nclass TFrame1 to TFrame2",
+      {"class change of an object and of an inline frame",
+       "class TButton to TBitBtn\nclass TFrame1 to TFrame2",
        Edited({{"  object btnOK: TButton\r\n", "  object btnOK: TBitBtn\r\n"},
                {"  inline Frame1: TFrame1\r\n", "  inline Frame1: TFrame2\r\n"}}),
        2},
@@ -125,11 +132,13 @@ std::vector<Case> Cases() {
        Edited({{"    Align = ALCLIENT\r\n", "    Align = ALCLIENT\r\n    ParentBackground = False\r\n"},
                {"      ExplicitTop = 8\r\n", "      ExplicitTop = 8\r\n      ParentBackground = False\r\n"}}),
        2},
-      {"a multi-line value is laid out as the designer writes it", "set @Frame1.Items.Strings = ('x' 'y' 'z')",
+      {"a multi-line value is laid out as the designer writes it",
+       "set @Frame1.Items.Strings = ('x' 'y' 'z')",
        Edited({{"    Items.Strings = (\r\n      'a'\r\n      'b')\r\n",
                 "    Items.Strings = (\r\n      'x'\r\n      'y'\r\n      'z')\r\n"}}),
        1},
-      {"the settings file's kinds run in their place among the others", "key-delete \"FLAT =\"\nset *.Flat = False",
+      {"the settings file's kinds run in their place among the others",
+       "key-delete \"FLAT =\"\nset *.Flat = False",
        Edited({{kOkFlat, "  end\r\n  object btnArrow"}, {kArrowFlat, "    Font.Name = 'Marlett'\r\n"}}), 2},
       {"an unticked rule does nothing", "off delete *.Flat", kForm, 0},
   };
@@ -147,14 +156,16 @@ TEST(FormRules, EachKindInATextFormAndInItsBinary) {
     EXPECT_EQ(static_cast<int>(changes.size()), c.changes);
     // The binary form gives the same form.
     const std::string binary = streaming::TextToResource(kForm);
-    const std::string fromBinary = streaming::TextToResource(ApplyRulesToText(streaming::ResourceToText(binary), rules));
+    const std::string fromBinary =
+        streaming::TextToResource(ApplyRulesToText(streaming::ResourceToText(binary), rules));
     EXPECT_EQ(fromBinary, streaming::TextToResource(expected));
     EXPECT_EQ(static_cast<int>(RuleChangesOf(binary, rules).size()), c.changes);
   }
 }
 
 TEST(FormRules, ChangesNameRuleObjectPropertyAndLine) {
-  const TCharactersList rules = Rules("\"Tahoma\" set *.Font.Name = 'Tahoma' where = 'MS Sans Serif'\nkey-delete \"FLAT =\"");
+  const TCharactersList rules =
+      Rules("\"Tahoma\" set *.Font.Name = 'Tahoma' where = 'MS Sans Serif'\nkey-delete \"FLAT =\"");
   const std::vector<TRuleChange> changes = RuleChangesOf(kForm, rules);
   ASSERT_EQ(changes.size(), 4u);
   // In the order the rules run: the form rule's run, then the settings file's kind.
@@ -177,17 +188,20 @@ TEST(FormRules, ChangesNameRuleObjectPropertyAndLine) {
 }
 
 TEST(FormRules, ARuleThatWouldMakeAnInvalidFormFailsItNamingTheRule) {
-  EXPECT_THROW_MSG(RewriteTextForm(kForm, Rules("rename @btnOK.Flat to Caption")), EFormRewriteError,
-                   "Rule \"rename @btnOK.Flat to Caption\": Form1.btnOK: renaming Flat to Caption would give the "
-                   "object two of it");
+  EXPECT_THROW_MSG(
+      RewriteTextForm(kForm, Rules("rename @btnOK.Flat to Caption")), EFormRewriteError,
+      "Rule \"rename @btnOK.Flat to Caption\": Form1.btnOK: renaming Flat to Caption would give the "
+      "object two of it");
   const std::string shared = "object A: TA\r\n  Tag = 1 Left = 2\r\nend\r\n";
-  EXPECT_THROW_MSG(RewriteTextForm(shared, Rules("delete *.Tag")), EFormRewriteError,
-                   "Line 2: the property shares its lines with other text, so a rule cannot take it out alone");
+  EXPECT_THROW_MSG(
+      RewriteTextForm(shared, Rules("delete *.Tag")), EFormRewriteError,
+      "Line 2: the property shares its lines with other text, so a rule cannot take it out alone");
 }
 
 TEST(FormRules, TheRulesFileSaysWhereItDoesNotRead) {
   const std::pair<const char*, const char*> cases[] = {
-      {"frobnicate *.Flat", "test.rules:1: \"frobnicate\" is no rule (delete, set, rename, class, add, key-delete, key-replace)"},
+      {"frobnicate *.Flat",
+       "test.rules:1: \"frobnicate\" is no rule (delete, set, rename, class, add, key-delete, key-replace)"},
       {"delete", "test.rules:1: a property path is missing"},
       {"set *.Tag 3", "test.rules:1: \"= VALUE\" expected after the property"},
       {"set *.Tag = 'open", "test.rules:1: the value does not read: unterminated string"},

@@ -96,18 +96,27 @@ TEST(Settings, NumbersAreDecimalOrHexAfter0xAndAnythingElseIsTheDefault) {
     bool checked, action;
     int language;
   } cases[] = {
-      {"1", true, true, 1},      {"0", false, false, 0},      {"$1", false, true, 0},
-      {"$10", false, true, 0},   {"0x10", true, true, 16},    {"0X0", false, false, 0},
-      {"-2", true, true, -2},    {"+3", true, true, 3},       {"ten", false, true, 0},
-      {"1e3", false, true, 0},   {"0x", false, true, 0},      {"-0x1", false, true, 0},
+      {"1", true, true, 1},
+      {"0", false, false, 0},
+      {"$1", false, true, 0},
+      {"$10", false, true, 0},
+      {"0x10", true, true, 16},
+      {"0X0", false, false, 0},
+      {"-2", true, true, -2},
+      {"+3", true, true, 3},
+      {"ten", false, true, 0},
+      {"1e3", false, true, 0},
+      {"0x", false, true, 0},
+      {"-0x1", false, true, 0},
       {"99999999999", false, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     fwtest::TempDir t;
     const std::string v = c.value;
-    const std::string cfg = t.write("Convert.cfg", "[Options]\r\n0=T|P\r\n[Checked]\r\n0=" + v + "\r\n[Action]\r\n0=" +
-                                                       v + "\r\n[Language]\r\nCurrentLang=" + v + "\r\n");
+    const std::string cfg =
+        t.write("Convert.cfg", "[Options]\r\n0=T|P\r\n[Checked]\r\n0=" + v + "\r\n[Action]\r\n0=" + v +
+                                   "\r\n[Language]\r\nCurrentLang=" + v + "\r\n");
     TCharactersList rules;
     const StoredSettings stored = ReadConfig(cfg, rules);
     ASSERT_EQ(rules.Count(), 1);
@@ -245,12 +254,14 @@ TEST(Settings, RulesAreReadFromOneReadOfTheFile) {
   fwtest::TempDir t;
   std::string text = "[Options]\r\n";
   constexpr int kRules = 1000;
-  for (int n = 0; n < kRules; ++n) text += std::to_string(n) + "=Rule " + std::to_string(n) + "|P" + std::to_string(n) + " =\r\n";
+  for (int n = 0; n < kRules; ++n)
+    text += std::to_string(n) + "=Rule " + std::to_string(n) + "|P" + std::to_string(n) + " =\r\n";
   for (const char* section : {"Checked", "Action"}) {
     text += std::string("[") + section + "]\r\n";
     for (int n = 0; n < kRules; ++n) text += std::to_string(n) + "=" + std::to_string(n % 2) + "\r\n";
   }
-  for (int n = 0; n < kRules; ++n) text += "[P" + std::to_string(n) + " =]\r\n0=v" + std::to_string(n) + "\r\n";
+  for (int n = 0; n < kRules; ++n)
+    text += "[P" + std::to_string(n) + " =]\r\n0=v" + std::to_string(n) + "\r\n";
   text += "[Extra]\r\nx=1\r\n";
   const std::string file = t.write("Convert.cfg", text);
   TCharactersList rules;

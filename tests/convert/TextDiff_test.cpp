@@ -1,7 +1,7 @@
 #include "convert/TextDiff.h"
 
-#include "tests/support/TestSupport.h"
 #include "platform/rtl/CompilerBugs.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -82,8 +82,7 @@ TEST(TextDiff, DiffOfTextsKeepsEveryLineBreak) {
       {"x\r\ny", "x\r\nY\r\n",
        "--- f\n+++ f\n@@ -1,2 +1,2 @@\n x\r\n-y\n\\ No newline at end of file\n+Y\r\n"},
       // Both without, a line break only in one line's ending changes that line.
-      {"x\ny", "x\r\ny",
-       "--- f\n+++ f\n@@ -1,2 +1,2 @@\n-x\n+x\r\n y\n\\ No newline at end of file\n"},
+      {"x\ny", "x\r\ny", "--- f\n+++ f\n@@ -1,2 +1,2 @@\n-x\n+x\r\n y\n\\ No newline at end of file\n"},
       {"same\r\n", "same\r\n", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(UnifiedDiffOfTexts(c.a, c.b, "f", "f"), c.diff) << c.a;

@@ -177,13 +177,19 @@ TEST(TextForms, FailuresNameTheLineAndTheReason) {
 TEST(TextForms, Utf8FormsTakeRulesInTheirOwnTerms) {
   const streaming::TextStyle lfm{streaming::TextLayout::Lfm, streaming::TextEncoding::Utf8, "\n"};
   const std::string form =
-      "object Form1: TForm1\n  Caption = '\xD0\x9F\xD1\x80\xD0\xB8'\n  Items.Strings = (\n    'a'\n  )\nend\n";
-  TCharactersList rules = MakeRules({{"Caption =", false, false, {"'Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC'"}},
+      "object Form1: TForm1\n  Caption = '\xD0\x9F\xD1\x80\xD0\xB8'\n  Items.Strings = (\n    'a'\n  "
+      ")\nend\n";
+  TCharactersList rules = MakeRules({{"Caption =",
+                                      false,
+                                      false,
+                                      {"'Gr\xC3\xBC\xC3\x9F"
+                                       "e \xE2\x82\xAC'"}},
                                      {"Items.Strings =", false, false, {"('x' 'y')"}}});
   TCharactersList storage;
   const TCharactersList& forLfm = RulesInEncoding(rules, streaming::TextEncoding::Utf8, storage);
   EXPECT_EQ(RewriteTextForm(form, forLfm, lfm).bytes,
-            "object Form1: TForm1\n  CAPTION = 'Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC'\n  ITEMS.STRINGS = (\n    'x'\n"
+            "object Form1: TForm1\n  CAPTION = 'Gr\xC3\xBC\xC3\x9F"
+            "e \xE2\x82\xAC'\n  ITEMS.STRINGS = (\n    'x'\n"
             "    'y'\n  )\nend\n");
   // The same rules for an ANSI form: the code page's characters, written the designer's way.
   TCharactersList ansiStorage;
@@ -200,6 +206,7 @@ TEST(TextForms, Utf8FormsTakeRulesInTheirOwnTerms) {
   TCharactersList unused;
   EXPECT_EQ(&RulesInEncoding(plain, streaming::TextEncoding::Ansi, unused), &plain);
   // A string that is no UTF-8 in the .lfm names its line.
-  EXPECT_THROW_MSG(RewriteTextForm("object Form1: TForm1\n  Tag = 1\n  Caption = 'Gr\xFC'\nend\n", rules, lfm),
-                   rtl::EReadError, "Line 3: a string that is not valid UTF-8 (byte 252)");
+  EXPECT_THROW_MSG(
+      RewriteTextForm("object Form1: TForm1\n  Tag = 1\n  Caption = 'Gr\xFC'\nend\n", rules, lfm),
+      rtl::EReadError, "Line 3: a string that is not valid UTF-8 (byte 252)");
 }

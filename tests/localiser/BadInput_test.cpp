@@ -11,12 +11,12 @@
 
 #include "localiser/Dictionary.h"
 #include "localiser/DictionaryStream.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/Streams.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ struct Reader {
 };
 
 const Reader kReaders[] = {
-    {"LoadFromStream", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStream(s); }, Pictures::Skipped},
+    {"LoadFromStream", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStream(s); },
+     Pictures::Skipped},
     {"LoadFromStreamFull", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamFull(s); },
      Pictures::PassedOver},
     {"LoadFromStreamByIndexes",
@@ -43,7 +44,8 @@ const Reader kReaders[] = {
      },
      Pictures::Skipped},
     {"LoadFromStreamByNames",
-     [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamByNames(s, 1, {"German"}); }, Pictures::Skipped},
+     [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamByNames(s, 1, {"German"}); },
+     Pictures::Skipped},
     {"LoadFromStreamChecked", [](TItemSession& d, streaming::TStream& s) { d.LoadFromStreamChecked(s); },
      Pictures::Checked},
 };
@@ -224,7 +226,8 @@ TEST_F(DictionaryBadInput, EmptyFolderAndUnreadableFiles) {
   fs::create_directory(folder);
   TItemSession d;
   EXPECT_THROW_MSG(d.LoadFromFile(empty), ELangException,
-                   "Format " + empty + " is not a dictinary format: Stream read error at byte 0: unexpected end of stream");
+                   "Format " + empty +
+                       " is not a dictinary format: Stream read error at byte 0: unexpected end of stream");
   EXPECT_FALSE(d.LoadFromFileFull(folder));  // no dictionary file of that name
   d.ImportText(folder);
   ASSERT_EQ(shown.size(), 1u);
@@ -235,7 +238,7 @@ TEST_F(DictionaryBadInput, EmptyFolderAndUnreadableFiles) {
   EXPECT_EQ(d.StorageError(), "");
   EXPECT_EQ(d.EntryCount(), 0);
   EXPECT_EQ(fwtest::readFile(empty), "");
-  EXPECT_EQ(FilesInDir(), 2u);          // nothing written beside them, no backup
+  EXPECT_EQ(FilesInDir(), 2u);  // nothing written beside them, no backup
   EXPECT_UNPRIVILEGED(dir.path(), [&] {
     const std::string locked = dir.write("Locked.lgf", Example());
     ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);

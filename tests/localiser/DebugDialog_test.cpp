@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "localiser/Localiser.h"
 #include "localiser/DebugDialog.h"
 #include "localiser/DebugLog.h"
+#include "localiser/Localiser.h"
 #include "platform/controls/Backend.h"
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
-#include "tests/localiser/LocaliserTestSupport.h"
 #include "platform/rtl/CompilerBugs.h"
+#include "tests/localiser/LocaliserTestSupport.h"
 
 using namespace lrtest;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "localiser/Localiser.h"
 #include "localiser/DebugLog.h"
+#include "localiser/Localiser.h"
 #include "tests/localiser/LocaliserTestSupport.h"
 
 using namespace lrtest;

@@ -141,7 +141,8 @@ TEST_F(DictionaryFiles, AFileThatDoesNotReadFailsWithItsResolvedName) {
   Fill(d, "old");
   EXPECT_THROW_MSG(d.LoadFromFile("wide.lgf"), ELangException,
                    "Format " + exe +
-                       "wide.lgf is not a dictinary format: Stream read error at byte 0: expected an 8-bit string, found WString");
+                       "wide.lgf is not a dictinary format: Stream read error at byte 0: expected an 8-bit "
+                       "string, found WString");
   EXPECT_EQ(d.GetLanguageCount(), 0);
   EXPECT_EQ(d.EntryCount(), 0);
 
@@ -151,9 +152,10 @@ TEST_F(DictionaryFiles, AFileThatDoesNotReadFailsWithItsResolvedName) {
   ASSERT_NE(words, std::string::npos);
   fwtest::writeFile(cwd + "cut.lgf", bytes.substr(0, words - 6));
   TItemSession cut;
-  EXPECT_THROW_MSG(cut.LoadFromFileFull(cwd + "cut.lgf"), ELangException,
-                   "Format " + cwd +
-                       "cut.lgf is not a dictinary format: Stream read error at byte 83: unexpected end of stream");
+  EXPECT_THROW_MSG(
+      cut.LoadFromFileFull(cwd + "cut.lgf"), ELangException,
+      "Format " + cwd +
+          "cut.lgf is not a dictinary format: Stream read error at byte 83: unexpected end of stream");
   EXPECT_EQ(cut.GetLanguageCount(), 2);
   EXPECT_EQ(cut.EntryCount(), 0);
   EXPECT_EQ(CheckInvariants(cut), "");

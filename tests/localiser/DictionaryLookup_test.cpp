@@ -1,14 +1,14 @@
 #include <string>
 #include <vector>
 
-#include "localiser/DesignerBase.h"
 #include "localiser/DebugLog.h"
+#include "localiser/DesignerBase.h"
 #include "localiser/Dictionary.h"
 #include "platform/components/Component.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Program.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -293,7 +293,8 @@ TEST_F(Lookup, CountUseReadsOnlyDecimalCountersAndCountsOnPastTheIntegerRange) {
 TEST_F(Lookup, TextChangesOutsideTheTableDoNothing) {
   const std::string before = fwtest::Snapshot(*d);
   d->Modified = false;
-  const std::pair<int, int> places[] = {{-1, 0}, {d->EntryCount(), 0}, {99, 1}, {0, -1}, {0, d->GetLanguageCount()}};
+  const std::pair<int, int> places[] = {
+      {-1, 0}, {d->EntryCount(), 0}, {99, 1}, {0, -1}, {0, d->GetLanguageCount()}};
   for (const auto& [entry, column] : places) {
     RemoveTextAt(*d, entry, column);
     InsertTextAt(*d, entry, column, "x");

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "localiser/Dictionary.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Program.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -45,13 +45,13 @@ class Merge : public ::testing::Test {
 
 TEST_F(Merge, MatchesByTheDefaultLanguageFillsAndReplacesAndAddsOnlyNewEntries) {
   const std::vector<TIncomingEntry> in = {
-      {{"", "Open", "Öffnen", "Ouvrir"}, {}},         // fills French
-      {{"", "Close", "Schließen", "Fermer"}, {}},     // fills German, French as it was
-      {{"", "Cancel", "Abbrechen", "Annuler"}, {}},   // nothing new
-      {{"", "Cancel", "", ""}, {}},                   // empty texts erase nothing
-      {{"", "Save", "Speichern", ""}, {}},            // new
-      {{"", "Save", "", "Enregistrer"}, {}},          // merges into the new one
-      {{"", "", "", ""}, {}},                         // passed over
+      {{"", "Open", "Öffnen", "Ouvrir"}, {}},        // fills French
+      {{"", "Close", "Schließen", "Fermer"}, {}},    // fills German, French as it was
+      {{"", "Cancel", "Abbrechen", "Annuler"}, {}},  // nothing new
+      {{"", "Cancel", "", ""}, {}},                  // empty texts erase nothing
+      {{"", "Save", "Speichern", ""}, {}},           // new
+      {{"", "Save", "", "Enregistrer"}, {}},         // merges into the new one
+      {{"", "", "", ""}, {}},                        // passed over
   };
   EXPECT_EQ(MergeEntries(d, in), (TMergeCounts{1, 3, 2}));
   EXPECT_EQ(All(), (std::vector<Strings>{{"", "Open", "Öffnen", "Ouvrir"},
@@ -77,9 +77,9 @@ TEST_F(Merge, MergingTheSameEntriesAgainChangesNothing) {
 TEST_F(Merge, AnEntryWhoseSourceTextChangedIsFoundByItsKey) {
   const std::vector<TIncomingEntry> in = {
       {{"", "Close window", "Schließen", ""}, std::string("k.close")},  // by key: English replaced
-      {{"", "Open", "", "Ouvrir"}, std::string("k.open")},             // by text: the key is filled in
-      {{"", "Print", "Drucken", ""}, std::string("k.print")},          // new, keeps its key
-      {{"", "Print preview", "", "Aperçu"}, std::string("k.print")},   // the new one, by key
+      {{"", "Open", "", "Ouvrir"}, std::string("k.open")},              // by text: the key is filled in
+      {{"", "Print", "Drucken", ""}, std::string("k.print")},           // new, keeps its key
+      {{"", "Print preview", "", "Aperçu"}, std::string("k.print")},    // the new one, by key
   };
   TMergeOptions options;
   options.KeyColumn = 0;
@@ -145,7 +145,8 @@ TEST_F(Merge, ManyUpdatesAndAdditionsKeepTheTableSound) {
   AddColumn(big, "English");
   AddColumn(big, "German");
   std::vector<std::vector<std::string>> rows;
-  for (int i = 0; i < 2000; ++i) rows.push_back({"w" + std::to_string(i * 7 % 2000), i % 3 ? "" : "d" + std::to_string(i)});
+  for (int i = 0; i < 2000; ++i)
+    rows.push_back({"w" + std::to_string(i * 7 % 2000), i % 3 ? "" : "d" + std::to_string(i)});
   big.AddEntries(rows);
   std::vector<TIncomingEntry> in;
   for (int i = 0; i < 3000; ++i) in.push_back({{"w" + std::to_string(i), "n" + std::to_string(i % 5)}, {}});

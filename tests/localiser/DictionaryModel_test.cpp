@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "localiser/PositionTable.h"
-#include "tests/support/TestSupport.h"
 #include "platform/rtl/CompilerBugs.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

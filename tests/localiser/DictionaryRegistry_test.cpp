@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "localiser/TranslatableClasses.h"
-#include "localiser/Localiser.h"
 #include "localiser/DebugLog.h"
 #include "localiser/Dictionary.h"
+#include "localiser/Localiser.h"
+#include "localiser/TranslatableClasses.h"
 #include "tests/localiser/LocaliserTestSupport.h"
 
 using namespace lrtest;

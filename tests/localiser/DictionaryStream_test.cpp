@@ -11,11 +11,11 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/Graphics.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Program.h"
 #include "platform/streaming/Streams.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -356,7 +356,8 @@ TEST_F(Storage, ADamagedPictureSectionFailsOnlyTheCheck) {
            ": length 12 runs past the end of the stream",
        32},
       {"a flag that is neither Y nor N", badFlag,
-       "Stream read error at byte " + std::to_string(pictures + 1) + ": the picture flag of column 0 is \"X\", not Y or N",
+       "Stream read error at byte " + std::to_string(pictures + 1) +
+           ": the picture flag of column 0 is \"X\", not Y or N",
        32},
       {"an unknown graphic class", badGraphic, "Picture of column 0: Graphic class QBitmap not found", 32},
       {"a good record before a cut", picture,

@@ -591,7 +591,8 @@ TEST_F(SessionTest, AddEntriesStopsAtARowThatDoesNotFit) {
 }
 
 TEST_F(SessionTest, ReplaceTextsLeavesWhatReplaceTextAtOneByOneLeaves) {
-  const Strings vocabulary = {"", "a", "A", "ab", "b", "\xE9", "OK", "longer than eight", "longer than eight!"};
+  const Strings vocabulary = {
+      "", "a", "A", "ab", "b", "\xE9", "OK", "longer than eight", "longer than eight!"};
   for (unsigned seed = 1; seed <= 20; ++seed) {
     std::mt19937 rng(seed);
     auto word = [&] { return vocabulary[rng() % vocabulary.size()]; };
@@ -606,8 +607,8 @@ TEST_F(SessionTest, ReplaceTextsLeavesWhatReplaceTextAtOneByOneLeaves) {
     bulk.AddEntries(rows);
     std::vector<TItemSession::TTextChange> changes;
     for (int i = 0; i < 50; ++i)  // some entries and columns changed twice, some texts empty
-      changes.push_back({static_cast<int>(rng() % static_cast<unsigned>(one.EntryCount())), static_cast<int>(rng() % 2),
-                         word()});
+      changes.push_back({static_cast<int>(rng() % static_cast<unsigned>(one.EntryCount())),
+                         static_cast<int>(rng() % 2), word()});
     for (const auto& c : changes)
       if (!c.Text.empty()) ReplaceTextAt(one, c.EntryIndex, c.Column, c.Text);
     bulk.ReplaceTexts(changes);
@@ -618,7 +619,8 @@ TEST_F(SessionTest, ReplaceTextsLeavesWhatReplaceTextAtOneByOneLeaves) {
   AddColumn(d, "A");
   Add(d, {"x"});
   const std::string before = Snapshot(d);
-  EXPECT_THROW_MSG(d.ReplaceTexts({{0, 0, "y"}, {1, 0, "z"}}), rtl::EListError, "List index out of bounds (1)");
+  EXPECT_THROW_MSG(d.ReplaceTexts({{0, 0, "y"}, {1, 0, "z"}}), rtl::EListError,
+                   "List index out of bounds (1)");
   EXPECT_THROW_MSG(d.ReplaceTexts({{0, 1, "y"}}), rtl::EListError, "List index out of bounds (1)");
   EXPECT_EQ(Snapshot(d), before);
 }

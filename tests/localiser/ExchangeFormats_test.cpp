@@ -19,10 +19,10 @@ TEST(ExchangeFormats, RowsAreFoundByNameAndByExtension) {
     const char* file;
     const char* format;
   };
-  for (const Case& c : {Case{"words.XLSX", "xlsx"}, Case{"dir.x/words.csv", "csv"}, Case{"Convert.LGF", "lgf"},
-                        Case{"words.txt", "text"}, Case{"words", "text"}, Case{"words.csv.bak", "text"},
-                        Case{"de.PO", "po"}, Case{"words.pot", "po"}, Case{"de.xlf", "xliff"},
-                        Case{"de.XLIFF", "xliff"}}) {
+  for (const Case& c :
+       {Case{"words.XLSX", "xlsx"}, Case{"dir.x/words.csv", "csv"}, Case{"Convert.LGF", "lgf"},
+        Case{"words.txt", "text"}, Case{"words", "text"}, Case{"words.csv.bak", "text"}, Case{"de.PO", "po"},
+        Case{"words.pot", "po"}, Case{"de.xlf", "xliff"}, Case{"de.XLIFF", "xliff"}}) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(ExchangeFormatForFile(c.file).Name, c.format);
   }
@@ -84,9 +84,13 @@ TEST(ExchangeFormats, EveryReadableFormatRoundTrips) {
   TItemSession d;
   fwtest::AddColumn(d, "English");
   fwtest::AddColumn(d, "German");
-  fwtest::Add(d, {"Open", "\xD6" "ffnen"});
+  fwtest::Add(d, {"Open",
+                  "\xD6"
+                  "ffnen"});
   fwtest::Add(d, {"Two\r\nlines", ""});
-  fwtest::Add(d, {"Close", "Schlie\xDF" "en"});
+  fwtest::Add(d, {"Close",
+                  "Schlie\xDF"
+                  "en"});
   for (const TExchangeFormat& f : ExchangeFormats()) {
     if (f.Load == nullptr) continue;
     SCOPED_TRACE(std::string(f.Name));

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "localiser/Dictionary.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Program.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ TEST_F(ExchangeTable, StrictReadingRefusesLinesThatAreNoTagLines) {
   EXPECT_THROW_MSG(ParseTextExchange("-English:>Open\r\nOpen the door\r\n", *d.GetLanguages(), true, true),
                    ELangException, "Line 2 is no Tag>text line: \"Open the door\"");
   // The specified reading passes such a line over.
-  const TExchangeTable lax = ParseTextExchange("-English:>Open\r\nOpen the door\r\n", *d.GetLanguages(), false, false);
+  const TExchangeTable lax =
+      ParseTextExchange("-English:>Open\r\nOpen the door\r\n", *d.GetLanguages(), false, false);
   EXPECT_EQ(lax.Entries.at(0).Texts, (Strings{"Open", ""}));
 }
 
@@ -65,7 +66,10 @@ TEST_F(ExchangeTable, HeaderCellsCarryWhatANameDoesNotMake) {
   de.Width = 90;
   de.UserFlag = true;
   t.Columns.push_back(de);
-  t.Entries.push_back({{"Open", "\xD6" "ffnen"}, {}});
+  t.Entries.push_back({{"Open",
+                        "\xD6"
+                        "ffnen"},
+                       {}});
   const std::string file = dir.file("t.csv");
   WriteWorkbookTable(t, file);
   const std::string header =
@@ -76,12 +80,15 @@ TEST_F(ExchangeTable, HeaderCellsCarryWhatANameDoesNotMake) {
   const TExchangeColumn& b = back.Columns[1];
   EXPECT_EQ(std::vector<std::string>({b.Name, b.Caption, b.Tag}), (Strings{"German", "Deutsch", "-De:>"}));
   EXPECT_TRUE(b.IsRemark && !b.Numbered && b.Width == 90 && b.UserFlag);
-  EXPECT_EQ(back.Entries.at(0).Texts, (Strings{"Open", "\xD6" "ffnen"}));
+  EXPECT_EQ(back.Entries.at(0).Texts, (Strings{"Open",
+                                               "\xD6"
+                                               "ffnen"}));
 
   dir.write("bad.csv", "English,\"German\ncolour: red\"\nOpen,Auf\n");
-  EXPECT_THROW_MSG(ReadWorkbookTable(dir.file("bad.csv")), ELangException,
-                   "The header of sheet column 2 has the line \"colour: red\", which is no caption:, tag:, remark, "
-                   "not numbered, width: or user flag");
+  EXPECT_THROW_MSG(
+      ReadWorkbookTable(dir.file("bad.csv")), ELangException,
+      "The header of sheet column 2 has the line \"colour: red\", which is no caption:, tag:, remark, "
+      "not numbered, width: or user flag");
 }
 
 FW_GCC12_BUG105329_BEGIN

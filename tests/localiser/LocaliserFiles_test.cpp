@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "localiser/Localiser.h"
 #include "localiser/Dictionary.h"
+#include "localiser/Localiser.h"
 #include "tests/localiser/LocaliserTestSupport.h"
 
 using namespace lrtest;
@@ -65,8 +65,9 @@ TEST_F(DictionaryFileTest, FailedOrEmptyLoadIsNotRetried) {
   const std::string broken = dir.write("bin/broken.lgf", "not a dictionary");
   TLingora a(nullptr);
   EXPECT_THROW_MSG(a.SetFileName(missing), ELangException, "Languages is absent in dictionary.");
-  EXPECT_THROW_MSG(a.SetFileName(broken), ELangException,
-                   "Format " + broken + " is not a dictinary format: Stream read error at byte 0: unknown value tag 0x6E");
+  EXPECT_THROW_MSG(
+      a.SetFileName(broken), ELangException,
+      "Format " + broken + " is not a dictinary format: Stream read error at byte 0: unknown value tag 0x6E");
   EXPECT_EQ(DictionaryRegistry->Count(), 2);
   // The files appear meanwhile, in good order; the registered names are not read again.
   WriteDictionary("bin/missing.lgf");

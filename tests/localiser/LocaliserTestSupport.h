@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "localiser/Localiser.h"
 #include "localiser/Dictionary.h"
+#include "localiser/Localiser.h"
 #include "platform/components/Component.h"
 #include "tests/support/TestSupport.h"
 

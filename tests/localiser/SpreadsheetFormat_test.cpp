@@ -9,8 +9,8 @@
 #include "platform/automation/SpreadsheetServer.h"
 #include "platform/automation/WorkbookFiles.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/rtl/Files.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
 #include "tests/localiser/AutomationJournal.h"
 #include "tests/localiser/DictionaryCheck.h"
@@ -466,7 +466,7 @@ TEST_F(SpreadsheetTest, KindNumbersChooseTheFormat) {
     EXPECT_TRUE(rtl::ReadFileBytes(file, bytes)) << file;
     return bytes.substr(0, 2);
   };
-  const std::pair<int, std::string> exports[] = {{0, "-E"}, {1, "-E"}, {2, "PK"},
+  const std::pair<int, std::string> exports[] = {{0, "-E"},       {1, "-E"}, {2, "PK"},
                                                  {3, "\x12\x08"}, {4, "-E"}, {-1, "-E"}};
   for (const auto& [kind, start] : exports) {
     const std::string file = dir_.file("kind" + std::to_string(kind + 1) + ".xlsx");
@@ -474,8 +474,8 @@ TEST_F(SpreadsheetTest, KindNumbersChooseTheFormat) {
     EXPECT_EQ(head(file), start) << kind;
   }
   const std::string text = dir_.file("kind1.xlsx"), workbook = dir_.file("kind3.xlsx");
-  for (const auto& [file, kind] : std::vector<std::pair<std::string, int>>{
-           {text, 0}, {text, 1}, {text, 2}, {workbook, 3}, {text, 9}}) {
+  for (const auto& [file, kind] :
+       std::vector<std::pair<std::string, int>>{{text, 0}, {text, 1}, {text, 2}, {workbook, 3}, {text, 9}}) {
     TItemSession back;
     back.ImportByKind(file, kind);
     EXPECT_EQ(back.EntryCount(), d.EntryCount()) << kind;

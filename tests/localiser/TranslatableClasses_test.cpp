@@ -13,11 +13,11 @@
 #include "platform/controls/Grids.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/Streams.h"
 #include "platform/streaming/Writer.h"
 #include "tests/localiser/LocaliserTestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 using namespace lrtest;
 

@@ -14,6 +14,7 @@
 #include "localiser/TsFormat.h"
 #include "localiser/XliffFormat.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Program.h"
@@ -21,7 +22,6 @@
 #include "platform/streaming/ObjectText.h"
 #include "tests/localiser/DictionaryCheck.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 namespace {
 
@@ -59,11 +59,18 @@ class Catalogs : public ::testing::Test {
     AddColumn(d, "English");
     AddColumn(d, "German");
     AddColumn(d, "Note", true);
-    Add(d, {"Open", "\xD6" "ffnen", "the menu item"});
+    Add(d, {"Open",
+            "\xD6"
+            "ffnen",
+            "the menu item"});
     Add(d, {"Open", "Aufmachen", "the door"});  // the same text, told apart by context
     Add(d, {"Two\r\nlines", "Zwei\r\nZeilen", ""});
     Add(d, {"Close", "", "line one\r\nline two"});
-    Add(d, {"Stra\xDF" "e", "Stra\xDF" "e", ""});
+    Add(d, {"Stra\xDF"
+            "e",
+            "Stra\xDF"
+            "e",
+            ""});
   }
   void TearDown() override {
     SetDictionaryErrorBox(nullptr);
@@ -108,15 +115,21 @@ TEST_F(Catalogs, PoFileHoldsHeaderContextsCommentsAndLineBreaks) {
   const std::string file = dir.file("de.po");
   SavePoFormatFor(d, file, d.GetLanguages()->Language(1));
   const std::string po = Read(file);
-  for (const char* part : {"\"Language: de\\n\"", "\"Content-Type: text/plain; charset=UTF-8\\n\"",
-                           "\"X-Generator: formwright-cli\\n\"", "# Note: the menu item\nmsgctxt \"#1\"\nmsgid \"Open\"\n"
-                           "msgstr \"\xC3\x96" "ffnen\"", "msgctxt \"#2\"\nmsgid \"Open\"\nmsgstr \"Aufmachen\"",
-                           "msgid \"\"\n\"Two\\n\"\n\"lines\"", "# Note: line one\n# line two\nmsgid \"Close\"\nmsgstr \"\"",
-                           "msgid \"Stra\xC3\x9F" "e\""})
+  for (const char* part :
+       {"\"Language: de\\n\"", "\"Content-Type: text/plain; charset=UTF-8\\n\"",
+        "\"X-Generator: formwright-cli\\n\"",
+        "# Note: the menu item\nmsgctxt \"#1\"\nmsgid \"Open\"\n"
+        "msgstr \"\xC3\x96"
+        "ffnen\"",
+        "msgctxt \"#2\"\nmsgid \"Open\"\nmsgstr \"Aufmachen\"", "msgid \"\"\n\"Two\\n\"\n\"lines\"",
+        "# Note: line one\n# line two\nmsgid \"Close\"\nmsgstr \"\"",
+        "msgid \"Stra\xC3\x9F"
+        "e\""})
     EXPECT_NE(po.find(part), std::string::npos) << part << "\n" << po;
   // Only the entries sharing a text have a context.
   std::size_t contexts = 0;
-  for (std::size_t at = po.find("msgctxt"); at != std::string::npos; at = po.find("msgctxt", at + 1)) ++contexts;
+  for (std::size_t at = po.find("msgctxt"); at != std::string::npos; at = po.find("msgctxt", at + 1))
+    ++contexts;
   EXPECT_EQ(contexts, 2u);
 
   const std::string pot = dir.file("d.pot");
@@ -135,7 +148,8 @@ TEST_F(Catalogs, UpdateFillsTheTargetSkipsFuzzyAndObsoleteAndKeepsDuplicatesApar
                                      "msgctxt \"#1\"\nmsgid \"Open\"\nmsgstr \"Ouvrir\"\n\n"
                                      "msgid \"Two\\nlines\"\nmsgstr \"Deux\\nlignes\"\n\n"
                                      "#, fuzzy\nmsgid \"Close\"\nmsgstr \"Fermer\"\n\n"
-                                     "msgid \"Stra\xC3\x9F" "e\"\nmsgstr \"\"\n\n"
+                                     "msgid \"Stra\xC3\x9F"
+                                     "e\"\nmsgstr \"\"\n\n"
                                      "msgid \"New text\"\nmsgstr \"Nouveau\"\n\n"
                                      "#~ msgid \"Gone\"\n#~ msgstr \"Parti\"\n");
   const TCatalog catalog = ReadPoFile(file);
@@ -169,7 +183,9 @@ TEST_F(Catalogs, XliffUnitsHaveStableIdsAndNeedsTranslationWhenEmpty) {
   EXPECT_EQ(x, Read(a));
   EXPECT_NE(x.find("source-language=\"en\" target-language=\"de\""), std::string::npos) << x;
   // Blanks are kept by the unit (XLIFF 1.2 strict allows xml:space there, not on a note).
-  EXPECT_NE(x.find("<trans-unit id=\"" + CatalogId("#2", "Open") + "\" xml:space=\"preserve\""), std::string::npos) << x;
+  EXPECT_NE(x.find("<trans-unit id=\"" + CatalogId("#2", "Open") + "\" xml:space=\"preserve\""),
+            std::string::npos)
+      << x;
   EXPECT_NE(x.find("<target state=\"needs-translation\" />"), std::string::npos) << x;
   EXPECT_NE(x.find("<note from=\"developer\">Note: the door</note>"), std::string::npos) << x;
   EXPECT_EQ(x.find("<note xml:space"), std::string::npos) << x;
@@ -181,17 +197,19 @@ TEST_F(Catalogs, XliffUnitsHaveStableIdsAndNeedsTranslationWhenEmpty) {
 }
 
 TEST_F(Catalogs, XliffWithDocumentTypeOrEntitiesIsRefusedAndChangesNothing) {
-  const std::string laughs = dir.write("laughs.xlf",
-                                       "<?xml version=\"1.0\"?>\n<!DOCTYPE xliff [\n<!ENTITY lol \"lol\">\n"
-                                       "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
-                                       "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n]>\n"
-                                       "<xliff version=\"1.2\"><file source-language=\"en\" target-language=\"de\">"
-                                       "<body><trans-unit id=\"a\"><source>&lol3;</source></trans-unit></body>"
-                                       "</file></xliff>\n");
-  const std::string external = dir.write("external.xlf",
-                                         "<?xml version=\"1.0\"?>\n<!DOCTYPE xliff SYSTEM \"file:///etc/passwd\">\n"
-                                         "<xliff version=\"1.2\"><file source-language=\"en\"><body>"
-                                         "<trans-unit id=\"a\"><source>x</source></trans-unit></body></file></xliff>\n");
+  const std::string laughs =
+      dir.write("laughs.xlf",
+                "<?xml version=\"1.0\"?>\n<!DOCTYPE xliff [\n<!ENTITY lol \"lol\">\n"
+                "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+                "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n]>\n"
+                "<xliff version=\"1.2\"><file source-language=\"en\" target-language=\"de\">"
+                "<body><trans-unit id=\"a\"><source>&lol3;</source></trans-unit></body>"
+                "</file></xliff>\n");
+  const std::string external =
+      dir.write("external.xlf",
+                "<?xml version=\"1.0\"?>\n<!DOCTYPE xliff SYSTEM \"file:///etc/passwd\">\n"
+                "<xliff version=\"1.2\"><file source-language=\"en\"><body>"
+                "<trans-unit id=\"a\"><source>x</source></trans-unit></body></file></xliff>\n");
   const std::string inner = dir.write("inner.xlf",
                                       "<xliff version=\"1.2\"><file source-language=\"en\"><body>"
                                       "<trans-unit id=\"a\"><source>x</source></trans-unit></body></file>"
@@ -213,9 +231,10 @@ TEST_F(Catalogs, DamagedXliffIsAnErrorNamingTheOffset) {
     const char* bytes;
     const char* message;
   };
-  for (const Case& c : {Case{"<xliff><file><body><trans-unit id=\"a\"><source>x</sou", ": not valid XML at offset "},
-                        Case{"", ": not valid XML at offset 0: No document element found"},
-                        Case{"<po><file/></po>", ": not an XLIFF file"}}) {
+  for (const Case& c :
+       {Case{"<xliff><file><body><trans-unit id=\"a\"><source>x</sou", ": not valid XML at offset "},
+        Case{"", ": not valid XML at offset 0: No document element found"},
+        Case{"<po><file/></po>", ": not an XLIFF file"}}) {
     const std::string file = dir.write("bad.xlf", c.bytes);
     try {
       ReadXliffFile(file);
@@ -232,12 +251,15 @@ TEST_F(Catalogs, DamagedPoFileIsAnErrorNamingTheLine) {
   LoadPoFormat(back, file);
   EXPECT_EQ(back.StorageError(), file + ":4: end-of-line within string");
   EXPECT_EQ(back.EntryCount(), 0);
-  const std::string latin = dir.write("latin.po",
-                                     "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
-                                     "msgid \"Stra\xDF" "e\"\nmsgstr \"\"\n");
+  const std::string latin =
+      dir.write("latin.po",
+                "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
+                "msgid \"Stra\xDF"
+                "e\"\nmsgstr \"\"\n");
   EXPECT_THROW_MSG(ReadPoFile(latin), rtl::EReadError,
-                   latin + ": the texts are in ISO-8859-1; only UTF-8 PO files are read (msgconv --to-code=UTF-8 "
-                           "converts it)");
+                   latin +
+                       ": the texts are in ISO-8859-1; only UTF-8 PO files are read (msgconv --to-code=UTF-8 "
+                       "converts it)");
   const std::string missing = dir.file("missing.po");
   EXPECT_THROW_MSG(ReadPoFile(missing), rtl::EFOpenError,
                    "Cannot open file \"" + missing + "\". No such file or directory");
@@ -247,16 +269,26 @@ TEST_F(Catalogs, DamagedPoFileIsAnErrorNamingTheLine) {
 // the library: both readers over files as people and tools make them, well-formed and not.
 FW_GCC12_BUG105329_BEGIN
 TEST_F(Catalogs, OurPoReaderAgreesWithGettextsLibrary) {
-  const std::string head = "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  const std::string head =
+      "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
   const std::vector<std::string> files = {
-      head + "msgid \"Open\"\nmsgstr \"\xC3\x96" "ffnen\"\n",
-      head + "# one\n#\n#  two spaces\n#. extracted\n#: a.dfm\n#, fuzzy, c-format\n#| msgid \"Old\"\n"
-             "msgid \"Save\"\nmsgstr \"Sichern\"\n\n# kept\nmsgid \"Close\"\nmsgstr \"Schlie\xC3\x9F" "en\"\n",
-      head + "msgctxt \"menu\"\nmsgid \"OK\"\nmsgstr \"Gut\"\n\nmsgctxt \"dialog\"\nmsgid \"OK\"\nmsgstr \"Okay\"\n",
-      head + "msgid \"\"\n\"Two\\n\"\n\"lines \\\"quoted\\\" \\\\ \\t tab\"\nmsgstr \"\"\n\"Zwei\\n\"\n\"Zeilen\"\n",
+      head +
+          "msgid \"Open\"\nmsgstr \"\xC3\x96"
+          "ffnen\"\n",
+      head +
+          "# one\n#\n#  two spaces\n#. extracted\n#: a.dfm\n#, fuzzy, c-format\n#| msgid \"Old\"\n"
+          "msgid \"Save\"\nmsgstr \"Sichern\"\n\n# kept\nmsgid \"Close\"\nmsgstr \"Schlie\xC3\x9F"
+          "en\"\n",
+      head +
+          "msgctxt \"menu\"\nmsgid \"OK\"\nmsgstr \"Gut\"\n\nmsgctxt \"dialog\"\nmsgid \"OK\"\nmsgstr "
+          "\"Okay\"\n",
+      head +
+          "msgid \"\"\n\"Two\\n\"\n\"lines \\\"quoted\\\" \\\\ \\t tab\"\nmsgstr "
+          "\"\"\n\"Zwei\\n\"\n\"Zeilen\"\n",
       head + "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n",
       head + "msgid \"Live\"\nmsgstr \"Lebt\"\n\n#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n",
-      "msgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8; format=flowed\\n\"\r\n\r\nmsgid \"A\"\r\nmsgstr \"B\"\r\n",
+      "msgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8; format=flowed\\n\"\r\n\r\nmsgid "
+      "\"A\"\r\nmsgstr \"B\"\r\n",
       head + "msgid \"Bell\\a and \\101\"\nmsgstr \"\\x41\"\n",  // escapes left to the library
       head + "msgid \"Twice\"\nmsgstr \"a\"\n\nmsgid \"Twice\"\nmsgstr \"b\"\n",
       head + "msgid \"a\"\nmsgstr \"b\"\nmsgid \"unterminated\n",
@@ -267,10 +299,11 @@ TEST_F(Catalogs, OurPoReaderAgreesWithGettextsLibrary) {
       head,
   };
   const auto describe = [](const TCatalog& c, const std::string& source) {
-    std::string all = c.Language + "|" + source + "|" + std::to_string(c.Fuzzy) + "|" + (c.Ours ? "ours" : "") + "\n";
+    std::string all =
+        c.Language + "|" + source + "|" + std::to_string(c.Fuzzy) + "|" + (c.Ours ? "ours" : "") + "\n";
     for (const TCatalogMessage& m : c.Messages)
-      all += m.Context + "|" + m.Source + "|" + m.Target + "|" + m.Remarks + "|" + (m.Plural ? "plural" : "") + "|" +
-           m.Id + "\n";
+      all += m.Context + "|" + m.Source + "|" + m.Target + "|" + m.Remarks + "|" +
+             (m.Plural ? "plural" : "") + "|" + m.Id + "\n";
     return all;
   };
   const auto read = [&](auto reader, const std::string& file) {
@@ -308,26 +341,27 @@ TEST_F(Catalogs, TsFilesKeepContextsAndSkipDraftsAndVanishedMessages) {
   const std::string ours = dir.file("de.ts");
   WriteTsFile(CatalogOf(d, d.GetLanguages()->Language(1)), ours, DefaultColumn(d));
   const std::string x = Read(ours);
-  for (const char* part : {"<TS version=\"2.1\" language=\"de\" sourcelanguage=\"en\">", "<comment>#2</comment>",
-                           "<translatorcomment>Note: the door</translatorcomment>",
+  for (const char* part : {"<TS version=\"2.1\" language=\"de\" sourcelanguage=\"en\">",
+                           "<comment>#2</comment>", "<translatorcomment>Note: the door</translatorcomment>",
                            "<source>Close</source>", "<translation type=\"unfinished\"></translation>"})
     EXPECT_NE(x.find(part), std::string::npos) << part << "\n" << x;
   TItemSession back;
   LoadTsFormat(back, ours);
   EXPECT_EQ(Rows(back), Rows(d));
 
-  const std::string qt = dir.write("qt.ts",
-                                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
-                                   "<TS version=\"2.1\" language=\"fr_FR\">\n"
-                                   "<context><name>MainWindow</name>\n"
-                                   "<message><source>OK</source><translation>D'accord</translation></message>\n"
-                                   "<message><source>Draft</source><translation type=\"unfinished\">Brouillon</translation></message>\n"
-                                   "<message><source>Gone</source><translation type=\"vanished\">Parti</translation></message>\n"
-                                   "</context>\n<context><name>Dialog</name>\n"
-                                   "<message><source>OK</source><comment>button</comment><translation>Valider</translation></message>\n"
-                                   "<message numerus=\"yes\"><source>%n file(s)</source><translation>"
-                                   "<numerusform>%n fichier</numerusform><numerusform>%n fichiers</numerusform></translation></message>\n"
-                                   "</context>\n</TS>\n");
+  const std::string qt = dir.write(
+      "qt.ts",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+      "<TS version=\"2.1\" language=\"fr_FR\">\n"
+      "<context><name>MainWindow</name>\n"
+      "<message><source>OK</source><translation>D'accord</translation></message>\n"
+      "<message><source>Draft</source><translation type=\"unfinished\">Brouillon</translation></message>\n"
+      "<message><source>Gone</source><translation type=\"vanished\">Parti</translation></message>\n"
+      "</context>\n<context><name>Dialog</name>\n"
+      "<message><source>OK</source><comment>button</comment><translation>Valider</translation></message>\n"
+      "<message numerus=\"yes\"><source>%n file(s)</source><translation>"
+      "<numerusform>%n fichier</numerusform><numerusform>%n fichiers</numerusform></translation></message>\n"
+      "</context>\n</TS>\n");
   const TCatalog c = ReadTsFile(qt);
   EXPECT_EQ(c.Language, "fr_FR");
   EXPECT_EQ(c.Fuzzy, 1);
@@ -337,7 +371,8 @@ TEST_F(Catalogs, TsFilesKeepContextsAndSkipDraftsAndVanishedMessages) {
   EXPECT_EQ(c.Messages[1].Target, "Valider");
   EXPECT_TRUE(c.Messages[2].Plural);
   EXPECT_EQ(c.Messages[2].Target, "%n fichier");
-  const std::string entity = dir.write("entity.ts", "<?xml version=\"1.0\"?>\n<!DOCTYPE TS [<!ENTITY a \"b\">]>\n<TS/>\n");
+  const std::string entity =
+      dir.write("entity.ts", "<?xml version=\"1.0\"?>\n<!DOCTYPE TS [<!ENTITY a \"b\">]>\n<TS/>\n");
   EXPECT_THROW(ReadTsFile(entity), rtl::EReadError);
 }
 
@@ -422,7 +457,8 @@ const char* const kForm =
 std::vector<std::string> Described(const std::vector<TFormText>& texts) {
   std::vector<std::string> out;
   for (const TFormText& t : texts)
-    out.push_back(t.ClassObject + " " + t.ObjectName + "." + t.PropertyName + " (" + t.ParentObject + "): " + t.Text);
+    out.push_back(t.ClassObject + " " + t.ObjectName + "." + t.PropertyName + " (" + t.ParentObject +
+                  "): " + t.Text);
   return out;
 }
 
@@ -442,7 +478,8 @@ TEST(FormTexts, RegisteredPropertiesOfEveryObjectListsItemByItem) {
       "TOpenDialog dlgOpen.Title (frmMain): Open a file",
       // One text, split so that the escape \xDF ends before the "e".
       // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
-      "TLabel lblWide.Caption (frmMain): Gr\xFC\xDF" "e ?",
+      "TLabel lblWide.Caption (frmMain): Gr\xFC\xDF"
+      "e ?",
   };
   TExtractRules rules;
   // Text form, bare stream and form file give the same texts.
@@ -476,9 +513,9 @@ TEST(FormTexts, Utf8FormsGiveTheirTextsInTheCodePage) {
     EXPECT_EQ(texts[0].Text, "??????");
   }
   // A string that is no UTF-8 names the text form's line.
-  EXPECT_THROW_MSG(ExtractFormTexts("object f: TForm\n  Caption = 'Gr\xFC'\nend\n", rules,
-                                    streaming::TextEncoding::Utf8),
-                   rtl::EReadError, "Line 2: a string that is not valid UTF-8 (byte 252)");
+  EXPECT_THROW_MSG(
+      ExtractFormTexts("object f: TForm\n  Caption = 'Gr\xFC'\nend\n", rules, streaming::TextEncoding::Utf8),
+      rtl::EReadError, "Line 2: a string that is not valid UTF-8 (byte 252)");
   rtl::ResetAnsiCodePage();
 }
 
@@ -492,7 +529,8 @@ TEST(FormTexts, ConfigurationAddsClassesAndTextsNotToTranslate) {
   EXPECT_EQ(rules.Classes.back().ClassName, "TControl");
   std::vector<std::string> texts;
   for (const TFormText& t : ExtractFormTexts(kForm, rules))
-    if (t.ObjectName == "edtName" || t.ObjectName == "lstKinds") texts.push_back(t.PropertyName + ": " + t.Text);
+    if (t.ObjectName == "edtName" || t.ObjectName == "lstKinds")
+      texts.push_back(t.PropertyName + ": " + t.Text);
   EXPECT_EQ(texts, (Strings{"Text: typed text"}));
   EXPECT_THROW(ReadExtractRules(dir.file("missing.ini"), rules), rtl::EFOpenError);
 }
@@ -560,11 +598,13 @@ TEST(FormTexts, LabelsHintsCollectionItemsAndDerivedListsAreTakenSeparatorsAreNo
   std::vector<int> lines;
   for (const TFormText& t : ExtractFormTexts(form, rules)) lines.push_back(t.Line);
   EXPECT_EQ(lines, (std::vector<int>{4, 5, 9, 9, 20, 27, 27, 33}));
-  for (const TFormText& t : ExtractFormTexts(streaming::ObjectTextToBinary(form), rules)) EXPECT_EQ(t.Line, 0);
+  for (const TFormText& t : ExtractFormTexts(streaming::ObjectTextToBinary(form), rules))
+    EXPECT_EQ(t.Line, 0);
 
   // A configuration names a collection of its own and changes a known one.
   fwtest::TempDir dir;
-  const std::string ini = dir.write("lredit.ini", "[Translatable collections]\r\nPanels=Hint\r\nSteps=Title\r\n");
+  const std::string ini =
+      dir.write("lredit.ini", "[Translatable collections]\r\nPanels=Hint\r\nSteps=Title\r\n");
   TExtractRules configured;
   ReadExtractRules(ini, configured);
   const char* steps =
@@ -583,7 +623,8 @@ TEST(FormTexts, LabelsHintsCollectionItemsAndDerivedListsAreTakenSeparatorsAreNo
       "  end\r\n"
       "end\r\n";
   EXPECT_EQ(Described(ExtractFormTexts(steps, configured)),
-            (Strings{"TWizard wizMain.Steps.Title (frmMain): Welcome", "TWizard wizMain.Panels.Hint (frmMain): Panel hint"}));
+            (Strings{"TWizard wizMain.Steps.Title (frmMain): Welcome",
+                     "TWizard wizMain.Panels.Hint (frmMain): Panel hint"}));
   rtl::ResetAnsiCodePage();
 }
 
@@ -625,7 +666,8 @@ TEST(FormTexts, CorpusFormsReadAndTheirBinariesGiveTheSameTexts) {
       const auto binary = corpus / (std::string(folder) + "-binary") / relative;
       if (!std::filesystem::exists(binary)) continue;
       ++withBinary;
-      EXPECT_EQ(Described(ExtractFormTexts(fwtest::readFile(binary), rules, streaming::FormEncodingOf(binary.string()))),
+      EXPECT_EQ(Described(ExtractFormTexts(fwtest::readFile(binary), rules,
+                                           streaming::FormEncodingOf(binary.string()))),
                 Described(found))
           << binary;
     }

@@ -7,9 +7,9 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QLibraryInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/CharLo.h"
 #include "app/Convert.h"
 #include "app/Main.h"
 #include "app/Options.h"
+#include "convert/CharLo.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtPeer.h"
 #include "platform/qt/QtText.h"
@@ -128,8 +128,9 @@ class QtTyping : public ::testing::Test {
   // Presses the button of the next box that opens (its caption as shown, "&No" say) and
   // keeps the box's text; the box may open after a few turns of the event loop.
   // `then` runs once the box is answered and gone.
-  static void AnswerNextBox(const QString& button, std::string* text = nullptr, const std::function<void()>& then = {},
-                            int tries = 200, const QPointer<QWidget>& below = QApplication::activeModalWidget()) {
+  static void AnswerNextBox(const QString& button, std::string* text = nullptr,
+                            const std::function<void()>& then = {}, int tries = 200,
+                            const QPointer<QWidget>& below = QApplication::activeModalWidget()) {
     QTimer::singleShot(tries == 200 ? 0 : 5, [button, text, then, tries, below] {
       QWidget* box = QApplication::activeModalWidget();
       QPushButton* pressed = nullptr;
@@ -612,11 +613,13 @@ TEST_F(QtTyping, ARunShowsAsBusyAndStopEndsItAfterTheCurrentForm) {
   EXPECT_EQ(during, QStringLiteral("&Stop"));
   // The first form was being converted when Stop came: it is done, no other was touched.
   int converted = 0;
-  for (int i = 0; i < kForms; ++i) converted += fs::exists(t.file("forms/F" + std::to_string(100 + i) + ".~df"));
+  for (int i = 0; i < kForms; ++i)
+    converted += fs::exists(t.file("forms/F" + std::to_string(100 + i) + ".~df"));
   EXPECT_EQ(converted, 1);
   EXPECT_NE(summary.find("Find files: 1"), std::string::npos) << summary;
   EXPECT_NE(summary.find("Error files: 0"), std::string::npos) << summary;
-  EXPECT_NE(summary.find("Stopped: " + std::to_string(kForms - 1) + " files were not converted."), std::string::npos)
+  EXPECT_NE(summary.find("Stopped: " + std::to_string(kForms - 1) + " files were not converted."),
+            std::string::npos)
       << summary;
   // Afterwards everything is back.
   EXPECT_EQ(start->text(), QStringLiteral("&Convert"));
@@ -632,7 +635,8 @@ TEST_F(QtTyping, ARunShowsAsBusyAndStopEndsItAfterTheCurrentForm) {
   QTest::mouseClick(start, Qt::LeftButton);
   EXPECT_FALSE(WidgetOrThrow(w)->isVisible());
   converted = 0;
-  for (int i = 0; i < kForms; ++i) converted += fs::exists(t.file("forms/F" + std::to_string(100 + i) + ".~df"));
+  for (int i = 0; i < kForms; ++i)
+    converted += fs::exists(t.file("forms/F" + std::to_string(100 + i) + ".~df"));
   EXPECT_EQ(converted, 1);  // the first form again, and none after it
 }
 

@@ -13,21 +13,21 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
-#include <vector>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "localiser/DebugDialog.h"
-#include "localiser/TranslatedMessage.h"
 #include "localiser/DictionaryModel.h"
 #include "localiser/DictionaryRegistry.h"
 #include "localiser/LRmsg.h"
+#include "localiser/TranslatedMessage.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtPeer.h"
-#include "tests/qt/QtTestApp.h"
 #include "platform/rtl/CompilerBugs.h"
+#include "tests/qt/QtTestApp.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST_F(QtWindows, DebugDialogShowsOneRowPerColumnAndKeepsWhatIsTyped) {
     QTest::keyClick(german, Qt::Key_Home);
     QTest::keyClicks(german, "F");
     EXPECT_EQ(german->text(), QStringLiteral("Fehlt"));
-    EXPECT_EQ(german->cursorPosition(), 1);  // the caret stays where the user typed
+    EXPECT_EQ(german->cursorPosition(), 1);   // the caret stays where the user typed
     QTest::keyClick(german, Qt::Key_Return);  // the default button
     if (dialog->ModalResult() == controls::mrNone) {
       ADD_FAILURE() << "Return did not press OK";
@@ -145,9 +145,10 @@ TEST_F(QtWindows, DebugDialogOpensInTheFirstTextToTranslateAndKeepsTheKey) {
     QApplication::setActiveWindow(window);
     QTest::qWait(0);
     EXPECT_EQ(QApplication::focusWidget(), row(1));
-    keyLabel = dynamic_cast<QLabel*>(WidgetOrThrow(dynamic_cast<controls::TControl*>(dialog->FindComponent("lbl0"))))
-                   ->text()
-                   .toStdString();
+    keyLabel =
+        dynamic_cast<QLabel*>(WidgetOrThrow(dynamic_cast<controls::TControl*>(dialog->FindComponent("lbl0"))))
+            ->text()
+            .toStdString();
     QTest::keyClicks(QApplication::focusWidget(), "Manquant");
     // Tab around the whole dialog: never into the key's row.
     for (int i = 0; i < 8; ++i) {

@@ -46,7 +46,9 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ec);
 }
 
-std::string TempDir::file(std::string_view name) const { return (path_ / name).generic_string(); }
+std::string TempDir::file(std::string_view name) const {
+  return (path_ / name).generic_string();
+}
 
 std::string TempDir::write(std::string_view name, std::string_view bytes) const {
   auto p = path_ / name;
@@ -82,13 +84,17 @@ void writeFile(const fs::path& path, std::string_view bytes) {
 
 #ifdef _WIN32
 // Windows has no user to drop to from a test: the permission checks are the POSIX build's.
-bool runningAsRoot() { return false; }
+bool runningAsRoot() {
+  return false;
+}
 
 UnprivilegedRun RunUnprivileged(const fs::path&, const std::function<void()>&) {
   return UnprivilegedRun::NoUser;
 }
 #else
-bool runningAsRoot() { return ::geteuid() == 0; }
+bool runningAsRoot() {
+  return ::geteuid() == 0;
+}
 
 UnprivilegedRun RunUnprivileged(const fs::path& work, const std::function<void()>& check) {
   constexpr int kNoUser = 77;
@@ -103,8 +109,8 @@ UnprivilegedRun RunUnprivileged(const fs::path& work, const std::function<void()
       const gid_t gid = nobody->pw_gid;
       std::error_code ec;
       if (::lchown(work.c_str(), uid, gid) != 0) ::_exit(kNoUser);
-      for (auto it = fs::recursive_directory_iterator(work, ec); !ec && it != fs::recursive_directory_iterator();
-           it.increment(ec))
+      for (auto it = fs::recursive_directory_iterator(work, ec);
+           !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (::lchown(it->path().c_str(), uid, gid) != 0) ::_exit(kNoUser);
       if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0 || ::geteuid() == 0)
         ::_exit(kNoUser);

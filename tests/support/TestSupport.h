@@ -27,7 +27,7 @@ namespace fwtest {
 // A fresh folder under the system's temporary folder, removed with everything in it
 // when the guard goes out of scope.
 class TempDir {
-public:
+ public:
   TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
@@ -39,7 +39,7 @@ public:
   // Writes bytes to a file inside the folder (creating parent folders) and returns its path.
   std::string write(std::string_view name, std::string_view bytes) const;
 
-private:
+ private:
   std::filesystem::path path_;
 };
 
@@ -56,7 +56,8 @@ bool runningAsRoot();
 
 enum class UnprivilegedRun { Passed, Failed, NoUser };
 #ifdef _WIN32
-inline constexpr const char* kNoUserReason = "POSIX permissions: no unprivileged user to run as under Windows";
+inline constexpr const char* kNoUserReason =
+    "POSIX permissions: no unprivileged user to run as under Windows";
 #else
 inline constexpr const char* kNoUserReason = "no unprivileged user";
 #endif
@@ -71,11 +72,11 @@ UnprivilegedRun RunUnprivileged(const std::filesystem::path& work, const std::fu
 
 // Runs `check` as an unprivileged user (see fwtest::RunUnprivileged); the test fails when
 // the check failed and is skipped only when there is no user to run as.
-#define EXPECT_UNPRIVILEGED(work, ...)                                                        \
-  do {                                                                                        \
-    const ::fwtest::UnprivilegedRun run_ = ::fwtest::RunUnprivileged(work, __VA_ARGS__);      \
-    if (run_ == ::fwtest::UnprivilegedRun::NoUser) GTEST_SKIP() << ::fwtest::kNoUserReason;    \
-    EXPECT_EQ(run_, ::fwtest::UnprivilegedRun::Passed) << "the unprivileged check failed";    \
+#define EXPECT_UNPRIVILEGED(work, ...)                                                      \
+  do {                                                                                      \
+    const ::fwtest::UnprivilegedRun run_ = ::fwtest::RunUnprivileged(work, __VA_ARGS__);    \
+    if (run_ == ::fwtest::UnprivilegedRun::NoUser) GTEST_SKIP() << ::fwtest::kNoUserReason; \
+    EXPECT_EQ(run_, ::fwtest::UnprivilegedRun::Passed) << "the unprivileged check failed";  \
   } while (0)
 
 // Checks that `statement` throws exactly `type` (or a subclass) with message `msg`.

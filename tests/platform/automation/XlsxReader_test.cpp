@@ -194,7 +194,8 @@ TEST(XlsxReaderTest, CellReferencesRoundTrip) {
 // A text that looks like an escape, or holds control characters, reads back as written.
 TEST(XlsxReaderTest, TextsThatLookLikeEscapesComeBackAsWritten) {
   fwtest::TempDir dir;
-  const std::string texts[] = {"_x0041_", "a_x005F_b", "__x0041__", "_x00e9_ and _xZZZZ_", "tab\there\x01", "_x0041"};
+  const std::string texts[] = {"_x0041_",       "a_x005F_b", "__x0041__", "_x00e9_ and _xZZZZ_",
+                               "tab\there\x01", "_x0041"};
   auto book = NewWorkbook();
   for (int i = 0; i < 6; ++i) book->sheets[0]->SetValue(i + 1, 1, std::string(texts[i]));
   const std::string file = dir.file("escapes.xlsx");

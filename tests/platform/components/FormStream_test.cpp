@@ -7,12 +7,12 @@
 #include "platform/components/Component.h"
 #include "platform/components/FormReader.h"
 #include "platform/components/FormWriter.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/Reader.h"
 #include "platform/streaming/Streams.h"
 #include "platform/streaming/Writer.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 using namespace components;
 

@@ -84,7 +84,8 @@ TEST_F(BackendTest, TheStandardErrorReportEndsTheMessageWithAFullStop) {
 TEST_F(BackendTest, FolderAndFileChoosersAnswerFromTheQueue) {
   TForm form(nullptr);
   headless().QueueFolder("/data/forms/");
-  EXPECT_EQ(CurrentBackend().ChooseFolder(&form, "Select directory for change property", "/data"), "/data/forms/");
+  EXPECT_EQ(CurrentBackend().ChooseFolder(&form, "Select directory for change property", "/data"),
+            "/data/forms/");
   EXPECT_EQ(CurrentBackend().ChooseFolder(nullptr, "again", ""), "");  // cancelled
   ASSERT_EQ(headless().FolderRequests.size(), 2u);
   EXPECT_EQ(headless().FolderRequests[0].Owner, &form);

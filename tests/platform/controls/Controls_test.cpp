@@ -10,11 +10,11 @@
 #include "platform/controls/ExtCtrls.h"
 #include "platform/controls/Grids.h"
 #include "platform/controls/Menus.h"
+#include "platform/rtl/CompilerBugs.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/ObjectText.h"
 #include "tests/platform/controls/ControlsTestSupport.h"
 #include "tests/support/TestSupport.h"
-#include "platform/rtl/CompilerBugs.h"
 
 using namespace controls;
 using components::TClass;

@@ -284,13 +284,16 @@ TEST_F(FormsTest, AFormFileMayBeTextABareStreamOrABinaryFormFile) {
 TEST_F(FormsTest, AUtf8FormGivesItsStringsInTheCodePage) {
   ASSERT_TRUE(rtl::SetAnsiCodePage(1252));
   const std::string text =
-      "object F: TForm\n  Caption = 'Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC'\n  object L: TLabel\n"
+      "object F: TForm\n  Caption = 'Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC'\n  object L: TLabel\n"
       "    Caption = '\xD0\x9F'\n  end\nend\n";
   const std::string binary = streaming::TextToResource(text, streaming::TextEncoding::Utf8);
   for (const std::string& form : {text, binary}) {
     TForm f(nullptr);
     components::ReadFormFile(form, f, streaming::TextEncoding::Utf8);
-    EXPECT_EQ(f.Caption(), "Gr\xFC\xDF" "e \x80");
+    EXPECT_EQ(f.Caption(),
+              "Gr\xFC\xDF"
+              "e \x80");
     auto* label = dynamic_cast<TLabel*>(f.FindComponent("L"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->Caption(), "?");
@@ -298,5 +301,7 @@ TEST_F(FormsTest, AUtf8FormGivesItsStringsInTheCodePage) {
   // Read as an ANSI form, the same text would give every UTF-8 byte as a character.
   TForm ansi(nullptr);
   components::ReadFormFile(text, ansi);
-  EXPECT_EQ(ansi.Caption(), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+  EXPECT_EQ(ansi.Caption(),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e \xE2\x82\xAC");
 }

@@ -74,8 +74,8 @@ TEST_F(DirListTest, MasksMatchWithoutRegardToCase) {
 TEST_F(DirListTest, EverySearchGivesEachEntryOnceAlsoWhenSearchesOfTheFolderNest) {
   // More entries than one read of the directory returns, and searches of the same folder
   // opened and finished inside another, as the recursive file search does.
-  std::vector<std::string> expected = {".", "..", "Main.dfm", "ABOUT.DFM", "options.Dfm",
-                                       "notes.txt", "README", "a.b.dfm"};
+  std::vector<std::string> expected = {".",           "..",        "Main.dfm", "ABOUT.DFM",
+                                       "options.Dfm", "notes.txt", "README",   "a.b.dfm"};
   for (int i = 0; i < 1500; ++i) {
     const std::string name = "form-with-a-longish-name-" + std::to_string(i) + ".dfm";
     dir.write(name, "");

@@ -212,8 +212,8 @@ TEST(StagedFile, AProcessEndedBetweenWriteAndRenameLeavesTheOldFileAndALeftoverT
   dir.write(".Main.dfm.fw-x-1.tmp", "not ours");
   fs::create_symlink("Main.dfm", dir.path() / linkName);
   EXPECT_EQ(rtl::RemoveStaleStagingFiles(dir.file("")), 2);
-  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{linkName, ".Main.dfm.fw-x-1.tmp",
-                                                           ".Main.dfm.swp", running, "Main.dfm", "notes.tmp"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{linkName, ".Main.dfm.fw-x-1.tmp", ".Main.dfm.swp",
+                                                           running, "Main.dfm", "notes.tmp"}));
   EXPECT_EQ(fwtest::readFile(path), "old");
 }
 
@@ -285,7 +285,8 @@ TEST_P(BackupName, IsReplacedByARegularFileAndNeverWrittenThrough) {
     EXPECT_EQ(st.st_ino, statOf(form).st_ino);
   }
   const auto names = namesIn(dir.path());
-  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return rtl::IsStagingFileName(n); }),
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return rtl::IsStagingFileName(n); }),
             0);
 }
 
@@ -295,10 +296,14 @@ INSTANTIATE_TEST_SUITE_P(
         BackupCase{"Nothing", nullptr, ""},
         BackupCase{"AnOldBackup", [](const fwtest::TempDir& d) { d.write("Main.~df", "older"); }, ""},
         BackupCase{"ALinkToAnotherFile",
-                   [](const fwtest::TempDir& d) { fs::create_symlink(d.file("outside/root-only"), d.file("Main.~df")); },
+                   [](const fwtest::TempDir& d) {
+                     fs::create_symlink(d.file("outside/root-only"), d.file("Main.~df"));
+                   },
                    ""},
         BackupCase{"ADanglingLink",
-                   [](const fwtest::TempDir& d) { fs::create_symlink(d.file("outside/nowhere"), d.file("Main.~df")); },
+                   [](const fwtest::TempDir& d) {
+                     fs::create_symlink(d.file("outside/nowhere"), d.file("Main.~df"));
+                   },
                    ""},
         BackupCase{"APipe", [](const fwtest::TempDir& d) { ::mkfifo(d.file("Main.~df").c_str(), 0666); }, ""},
         BackupCase{"AFolder", [](const fwtest::TempDir& d) { fs::create_directory(d.file("Main.~df")); },

@@ -106,7 +106,10 @@ TEST(FormBadInput, WrongTagsAndHugeLengths) {
     std::string message;
   } cases[] = {
       {"empty input", "", "Stream read error at byte 0: unexpected end of stream"},
-      {"no signature", std::string("TPF1\x01T\x01" "A\0\0", 10),
+      {"no signature",
+       std::string("TPF1\x01T\x01"
+                   "A\0\0",
+                   10),
        "Stream read error at byte 0: invalid stream format (no TPF0 signature)"},
       {"unknown tag", streamWith("\x16"), "Stream read error at byte 10: unknown value tag 0x16"},
       {"tag 0xFF", streamWith("\xFF"), "Stream read error at byte 10: unknown value tag 0xFF"},
@@ -176,7 +179,10 @@ TEST(FormBadInput, DeepNestingStopsAtTheBound) {
 // stream would be a gigabyte of text. The text stops at the bound, relative or absolute,
 // with a message that names it.
 std::string deepListBomb(int depth, std::size_t items) {
-  std::string s = std::string("TPF0\x01T\x01" "A\x01P") + std::string(static_cast<std::size_t>(depth), '\x01');
+  std::string s = std::string(
+                      "TPF0\x01T\x01"
+                      "A\x01P") +
+                  std::string(static_cast<std::size_t>(depth), '\x01');
   s.append(items, static_cast<char>(vaTrue));
   s.append(static_cast<std::size_t>(depth) + 2, '\0');
   return s;
@@ -198,7 +204,10 @@ TEST(FormBadInput, TextExpansionIsBounded) {
     TextLimits limits;
     std::string message;  // empty: the conversion succeeds
   } cases[] = {
-      {"a megabyte bomb, default bounds", bomb, {}, "the form would expand beyond 64 times its 1048576 bytes"},
+      {"a megabyte bomb, default bounds",
+       bomb,
+       {},
+       "the form would expand beyond 64 times its 1048576 bytes"},
       {"an absolute cap", bomb, tight, "the form would expand beyond 8 MB of text"},
       {"a small stream is not held to its ratio", small, {}, ""},
       {"unless the floor is lifted", small, noFloor,

@@ -142,7 +142,8 @@ std::string shortStringOnItsLine(std::string_view original) {
 // Texts of a recent designer version that another tool laid out; each is named by the end
 // of its stored name, which only that file of the corpus has.
 const LayoutException kLayoutExceptions[] = {
-    {"__SampleFormMain.dfm", "blank after 'Svg.Source =' stripped before its split string", &blankAfterEquals},
+    {"__SampleFormMain.dfm", "blank after 'Svg.Source =' stripped before its split string",
+     &blankAfterEquals},
     {"__Base__Sample.Form.Base.dfm", "blank after 'Svg.Source =' stripped before its split string",
      &blankAfterEquals},
     {"__Source__Sample.Form.Main.dfm", "blank after 'Svg.Source =' stripped before its split string",
@@ -202,8 +203,8 @@ TEST(Corpus, DesignerFormsRoundTrip) {
             ++exceptions;
             known.push_back(src.storedAs + ": " + std::string(layout->reason));
           } else {
-            failures.push_back(src.storedAs + ": listed as '" + std::string(layout->reason) +
-                               "', but " + firstDifference(layout->ours(original), text));
+            failures.push_back(src.storedAs + ": listed as '" + std::string(layout->reason) + "', but " +
+                               firstDifference(layout->ours(original), text));
           }
         } else if (text == original) {
           ++exact;

@@ -59,23 +59,29 @@ TEST_F(FormEncoding, RuleValuesReachEachFormInItsEncoding) {
   struct Case {
     const char* what;
     std::string rule;
-    std::string ansiText;           // in an ANSI text form
-    std::u16string stored;          // the characters the ANSI form's binary holds
-    bool storedWide;                // as a wide string
+    std::string ansiText;   // in an ANSI text form
+    std::u16string stored;  // the characters the ANSI form's binary holds
+    bool storedWide;        // as a wide string
   };
   const Case cases[] = {
-      {"characters the page holds become its bytes", "Caption = 'Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC'",
-       "Caption = 'Gr\xFC\xDF" "e \x80'", u"Gr\u00FC\u00DFe \u20AC", false},
-      {"a character the page lacks makes every one from 128 a code", "Caption = 'Gr\xC3\xBC\xC3\x9F" "e \xD0\x96'",
+      {"characters the page holds become its bytes",
+       "Caption = 'Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x82\xAC'",
+       "Caption = 'Gr\xFC\xDF"
+       "e \x80'",
+       u"Gr\u00FC\u00DFe \u20AC", false},
+      {"a character the page lacks makes every one from 128 a code",
+       "Caption = 'Gr\xC3\xBC\xC3\x9F"
+       "e \xD0\x96'",
        "Caption = 'Gr'#252#223'e '#1046", u"Gr\u00FC\u00DFe \u0416", true},
-      {"beyond the basic plane: a surrogate pair", "Caption = '\xF0\x9F\x98\x80!'", "Caption = #55357#56832'!'",
-       u"\U0001F600!", true},
+      {"beyond the basic plane: a surrogate pair", "Caption = '\xF0\x9F\x98\x80!'",
+       "Caption = #55357#56832'!'", u"\U0001F600!", true},
       {"apostrophes and codes as written stay", "Caption = 'it''s \xC3\xA9'#13#10'x'",
        "Caption = 'it''s \xE9'#13#10'x'", u"it's \u00E9\r\nx", false},
       {"a code ahead of the quotes joins the string", "Caption = #8364'\xC3\xA9'", "Caption = #8364#233",
        u"\u20AC\u00E9", true},
-      {"pieces joined by + are one string", "Caption = '\xC3\xA9' +\n  '\xD0\x96'", "Caption = #233 +\n  #1046",
-       u"\u00E9\u0416", true},
+      {"pieces joined by + are one string", "Caption = '\xC3\xA9' +\n  '\xD0\x96'",
+       "Caption = #233 +\n  #1046", u"\u00E9\u0416", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -226,8 +226,14 @@ TEST(ObjectText, FloatTextOfTheDesigner) {
 // A decimal text is the nearest Extended to it, never a double widened: 15 or 16 digits a
 // double would show the same way give the Extended's own bits.
 TEST(ObjectText, DecimalTextIsTheNearestExtended) {
-  const char* texts[] = {"0.925837488422985", "0.925837488422985000", "0.420905185186711600", "0.1",
-                         "41488.4481893519", "1.5E-300", "-7.25", "1.23456789012345678901234E23"};
+  const char* texts[] = {"0.925837488422985",
+                         "0.925837488422985000",
+                         "0.420905185186711600",
+                         "0.1",
+                         "41488.4481893519",
+                         "1.5E-300",
+                         "-7.25",
+                         "1.23456789012345678901234E23"};
   for (const char* text : texts) {
     const long double nearest = std::strtold(text, nullptr);
     EXPECT_EQ(ObjectTextToBinary(textWithValue(text)),
@@ -348,15 +354,18 @@ TEST(ObjectText, ByteOrderMarkMakesTheTextUtf8) {
        [](TWriter& w) { w.WriteWideString(u"\U0001F600"); }},
       {"a wide chunk joined to 8-bit ones", bom + "'ab' +\r\n    '\xE2\x80\xA6' +\r\n    'c'",
        [](TWriter& w) { w.WriteWideString(u"ab\u2026c"); }},
-      {"a doubled apostrophe next to UTF-8", bom + "'\xC3\xA9''s'", [](TWriter& w) { w.WriteString("\xE9's"); }},
+      {"a doubled apostrophe next to UTF-8", bom + "'\xC3\xA9''s'",
+       [](TWriter& w) { w.WriteString("\xE9's"); }},
       {"without the mark every byte is a character", "'Caf\xC3\xA9'",
        [](TWriter& w) { w.WriteString("Caf\xC3\xA9"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string text = c.text;
-    if (text.rfind(bom, 0) == 0) text.insert(bom.size(), "object A: T\r\n  P = ");
-    else text.insert(0, "object A: T\r\n  P = ");
+    if (text.rfind(bom, 0) == 0)
+      text.insert(bom.size(), "object A: T\r\n  P = ");
+    else
+      text.insert(0, "object A: T\r\n  P = ");
     text += "\r\nend\r\n";
     EXPECT_EQ(ObjectTextToBinary(text), streamWithValue(c.write));
   }
@@ -448,7 +457,9 @@ TEST(ObjectText, Utf8FormsKeepTheirStringsAsTheLfmDesignerDoes) {
        [](TWriter& w) { w.WriteString("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"); }},
       {"CJK and an emoji, with a line break", "'\xE4\xB8\xAD\xE6\x96\x87'#13#10'\xF0\x9F\x98\x80'",
        [](TWriter& w) { w.WriteString("\xE4\xB8\xAD\xE6\x96\x87\r\n\xF0\x9F\x98\x80"); }},
-      {"a character code from 128 makes the string wide", "'Gr'#252'\xC3\x9F" "e'",
+      {"a character code from 128 makes the string wide",
+       "'Gr'#252'\xC3\x9F"
+       "e'",
        [](TWriter& w) { w.WriteWideString(u"Gr\u00FC\u00DFe"); }},
       {"a wide piece joined to UTF-8 pieces", "'\xC3\xA4' + #8364",
        [](TWriter& w) { w.WriteWideString(u"\u00E4\u20AC"); }},
@@ -464,32 +475,44 @@ TEST(ObjectText, Utf8FormsKeepTheirStringsAsTheLfmDesignerDoes) {
   }
   // The UTF-8 strings come back as they were written; the ANSI form would give "#208#159...".
   const std::string ru = "object A: T\n  P = '\xD0\x9F\xD1\x80\xD0\xB8'\nend\n";
-  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(ru, TextEncoding::Utf8), TextStyle{TextLayout::Lfm, TextEncoding::Utf8, "\n"}),
+  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(ru, TextEncoding::Utf8),
+                               TextStyle{TextLayout::Lfm, TextEncoding::Utf8, "\n"}),
             ru);
-  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(ru)), "object A: T\r\n  P = #208#159#209#128#208#184\r\nend\r\n");
+  EXPECT_EQ(ObjectBinaryToText(ObjectTextToBinary(ru)),
+            "object A: T\r\n  P = #208#159#209#128#208#184\r\nend\r\n");
   // The designer's layout with UTF-8 strings: raw UTF-8 inside quotes, chunks not cut inside a character.
   std::string longRu;
   for (int i = 0; i < 40; ++i) longRu += "\xD0\xAF";
   std::string t = ObjectBinaryToText(streamWithValue([&](TWriter& w) { w.WriteString(longRu); }),
                                      TextStyle{TextLayout::Designer, TextEncoding::Utf8, "\r\n"});
-  EXPECT_EQ(ObjectTextToBinary(t, TextEncoding::Utf8), streamWithValue([&](TWriter& w) { w.WriteString(longRu); }));
+  EXPECT_EQ(ObjectTextToBinary(t, TextEncoding::Utf8),
+            streamWithValue([&](TWriter& w) { w.WriteString(longRu); }));
   EXPECT_NE(t.find("' +\r\n"), std::string::npos) << t;
 }
 
 TEST(ObjectText, StringsThatAreNoUtf8InAUtf8FormAreErrors) {
   // In the text: the line and the byte.
-  EXPECT_THROW_MSG(ObjectTextToBinary("object A: T\n  P = 'ok'\n  Q = 'Gr\xFC\xDF" "e'\nend\n", TextEncoding::Utf8),
+  EXPECT_THROW_MSG(ObjectTextToBinary("object A: T\n  P = 'ok'\n  Q = 'Gr\xFC\xDF"
+                                      "e'\nend\n",
+                                      TextEncoding::Utf8),
                    rtl::EReadError, "Line 3: a string that is not valid UTF-8 (byte 252)");
   // An overlong form and a lone surrogate are no UTF-8 either.
-  EXPECT_THROW(ObjectTextToBinary("object A: T\n  P = '\xC0\xAF'\nend\n", TextEncoding::Utf8), rtl::EReadError);
-  EXPECT_THROW(ObjectTextToBinary("object A: T\n  P = '\xED\xA0\x80'\nend\n", TextEncoding::Utf8), rtl::EReadError);
+  EXPECT_THROW(ObjectTextToBinary("object A: T\n  P = '\xC0\xAF'\nend\n", TextEncoding::Utf8),
+               rtl::EReadError);
+  EXPECT_THROW(ObjectTextToBinary("object A: T\n  P = '\xED\xA0\x80'\nend\n", TextEncoding::Utf8),
+               rtl::EReadError);
   // In the binary: the byte where the value starts.
-  std::string binary = streamWithValue([](TWriter& w) { w.WriteString("Gr\xFC\xDF" "e"); });
+  std::string binary = streamWithValue([](TWriter& w) {
+    w.WriteString(
+        "Gr\xFC\xDF"
+        "e");
+  });
   try {
     ObjectBinaryToText(binary, TextStyle{TextLayout::Lfm, TextEncoding::Utf8, "\n"});
     ADD_FAILURE() << "no error";
   } catch (const rtl::EReadError& e) {
-    EXPECT_STREQ(e.what(), "Stream read error at byte 10: a string that is not valid UTF-8 (byte 252 at character 3)");
+    EXPECT_STREQ(e.what(),
+                 "Stream read error at byte 10: a string that is not valid UTF-8 (byte 252 at character 3)");
   }
   // The same bytes in an ANSI form are characters of the code page.
   EXPECT_NO_THROW(ObjectBinaryToText(binary));
@@ -524,7 +547,9 @@ TEST(ObjectText, LfmLayout) {
       "    item[3]\n"
       "      Width = 4\n"
       "    end>\n"
-      "  Long = '" + std::string(100, 'x') + "'\n"
+      "  Long = '" +
+      std::string(100, 'x') +
+      "'\n"
       "  object B: TButton\n"
       "    Options = [a, b]\n"
       "  end\n"
@@ -539,7 +564,8 @@ TEST(ObjectText, LfmLayout) {
   EXPECT_EQ(LineEndOf(text), "\n");
   EXPECT_EQ(LineEndOf("object A: T"), "\r\n");
   // The designer's layout of the same binary with LF line ends.
-  std::string designer = ObjectBinaryToText(binary, TextStyle{TextLayout::Designer, TextEncoding::Ansi, "\n"});
+  std::string designer =
+      ObjectBinaryToText(binary, TextStyle{TextLayout::Designer, TextEncoding::Ansi, "\n"});
   EXPECT_EQ(designer.find('\r'), std::string::npos);
   EXPECT_NE(designer.find("  Tabs.Strings = (\n    'Red'\n    'Green')\n"), std::string::npos) << designer;
 }

@@ -1,8 +1,9 @@
 // The Win32 backend binds controls to the system's windows: bounds, captions, hints and
 // state go both ways; the dialog keys end a modal loop on the default and the cancel button; the
 // check list box ticks by mouse and space; radio menu items reach their handler and show
-// their mark and shortcuts reach theirs; a bit button shows its glyph; anchors follow a resize by the user; the tab order is the controls'; the
-// message box font, the standard icons and the text metric come from the system.
+// their mark and shortcuts reach theirs; a bit button shows its glyph; anchors follow a resize by the user;
+// the tab order is the controls'; the message box font, the standard icons and the text metric come from the
+// system.
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,9 @@ class Win32Binding : public ::testing::Test {
     cancel->SetModalResult(mrCancel);
     backup = Make<TCheckBox>(form, form, "cbxBackup", 5, 48, 260, 17);
     backup->SetCaption("Create backup files");
-    backup->OnClick = [this](components::TObject*) { log.push_back(backup->Checked() ? "backup on" : "backup off"); };
+    backup->OnClick = [this](components::TObject*) {
+      log.push_back(backup->Checked() ? "backup on" : "backup off");
+    };
   }
   void TearDown() override { DoneControls(); }
   int Scale(int v) const { return Win32Peer::Of(form)->Scale(v); }
@@ -227,9 +230,12 @@ TEST_F(Win32Binding, CheckListTicksByMouseAndSpaceAndKeysReachTheHandler) {
   for (const char* rule : {"Flat", "CharSet", "HotTrack"}) list->Items()->Add(rule);
   list->SetChecked(0, true);
   list->OnClickCheck = [&](components::TObject*) {
-    log.push_back("check row " + std::to_string(list->ItemIndex()) + (list->Checked(list->ItemIndex()) ? " on" : " off"));
+    log.push_back("check row " + std::to_string(list->ItemIndex()) +
+                  (list->Checked(list->ItemIndex()) ? " on" : " off"));
   };
-  list->OnKeyDown = [&](components::TObject*, Word& key, TShiftState) { log.push_back("key " + std::to_string(key)); };
+  list->OnKeyDown = [&](components::TObject*, Word& key, TShiftState) {
+    log.push_back("key " + std::to_string(key));
+  };
   form->Show();
   HWND hlist = WindowOf(list);
   EXPECT_EQ(SendMessageW(hlist, LB_GETCOUNT, 0, 0), 3);
@@ -248,7 +254,8 @@ TEST_F(Win32Binding, CheckListTicksByMouseAndSpaceAndKeysReachTheHandler) {
   }
   Pump();
   EXPECT_FALSE(list->Checked(1));
-  EXPECT_EQ(log, (std::vector<std::string>{"check row 1 on", "key 32", "check row 1 off", "key 45", "key 13", "key 46"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"check row 1 on", "key 32", "check row 1 off", "key 45", "key 13",
+                                           "key 46"}));
 }
 
 TEST_F(Win32Binding, RadioMenuItemsReachTheirHandlerAndShowTheirMark) {
@@ -300,8 +307,8 @@ TEST_F(Win32Binding, AnchoredControlsFollowTheUsersResize) {
   RECT frame;
   GetWindowRect(window, &frame);
   // The user drags the frame 100 pixels wider and 50 higher.
-  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + Scale(100), frame.bottom - frame.top + Scale(50),
-               SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + Scale(100),
+               frame.bottom - frame.top + Scale(50), SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_EQ(form->ClientWidth(), 400);
   EXPECT_EQ(form->ClientHeight(), 250);
   EXPECT_EQ(ok->Left(), 240);
@@ -331,7 +338,8 @@ TEST_F(Win32Binding, ABitButtonShowsTheFirstImageOfItsGlyph) {
   // Two 16 x 16 images side by side on a olive ground, the bottom-left pixel's colour.
   TBitmap glyph;
   glyph.LoadFromBytes(Bmp(32, 16, [](int x, int y) {
-    return (x % 16 > 3 && x % 16 < 12 && y > 3 && y < 12) ? (x < 16 ? RGB(0, 0, 255) : RGB(128, 128, 128)) : RGB(128, 128, 0);
+    return (x % 16 > 3 && x % 16 < 12 && y > 3 && y < 12) ? (x < 16 ? RGB(0, 0, 255) : RGB(128, 128, 128))
+                                                          : RGB(128, 128, 0);
   }));
   add->SetGlyph(&glyph);
   form->Show();
