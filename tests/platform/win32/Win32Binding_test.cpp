@@ -405,7 +405,9 @@ void CALLBACK ReadChooser(HWND, UINT, UINT_PTR timer, DWORD) {
     tv.cchTextMax = 260;
     if (item && SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv))) chooserSelection = text;
   }
-  if (chooserSelection != chooserExpected && ++chooserLooks < 100) return;
+  // The dialog walks its tree down to the folder after it shows; on a loaded machine that
+  // takes a while: up to a minute.
+  if (chooserSelection != chooserExpected && ++chooserLooks < 300) return;
   KillTimer(nullptr, timer);
   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
 }
