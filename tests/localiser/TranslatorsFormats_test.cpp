@@ -271,6 +271,9 @@ FW_GCC12_BUG105329_BEGIN
 TEST_F(Catalogs, OurPoReaderAgreesWithGettextsLibrary) {
   const std::string head =
       "msgid \"\"\nmsgstr \"\"\n\"Language: de\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  // CR LF and a charset with a parameter, no Language line.
+  const std::string flowed = std::string("msgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8; ") +
+                             "format=flowed\\n\"\r\n\r\nmsgid \"A\"\r\nmsgstr \"B\"\r\n";
   const std::vector<std::string> files = {
       head +
           "msgid \"Open\"\nmsgstr \"\xC3\x96"
@@ -287,8 +290,7 @@ TEST_F(Catalogs, OurPoReaderAgreesWithGettextsLibrary) {
           "\"\"\n\"Zwei\\n\"\n\"Zeilen\"\n",
       head + "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n",
       head + "msgid \"Live\"\nmsgstr \"Lebt\"\n\n#~ msgid \"Gone\"\n#~ msgstr \"Weg\"\n",
-      "msgid \"\"\r\nmsgstr \"Content-Type: text/plain; charset=UTF-8; format=flowed\\n\"\r\n\r\nmsgid "
-      "\"A\"\r\nmsgstr \"B\"\r\n",
+      flowed,
       head + "msgid \"Bell\\a and \\101\"\nmsgstr \"\\x41\"\n",  // escapes left to the library
       head + "msgid \"Twice\"\nmsgstr \"a\"\n\nmsgid \"Twice\"\nmsgstr \"b\"\n",
       head + "msgid \"a\"\nmsgstr \"b\"\nmsgid \"unterminated\n",
