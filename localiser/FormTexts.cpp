@@ -279,52 +279,39 @@ void ReadExtractRules(const std::string& FileName, TExtractRules& Rules) {
     const std::size_t eq = line.find('=');
     Rules.NotTranslate.push_back(eq == std::string::npos ? line : line.substr(eq + 1));
   }
-  ini.ReadSectionValues("Translatable classes", lines);
-  for (int i = 0; i < lines.Count(); ++i) {
-    const std::string line = lines.Strings(i);
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    TTranslatableClassName c{Trimmed(line.substr(0, eq)), {}};
-    std::string rest = line.substr(eq + 1);
-    std::size_t start = 0;
-    while (start <= rest.size()) {
-      std::size_t comma = rest.find(',', start);
-      if (comma == std::string::npos) comma = rest.size();
-      const std::string name = Trimmed(rest.substr(start, comma - start));
-      if (!name.empty()) c.PropNames.push_back(name);
-      start = comma + 1;
-    }
-    bool replaced = false;
-    for (TTranslatableClassName& existing : Rules.Classes)
-      if (rtl::SameText(existing.ClassName, c.ClassName)) {
-        existing.PropNames = c.PropNames;
-        replaced = true;
+  // "Class=Prop1, Prop2" lines; a class named again takes the later line's properties.
+  const auto readNames = [&](const char* section, std::vector<TTranslatableClassName>& into,
+                             bool beforeLast) {
+    ini.ReadSectionValues(section, lines);
+    for (int i = 0; i < lines.Count(); ++i) {
+      const std::string line = lines.Strings(i);
+      const std::size_t eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      TTranslatableClassName c{Trimmed(line.substr(0, eq)), {}};
+      const std::string rest = line.substr(eq + 1);
+      for (std::size_t from = 0; from <= rest.size();) {
+        std::size_t comma = rest.find(',', from);
+        if (comma == std::string::npos) comma = rest.size();
+        const std::string name = Trimmed(rest.substr(from, comma - from));
+        if (!name.empty()) c.PropNames.push_back(name);
+        from = comma + 1;
       }
-    // A new class goes in front of the catch-all, so that it is found first.
-    if (!replaced) Rules.Classes.insert(Rules.Classes.end() - (Rules.Classes.empty() ? 0 : 1), std::move(c));
-  }
-  ini.ReadSectionValues("Translatable collections", lines);
-  for (int i = 0; i < lines.Count(); ++i) {
-    const std::string line = lines.Strings(i);
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    TTranslatableClassName c{Trimmed(line.substr(0, eq)), {}};
-    const std::string rest = line.substr(eq + 1);
-    for (std::size_t start = 0; start <= rest.size();) {
-      std::size_t comma = rest.find(',', start);
-      if (comma == std::string::npos) comma = rest.size();
-      const std::string name = Trimmed(rest.substr(start, comma - start));
-      if (!name.empty()) c.PropNames.push_back(name);
-      start = comma + 1;
+      bool replaced = false;
+      for (TTranslatableClassName& existing : into)
+        if (rtl::SameText(existing.ClassName, c.ClassName)) {
+          existing.PropNames = c.PropNames;
+          replaced = true;
+        }
+      if (replaced) continue;
+      if (beforeLast)
+        into.insert(into.end() - (into.empty() ? 0 : 1), std::move(c));
+      else
+        into.push_back(std::move(c));
     }
-    bool replaced = false;
-    for (TTranslatableClassName& existing : Rules.Collections)
-      if (rtl::SameText(existing.ClassName, c.ClassName)) {
-        existing.PropNames = c.PropNames;
-        replaced = true;
-      }
-    if (!replaced) Rules.Collections.push_back(std::move(c));
-  }
+  };
+  // A new class goes in front of the catch-all, so that it is found first.
+  readNames("Translatable classes", Rules.Classes, true);
+  readNames("Translatable collections", Rules.Collections, false);
 }
 
 namespace {
