@@ -8,6 +8,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
+#include "platform/streaming/Unicode.h"
 
 namespace cli {
 
@@ -54,28 +55,8 @@ std::string ForPeople(const std::string& ansi) {
   return rtl::AnsiToUtf8(ansi);
 }
 
-namespace {
-
-bool IsUtf8(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t n = lead < 0x80         ? 1
-                          : (lead >> 5) == 6  ? 2
-                          : (lead >> 4) == 14 ? 3
-                          : (lead >> 3) == 30 ? 4
-                                              : 0;
-    if (n == 0 || i + n > s.size() || (n == 2 && lead < 0xC2)) return false;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string MessageForPeople(const std::string& message) {
-  return IsUtf8(message) ? message : rtl::AnsiToUtf8(message);
+  return streaming::FindInvalidUtf8(message) == std::string::npos ? message : rtl::AnsiToUtf8(message);
 }
 
 std::string FromPeople(const std::string& utf8, const std::string& what) {

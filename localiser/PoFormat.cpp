@@ -24,6 +24,7 @@
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/streaming/Unicode.h"
 
 // gettext's PO library keeps a few bytes of every file it reads (allocated inside
 // po_file_read and never freed); a sanitizer build is told that they are not ours.
@@ -206,26 +207,6 @@ void FinishPoCatalog(TCatalog& catalog, const std::string& FileName, const std::
   if (SourceLanguage) *SourceLanguage = HeaderField(header, "X-Source-Language");
 }
 
-}  // namespace
-
-namespace {
-
-bool ValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    const std::size_t n = lead < 0x80         ? 1
-                          : (lead >> 5) == 6  ? 2
-                          : (lead >> 4) == 14 ? 3
-                          : (lead >> 3) == 30 ? 4
-                                              : 0;
-    if (n == 0 || i + n > s.size() || (n == 2 && lead < 0xC2)) return false;
-    for (std::size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 // One quoted string of a PO line, from its opening quote, with gettext's escapes; false for
 // anything else (the line then goes to gettext's library, which says what is wrong).
 bool Unquote(std::string_view line, std::size_t at, std::string& out) {
@@ -287,7 +268,7 @@ bool Unquote(std::string_view line, std::size_t at, std::string& out) {
 }  // namespace
 
 bool ReadPoQuickly(std::string_view bytes, TCatalog& catalog, std::string& header) {
-  if (!ValidUtf8(bytes)) return false;
+  if (streaming::FindInvalidUtf8(bytes) != std::string_view::npos) return false;
   struct Entry {
     std::string comments, context, id, str;
     bool hasContext = false, hasId = false, hasStr = false, plural = false, fuzzy = false;

@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source tests/support/xsession.sh
 formwright_install_deps --package
 
 build=${1:-build-release}
@@ -119,19 +120,10 @@ grep -q '^Exec=formwright$' /usr/share/applications/formwright.desktop || fail "
 
 # The desktop program from its menu entry's command, on a virtual X display: its main
 # window appears and is photographed.
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-x_pid=$!
-read -r -t 20 number <&3 || { cat "$scratch/xvfb.log" >&2; fail "Xvfb did not start"; exit 1; }
-export DISPLAY=":$number"
+xs_start_x 1024x768 "$scratch/xvfb.log"
 (cd "$scratch" && QT_QPA_PLATFORM=xcb exec "${user[@]}" /usr/bin/formwright) >"$scratch/formwright.log" 2>&1 &
 app_pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Formwright$' 2>/dev/null | head -1) || true
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window=$(xs_wait_window Formwright 2>/dev/null) || window=""
 shot=$build/package-test/installed-formwright.png
 mkdir -p "$(dirname "$shot")"
 if [ -z "$window" ]; then
@@ -151,12 +143,8 @@ if [ -n "$window" ]; then
   xdotool key alt+f
   sleep 0.3
   xdotool key x
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
 fi
-if kill -0 "$app_pid" 2>/dev/null; then
+if ! xs_wait_end "$app_pid"; then
   fail "the installed formwright did not end at File > Exit"
   kill "$app_pid" 2>/dev/null || true
 fi

@@ -31,27 +31,14 @@ cp examples/forms/dialogs/Notes.dfm "$scratch/forms/Notes.DFM"
 { cat examples/Convert.cfg; printf '\n[Directory]\nDir=%s/forms/*.DFM\n' "$scratch"; } > "$scratch/Convert.cfg"
 export XDG_CONFIG_HOME="$scratch/config"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-x_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+source tests/support/xsession.sh
+xs_start_x 800x600 "$scratch/xvfb.log"
 # Some background instead of X's black, so the windows stand out.
 xsetroot -solid '#5a7a9a' 2>/dev/null || true
 
 "$scratch/formwright" &
 app_pid=$!
 
-wait_window() { # name -> window id
-  local id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "window '$1' did not appear" >&2
-  return 1
-}
 # The first visible window of the program that is none of the given ones (its title may
 # be the program's too, as a plain message box's is).
 wait_new_window() { # known ids...
@@ -77,7 +64,7 @@ click() { # window, x, y inside it
 }
 
 mkdir -p "$out"
-main=$(wait_window Formwright)
+main=$(xs_wait_window Formwright)
 # Wider than designed, as a user makes it for a long folder name.
 xdotool windowmove --sync "$main" 40 30 || true
 xdotool windowsize --sync "$main" 520 300 || true

@@ -5,9 +5,8 @@
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -euo pipefail
 program=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
+source "$(dirname "$0")/../support/xsession.sh"
+xs_need Xvfb xdotool
 
 scratch=$(mktemp -d /tmp/formwright-small.XXXXXX)
 cleanup() {
@@ -22,22 +21,13 @@ export XDG_CONFIG_HOME="$scratch/config"
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2
 
 screen_w=800 screen_h=600
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-x_pid=$!
-read -r -t 20 number <&3 || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$number"
+xs_start_x "${screen_w}x${screen_h}" "$scratch/xvfb.log"
 
 (cd "$scratch" && exec "$scratch/formwright") >"$scratch/app.log" 2>&1 &
 app_pid=$!
 
-main=""
-for _ in $(seq 100); do
-  main=$(xdotool search --onlyvisible --name '^Formwright$' 2>/dev/null | head -1) || true
-  [ -n "$main" ] && break
-  sleep 0.1
-done
-[ -n "$main" ] || { echo "the main window did not appear"; cat "$scratch/app.log"; exit 1; }
+xs_log=$scratch/app.log
+main=$(xs_wait_window Formwright)
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$main")"
 echo "main window at $X,$Y, $WIDTH x $HEIGHT on a ${screen_w}x${screen_h} screen"

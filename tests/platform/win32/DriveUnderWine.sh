@@ -12,16 +12,9 @@ set -euo pipefail
 program=$1
 examples=$2
 shots=${3:-}
-wine=""
-for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
-  [ -n "$candidate" ] && [ -x "$candidate" ] && { wine=$candidate; break; }
-done
-[ -n "$wine" ] || { echo "no wine: skipped"; exit 77; }
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo true)
+source "$(dirname "$0")/../../support/xsession.sh"
+xs_find_wine
+xs_need Xvfb xdotool
 
 scratch=$(mktemp -d /tmp/formwright-wine.XXXXXX)
 cleanup() {
@@ -42,15 +35,11 @@ ls "$scratch"/app/*.dfm >/dev/null || { echo "no example forms in $examples"; ex
 before=$(cat "$scratch"/app/*.dfm | md5sum)
 export WINEPREFIX="$scratch/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-exec 3<> <(:)
 # A screen of 1024 x 768 at 96 dots per inch, as large in inches at another density.
 dpi=${FORMWRIGHT_WINE_DPI:-96}
-Xvfb -displayfd 3 -screen 0 "$((1024 * dpi / 96))x$((768 * dpi / 96))x24" -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-x_pid=$!
-read -r -t 20 number <&3 || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=":$number"
-# A window manager draws the title bars in the screenshots where one is installed.
-if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm_pid=$!; fi
+xs_start_x "$((1024 * dpi / 96))x$((768 * dpi / 96))" "$scratch/xvfb.log"
+# A window manager draws the title bars in the screenshots too.
+xs_start_wm
 
 if [ -n "${FORMWRIGHT_WINE_DPI:-}" ]; then
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$FORMWRIGHT_WINE_DPI" /f >/dev/null 2>&1
@@ -61,25 +50,9 @@ mkdir -p "$scratch/elsewhere"
 (cd "$scratch/elsewhere" && exec "$wine" "$scratch/app/formwright.exe") >"$scratch/app.log" 2>&1 &
 app_pid=$!
 
-wait_window() { # title -> window id (the first start makes the Wine prefix: allow a minute)
-  local id=""
-  for _ in $(seq 600); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "window '$1' did not appear" >&2
-  cat "$scratch/app.log" >&2
-  return 1
-}
-wait_gone() { # title
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  echo "window '$1' stayed open" >&2
-  return 1
-}
+xs_log=$scratch/app.log
+# The first start makes the Wine prefix: up to a minute for the first window.
+wait_window() { xs_wait_window "$1" 600; }
 shot() { # name
   sleep 0.5
   [ -n "$shots" ] && { mkdir -p "$shots"; import -window root "$shots/$1.png" 2>/dev/null || true; }
@@ -97,7 +70,7 @@ chooser=$(wait_window "Browse [Ff]or Folder")
 shot folder-chooser
 xdotool windowfocus --sync "$chooser" 2>/dev/null || true
 keys Escape                                  # cancelled: the folder stays
-wait_gone "Browse [Ff]or Folder"
+xs_wait_gone "Browse [Ff]or Folder"
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 keys alt+a                                   # Add... (its underlined letter)
 editor=$(wait_window "Add new item")
@@ -113,7 +86,7 @@ keys Return
 type_slowly "Font.Size = 10"
 shot rule-editor
 keys Tab Return                              # OK
-wait_gone "Add new item"
+xs_wait_gone "Add new item"
 shot rule-added
 
 keys alt+c                                   # Convert
@@ -121,14 +94,14 @@ summary=$(wait_window Information)
 shot summary
 xdotool windowfocus --sync "$summary" 2>/dev/null || true
 keys Return
-wait_gone Information
+xs_wait_gone Information
 
 keys alt+h a                                 # Help > About
 about=$(wait_window "About Formwright")
 shot about
 xdotool windowfocus --sync "$about" 2>/dev/null || true
 keys Return                                  # its OK button
-wait_gone "About Formwright"
+xs_wait_gone "About Formwright"
 
 keys alt+l Down Return                       # Language > German
 sleep 0.5
@@ -138,18 +111,11 @@ german=$(wait_window "Neuen Eintrag hinzufügen")
 shot german-rule-editor
 xdotool windowfocus --sync "$german" 2>/dev/null || true
 keys Escape                                  # its cancel button
-wait_gone "Neuen Eintrag hinzufügen"
+xs_wait_gone "Neuen Eintrag hinzufügen"
 
 # Datei > Beenden by the menu keys.
 keys F10 Return Up Return
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
-  echo "the program did not end"
-  exit 1
-fi
+xs_wait_end "$app_pid" || { echo "the program did not end"; exit 1; }
 wait "$app_pid" || { echo "the program failed"; cat "$scratch/app.log"; exit 1; }
 app_pid=
 
@@ -158,19 +124,7 @@ after=$(cat "$scratch"/app/*.dfm | md5sum)
 [ "$before" != "$after" ] || { echo "the example forms were not converted"; fail=1; }
 config="$scratch/app/Convert.cfg"
 [ -f "$config" ] || { echo "no Convert.cfg written"; ls -la "$scratch/app"; exit 1; }
-section() {
-  tr -d '\r' <"$config" | awk -v name="[$1]" '
-    /^\[/ { inside = (toupper($0) == toupper(name)); next }
-    inside && NF { print }'
-}
-expect() { # section, expected lines
-  local got
-  got=$(section "$1")
-  if [ "$got" != "$2" ]; then
-    echo "[$1] holds:"; echo "$got"; echo "expected:"; echo "$2"
-    fail=1
-  fi
-}
+expect() { xs_expect "$config" "$@"; }
 expect FONT.CHARSET "0=RUSSIAN_CHARSET
 1=Font.Size = 10"
 section Options | grep -qx "4=Replace charset|FONT.CHARSET" || { echo "no typed rule in [Options]"; fail=1; }

@@ -7,15 +7,10 @@
 # FORMWRIGHT_WINE_DPI=<dots per inch> sets the display's density in the prefix first.
 # Exits 77 (skipped) when Xvfb or Wine is missing.
 set -euo pipefail
-wine=""
-for candidate in /usr/lib/wine/wine64 "$(command -v wine64 || true)" "$(command -v wine || true)"; do
-  [ -n "$candidate" ] && [ -x "$candidate" ] && { wine=$candidate; break; }
-done
-[ -n "$wine" ] || { echo "no wine: skipped"; exit 77; }
-command -v Xvfb >/dev/null || { echo "no Xvfb: skipped"; exit 77; }
+source "$(dirname "$0")/../../support/xsession.sh"
+xs_find_wine
+xs_need Xvfb
 scratch=$(mktemp -d /tmp/formwright-display.XXXXXX)
-wineserver=$(dirname "$wine")/wineserver
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver || echo true)
 cleanup() {
   WINEPREFIX="$scratch/prefix" "$wineserver" -k 2>/dev/null || true
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
@@ -23,15 +18,12 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-x_pid=$!
-read -r -t 20 number <&3 || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+xs_start_x 1024x768 "$scratch/xvfb.log"
 # A prefix of this run's own, also through the build's emulator (scripts/wine-run.sh), so a
 # density set here reaches no other test.
-export DISPLAY=":$number" WINEPREFIX="$scratch/prefix" FORMWRIGHT_WINEPREFIX="$scratch/prefix" WINEDEBUG=-all \
+export WINEPREFIX="$scratch/prefix" FORMWRIGHT_WINEPREFIX="$scratch/prefix" WINEDEBUG=-all \
   WINEDLLOVERRIDES="mscoree,mshtml="
-if command -v openbox >/dev/null; then openbox >/dev/null 2>&1 & wm_pid=$!; fi
+xs_start_wm
 if [ -n "${FORMWRIGHT_WINE_DPI:-}" ]; then
   # Through the same command that runs the program, which may make the prefix its own way.
   runner=("${@:1:$#-1}")
