@@ -31,10 +31,12 @@
 #include "platform/qt/QtPeer.h"
 #include "platform/qt/QtWidgets.h"
 #include "tests/qt/QtTestApp.h"
+#include "tests/support/BindingDialog.h"
 
 namespace {
 
 using namespace controls;
+using testsupport::MakeControl;
 
 template <class W>
 W* WidgetOf(TControl* c) {
@@ -50,53 +52,18 @@ QWidget* WidgetOrThrow(TControl* c) {
   return w;
 }
 
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name, int l, int t, int w, int h) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  c->SetBounds(l, t, w, h);
-  c->SetParent(parent);
-  return c;
-}
-
-class QtBinding : public ::testing::Test {
+class QtBinding : public ::testing::Test, public testsupport::TBindingDialog {
  protected:
   static void SetUpTestSuite() { qttest::EnsureApplication(); }
   void SetUp() override {
     qtbackend::InstallQtBackend();
     InitControls();
-    form = new TForm(Application);
-    form->SetBorderStyle(bsSingle);
-    form->SetBorderIcons({biSystemMenu});
-    form->SetClientWidth(300);
-    form->SetClientHeight(200);
-    form->SetCaption("Item");
-    edit = Make<TEdit>(form, form, "edtTitle", 5, 20, 290, 21);
-    edit->OnChange = [this](components::TObject*) { log.push_back("change " + edit->Text()); };
-    ok = Make<TButton>(form, form, "bbnOk", 140, 170, 75, 25);
-    ok->SetCaption("&OK");
-    ok->SetDefault(true);
-    ok->SetModalResult(mrOk);
+    Build();
     ok->SetHint("Keep the rule");
     ok->SetShowHint(true);
-    cancel = Make<TButton>(form, form, "bbnCancel", 220, 170, 75, 25);
-    cancel->SetCaption("Cancel");
-    cancel->SetCancel(true);
-    cancel->SetModalResult(mrCancel);
-    backup = Make<TCheckBox>(form, form, "cbxBackup", 5, 48, 260, 17);
-    backup->SetCaption("Create backup files");
-    backup->OnClick = [this](components::TObject*) {
-      log.push_back(backup->Checked() ? "backup on" : "backup off");
-    };
   }
   void TearDown() override { DoneControls(); }
 
-  TForm* form = nullptr;
-  TEdit* edit = nullptr;
-  TButton* ok = nullptr;
-  TButton* cancel = nullptr;
-  TCheckBox* backup = nullptr;
-  std::vector<std::string> log;
 };
 
 TEST_F(QtBinding, WidgetsTakeTheDesignedBoundsAndCaptionsAndFollowTheModel) {
@@ -132,7 +99,7 @@ TEST_F(QtBinding, WidgetsTakeTheDesignedBoundsAndCaptionsAndFollowTheModel) {
   // Typing over the selection replaces it: one change per key.
   EXPECT_EQ(log, (std::vector<std::string>{"change H", "change Ho", "change Hot", "backup off"}));
   // A control made after the window is shown gets its widget.
-  auto* late = Make<TLabel>(form, form, "lblLate", 5, 5, 60, 13);
+  auto* late = MakeControl<TLabel>(form, form, "lblLate", 5, 5, 60, 13);
   late->SetCaption("&Title");
   auto* qlate = WidgetOf<QLabel>(late);
   ASSERT_NE(qlate, nullptr);
@@ -160,7 +127,7 @@ TEST_F(QtBinding, ModalLoopEndsOnTheDefaultAndTheCancelButton) {
 }
 
 TEST_F(QtBinding, CheckListTicksByMouseAndSpaceAndKeysReachTheHandler) {
-  auto* list = Make<TCheckListBox>(form, form, "chklbxDelete", 5, 90, 260, 100);
+  auto* list = MakeControl<TCheckListBox>(form, form, "chklbxDelete", 5, 90, 260, 100);
   for (const char* rule : {"Flat", "CharSet", "HotTrack"}) list->Items()->Add(rule);
   list->SetChecked(0, true);
   list->OnClickCheck = [&](components::TObject*) {
@@ -224,13 +191,13 @@ TEST_F(QtBinding, MenuItemsAddedLaterAppearAndRadioItemsReachTheirHandler) {
 }
 
 TEST_F(QtBinding, RichEditCaretLineProgressAndTheSystemsMetricsFontAndIcons) {
-  auto* memo = Make<TRichEdit>(form, form, "memValue", 23, 57, 260, 46);
+  auto* memo = MakeControl<TRichEdit>(form, form, "memValue", 23, 57, 260, 46);
   memo->Lines()->Add("one");
   memo->Lines()->Add("two");
   memo->Lines()->Add("three");
   std::vector<int> lines;
   memo->OnSelectionChange = [&](components::TObject*) { lines.push_back(memo->CaretLine()); };
-  auto* bar = Make<TProgressBar>(form, form, "progressBar", 0, 183, 300, 17);
+  auto* bar = MakeControl<TProgressBar>(form, form, "progressBar", 0, 183, 300, 17);
   form->Show();
   auto* qmemo = WidgetOf<QPlainTextEdit>(memo);
   ASSERT_NE(qmemo, nullptr);
@@ -273,10 +240,10 @@ namespace {
 // correction of the value shows in the widget; the program's changes show without firing
 // the handlers a second time.
 TEST_F(QtBinding, TypedTextIsNotEchoedButAHandlersCorrectionShows) {
-  auto* combo = Make<TComboBox>(form, form, "cbxKind", 5, 90, 145, 21);
+  auto* combo = MakeControl<TComboBox>(form, form, "cbxKind", 5, 90, 145, 21);
   combo->Items()->Add("alpha");
   combo->Items()->Add("beta");
-  auto* memo = Make<TMemo>(form, form, "memLines", 5, 115, 200, 50);
+  auto* memo = MakeControl<TMemo>(form, form, "memLines", 5, 115, 200, 50);
   int memoChanges = 0;
   memo->OnChange = [&](components::TObject*) { ++memoChanges; };
   std::vector<std::string> comboLog;

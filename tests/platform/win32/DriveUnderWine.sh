@@ -127,6 +127,6 @@ config="$scratch/app/Convert.cfg"
 expect() { xs_expect "$config" "$@"; }
 expect FONT.CHARSET "0=RUSSIAN_CHARSET
 1=Font.Size = 10"
-section Options | grep -qx "4=Replace charset|FONT.CHARSET" || { echo "no typed rule in [Options]"; fail=1; }
+xs_section "$config" Options | grep -qx "4=Replace charset|FONT.CHARSET" || { echo "no typed rule in [Options]"; fail=1; }
 [ "$fail" -eq 0 ] || { echo "--- Convert.cfg"; cat "$config"; exit 1; }
 echo "typed rule saved, forms converted, language switched"

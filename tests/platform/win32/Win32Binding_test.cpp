@@ -17,12 +17,14 @@
 #include "platform/win32/Win32FormPeer.h"
 #include "platform/win32/Win32Graphics.h"
 #include "platform/win32/Win32Text.h"
+#include "tests/support/BindingDialog.h"
 
 #include <commctrl.h>
 
 namespace {
 
 using namespace controls;
+using testsupport::MakeControl;
 using win32backend::Win32Peer;
 
 HWND WindowOf(const TControl* c) {
@@ -42,15 +44,6 @@ RECT BoundsInParent(HWND w) {
   GetWindowRect(w, &r);
   MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
   return r;
-}
-
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name, int l, int t, int w, int h) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  c->SetBounds(l, t, w, h);
-  c->SetParent(parent);
-  return c;
 }
 
 // Runs the queued messages, as the loop would between the user's actions.
@@ -88,42 +81,16 @@ std::string Bmp(int width, int height, F colour) {
   return b;
 }
 
-class Win32Binding : public ::testing::Test {
+class Win32Binding : public ::testing::Test, public testsupport::TBindingDialog {
  protected:
   void SetUp() override {
     win32backend::InstallWin32Backend();
     InitControls();
-    form = new TForm(Application);
-    form->SetBorderStyle(bsSingle);
-    form->SetBorderIcons({biSystemMenu});
-    form->SetClientWidth(300);
-    form->SetClientHeight(200);
-    form->SetCaption("Item");
-    edit = Make<TEdit>(form, form, "edtTitle", 5, 20, 290, 21);
-    edit->OnChange = [this](components::TObject*) { log.push_back("change " + edit->Text()); };
-    ok = Make<TButton>(form, form, "bbnOk", 140, 170, 75, 25);
-    ok->SetCaption("&OK");
-    ok->SetDefault(true);
-    ok->SetModalResult(mrOk);
-    cancel = Make<TButton>(form, form, "bbnCancel", 220, 170, 75, 25);
-    cancel->SetCaption("Cancel");
-    cancel->SetCancel(true);
-    cancel->SetModalResult(mrCancel);
-    backup = Make<TCheckBox>(form, form, "cbxBackup", 5, 48, 260, 17);
-    backup->SetCaption("Create backup files");
-    backup->OnClick = [this](components::TObject*) {
-      log.push_back(backup->Checked() ? "backup on" : "backup off");
-    };
+    Build();
   }
   void TearDown() override { DoneControls(); }
   int Scale(int v) const { return Win32Peer::Of(form)->Scale(v); }
 
-  TForm* form = nullptr;
-  TEdit* edit = nullptr;
-  TButton* ok = nullptr;
-  TButton* cancel = nullptr;
-  TCheckBox* backup = nullptr;
-  std::vector<std::string> log;
 };
 
 TEST_F(Win32Binding, WindowsTakeTheDesignedBoundsAndCaptionsAndFollowTheModel) {
@@ -186,7 +153,7 @@ TEST_F(Win32Binding, WindowsTakeTheDesignedBoundsAndCaptionsAndFollowTheModel) {
   ok->SetShowHint(false);
   EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), 0);
   // A control made after the window is shown gets its window.
-  auto* late = Make<TLabel>(form, form, "lblLate", 5, 5, 60, 13);
+  auto* late = MakeControl<TLabel>(form, form, "lblLate", 5, 5, 60, 13);
   late->SetCaption("&Title");
   EXPECT_TRUE(IsWindowVisible(WindowOf(late)));
   EXPECT_EQ(TextOf(WindowOf(late)), "&Title");
@@ -226,7 +193,7 @@ TEST_F(Win32Binding, AModalFormDisablesTheOtherWindowsWhileItIsShown) {
 }
 
 TEST_F(Win32Binding, CheckListTicksByMouseAndSpaceAndKeysReachTheHandler) {
-  auto* list = Make<TCheckListBox>(form, form, "chklbxDelete", 5, 90, 260, 70);
+  auto* list = MakeControl<TCheckListBox>(form, form, "chklbxDelete", 5, 90, 260, 70);
   for (const char* rule : {"Flat", "CharSet", "HotTrack"}) list->Items()->Add(rule);
   list->SetChecked(0, true);
   list->OnClickCheck = [&](components::TObject*) {
@@ -332,7 +299,7 @@ TEST_F(Win32Binding, AnchoredControlsFollowTheUsersResize) {
 }
 
 TEST_F(Win32Binding, ABitButtonShowsTheFirstImageOfItsGlyph) {
-  auto* add = Make<TBitBtn>(form, form, "bbnAdd", 5, 100, 90, 25);
+  auto* add = MakeControl<TBitBtn>(form, form, "bbnAdd", 5, 100, 90, 25);
   add->SetCaption("&Add...");
   add->SetNumGlyphs(2);
   // Two 16 x 16 images side by side on a olive ground, the bottom-left pixel's colour.
