@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/controls/BoundPeer.h"
 #include "platform/qt/QtPeers.h"
 #include "platform/rtl/Program.h"
 
@@ -16,7 +17,7 @@ class GuardedApplication : public QApplication {
   GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
   bool notify(QObject* receiver, QEvent* event) override {
     bool handled = true;
-    Guarded(nullptr, [&] { handled = QApplication::notify(receiver, event); });
+    controls::GuardedAction(nullptr, [&] { handled = QApplication::notify(receiver, event); });
     return handled;
   }
 };

@@ -36,7 +36,7 @@ class FormWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override {
     // The form decides; it hides the window itself when it may close.
     event->ignore();
-    Guarded(&form_, [this] { form_.Close(); });
+    controls::GuardedAction(&form_, [this] { form_.Close(); });
   }
   void keyPressEvent(QKeyEvent* event) override {
     // Keys no control took: the default and cancel buttons of the form.
@@ -135,7 +135,7 @@ void QtFormPeer::RebuildMenu() {
           group->addAction(action);
         }
         QObject::connect(action, &QAction::triggered, action,
-                         [item](bool) { Guarded(nullptr, [item] { item->Click(); }); });
+                         [item](bool) { controls::GuardedAction(nullptr, [item] { item->Click(); }); });
       }
       action->setVisible(item->Visible());
       action->setEnabled(item->Enabled());

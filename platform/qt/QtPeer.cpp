@@ -40,7 +40,7 @@ class KeyFocusFilter : public QObject {
         const controls::TShiftState shift = ShiftFromBits(ModifierBitsFromQt(key->modifiers()));
         // A handler that fails reports its error and the key is taken, as with a click.
         bool failed = true;
-        Guarded(&control_, [&] {
+        controls::GuardedAction(&control_, [&] {
           control_.KeyDown(vk, shift);
           failed = false;
         });
@@ -48,10 +48,10 @@ class KeyFocusFilter : public QObject {
         break;
       }
       case QEvent::FocusIn:
-        Guarded(&control_, [this] { control_.DoEnter(); });
+        controls::GuardedAction(&control_, [this] { control_.DoEnter(); });
         break;
       case QEvent::FocusOut:
-        Guarded(&control_, [this] { control_.DoExit(); });
+        controls::GuardedAction(&control_, [this] { control_.DoExit(); });
         break;
       default:
         break;
@@ -65,10 +65,10 @@ class KeyFocusFilter : public QObject {
 
 }  // namespace
 
-QtPeer::QtPeer(controls::TControl& control) : control_(control) {}
+QtPeer::QtPeer(controls::TControl& control) : TBoundPeer(control) {}
 
 QtPeer::~QtPeer() {
-  *alive_ = false;
+  MarkGone();
   if (QWidget* w = widget_.data()) {
     w->hide();
     delete w;
@@ -93,28 +93,6 @@ void QtPeer::SetWidget(QWidget* widget) {
   } else {
     widget->setFocusPolicy(Qt::NoFocus);
   }
-}
-
-void QtPeer::Changed(std::string_view property) {
-  if (fromUser_ > 0) {
-    for (const std::string& held : held_)
-      if (held == property) return;
-    held_.emplace_back(property);
-    return;
-  }
-  Apply(property);
-}
-
-void QtPeer::FromUser(const std::function<void()>& change) {
-  if (Applying()) return;
-  const std::shared_ptr<bool> alive = alive_;
-  ++fromUser_;
-  Guarded(&control_, change);
-  if (!*alive) return;
-  if (--fromUser_ > 0) return;
-  std::vector<std::string> held;
-  held.swap(held_);
-  for (const std::string& property : held) Guarded(&control_, [&] { Apply(property); });
 }
 
 void QtPeer::ApplyBounds() {

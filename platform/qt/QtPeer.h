@@ -19,18 +19,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/controls/BoundPeer.h"
 #include "platform/controls/Controls.h"
 
 namespace qtbackend {
 
-class QtPeer : public controls::TPeer {
+class QtPeer : public controls::TBoundPeer {
  public:
   explicit QtPeer(controls::TControl& control);
   ~QtPeer() override;
-  QtPeer(const QtPeer&) = delete;
-  QtPeer& operator=(const QtPeer&) = delete;
 
-  controls::TControl& Control() const { return control_; }
   QWidget* Widget() const { return widget_; }
   // Where the widgets of child controls go.
   virtual QWidget* Container() const { return widget_; }
@@ -39,12 +37,7 @@ class QtPeer : public controls::TPeer {
   // A child control moved or changed size (a scroll box grows its canvas).
   virtual void ChildBoundsChanged() {}
 
-  // The control's property changed: applied now, or after the user's change in progress.
-  void Changed(std::string_view property);
-
-  // Brings the widget up to the control's property (the names the controls report:
-  // "Bounds", "Text", "Enabled", "Visible", "Font", ...). Unknown names are ignored.
-  virtual void Apply(std::string_view property);
+  void Apply(std::string_view property) override;
   // Every property at once, after the widget is made.
   virtual void ApplyAll();
 
@@ -56,30 +49,13 @@ class QtPeer : public controls::TPeer {
  protected:
   // Adopts the widget: puts it into the parent's container and watches its keys and focus.
   void SetWidget(QWidget* widget);
-  // True while the peer writes to the widget (its notices are then not the user's).
-  bool Applying() const { return applying_ > 0; }
-  // Runs the user's change on the control (inside Guarded); the control's notices that
-  // arrive meanwhile are applied afterwards, each once. Nothing runs while the peer is
-  // applying, so the widget's echo of a program's change never comes back as the user's.
-  void FromUser(const std::function<void()>& change);
-  struct ApplyGuard {
-    explicit ApplyGuard(QtPeer& p) : peer(p) { ++peer.applying_; }
-    ~ApplyGuard() { --peer.applying_; }
-    QtPeer& peer;
-  };
   // Applies the control's Color to the widget (edit-like widgets and windows only).
   virtual void ApplyColor() {}
   void ApplyBounds();
   void ApplyVisible();
 
  private:
-  controls::TControl& control_;
   QPointer<QWidget> widget_;
-  int applying_ = 0;
-  int fromUser_ = 0;
-  std::vector<std::string> held_;
-  // Cleared when the peer goes, so a user's change that frees it does not touch it after.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace qtbackend

@@ -7,14 +7,6 @@
 
 namespace qtbackend {
 
-void Guarded(components::TObject* sender, const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception&) {
-    if (controls::Application) controls::Application->HandleException(sender);
-  }
-}
-
 namespace {
 
 // "Text files (*.txt)|*.txt|All files|*.*" as Qt's "Text files (*.txt);;All files (*.*)".

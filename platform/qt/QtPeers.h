@@ -17,10 +17,6 @@ class QtBackend;
 // Registers the peer of every control class the windows use.
 void RegisterStandardPeers(QtBackend& backend);
 
-// Runs a user's action; an exception that leaves it goes to the application's error report
-// (an exception must never unwind through Qt's event dispatch).
-void Guarded(components::TObject* sender, const std::function<void()>& action);
-
 // Presses the form's default button (cancel: its cancel button) when there is one that is
 // showing and enabled; false when there is none.
 bool PressFormButton(controls::TCustomForm& form, bool cancel);

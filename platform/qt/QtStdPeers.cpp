@@ -96,7 +96,7 @@ void SyncedPeer::ConnectListBox(QListWidget& widget, controls::TCustomListBox& l
     });
   });
   QObject::connect(&widget, &QListWidget::itemDoubleClicked, &widget,
-                   [&list](QListWidgetItem*) { Guarded(&list, [&] { list.DblClick(); }); });
+                   [&list](QListWidgetItem*) { controls::GuardedAction(&list, [&] { list.DblClick(); }); });
 }
 
 namespace {
@@ -289,7 +289,7 @@ class ButtonPeer : public SyncedPeer {
     w->setAutoDefault(false);
     SetWidget(w);
     QObject::connect(w, &QPushButton::clicked, w,
-                     [this](bool) { Guarded(&button_, [&] { button_.UserClick(); }); });
+                     [this](bool) { controls::GuardedAction(&button_, [&] { button_.UserClick(); }); });
   }
   void Sync() override {
     auto* w = static_cast<QPushButton*>(Widget());
@@ -507,7 +507,7 @@ bool PressFormButton(TCustomForm& form, bool cancel) {
   };
   walk(&form);
   if (!found) return false;
-  Guarded(found, [&] { found->UserClick(); });
+  controls::GuardedAction(found, [&] { found->UserClick(); });
   return true;
 }
 

@@ -131,7 +131,7 @@ void DispatchOne(void* m) {
       // The control's KeyDown first (a handler that sets the key to 0 swallows it).
       if (controls::TWinControl* control = KeyControlOf(msg.hwnd)) {
         controls::Word key = vk;
-        Win32Peer::Guarded(control, [&] { control->KeyDown(key, ShiftNow()); });
+        controls::GuardedAction(control, [&] { control->KeyDown(key, ShiftNow()); });
         if (key == 0 || !IsWindow(msg.hwnd)) return;
       }
       // The shortcuts of the main menu.

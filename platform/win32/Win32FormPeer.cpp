@@ -167,7 +167,7 @@ controls::TMenuItem* Win32FormPeer::ShortCutItem(int shortCut) const {
 }
 
 void Win32FormPeer::ChooseMenuItem(controls::TMenuItem* item) {
-  Guarded(nullptr, [item] { item->Click(); });
+  controls::GuardedAction(nullptr, [item] { item->Click(); });
 }
 
 void Win32FormPeer::ApplyTabOrder() {
@@ -294,7 +294,7 @@ bool Win32FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
   switch (message) {
     case WM_CLOSE:
       // The form decides; it hides the window itself when it may close.
-      Guarded(&form_, [this] { form_.Close(); });
+      controls::GuardedAction(&form_, [this] { form_.Close(); });
       result = 0;
       return true;
     case WM_SIZE:

@@ -133,10 +133,10 @@ bool Busy() {
   return busy;
 }
 
-Win32Peer::Win32Peer(controls::TControl& control) : control_(control) {}
+Win32Peer::Win32Peer(controls::TControl& control) : TBoundPeer(control) {}
 
 Win32Peer::~Win32Peer() {
-  *alive_ = false;
+  MarkGone();
   if (hwnd_ && tooltip_ && IsWindow(tooltip_)) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -158,14 +158,6 @@ Win32Peer* Win32Peer::Of(const controls::TControl* control) {
 
 Win32Peer* Win32Peer::OfWindow(HWND window) {
   return window ? static_cast<Win32Peer*>(GetPropW(window, kPeerProperty)) : nullptr;
-}
-
-void Win32Peer::Guarded(components::TObject* sender, const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception&) {
-    if (controls::Application) controls::Application->HandleException(sender);
-  }
 }
 
 HWND Win32Peer::ParentWindow() const {
@@ -216,28 +208,6 @@ std::wstring Win32Peer::WindowText() const {
 
 void Win32Peer::SetTextIfDifferent(const std::wstring& text) {
   if (WindowText() != text) SetWindowTextW(hwnd_, text.c_str());
-}
-
-void Win32Peer::Changed(std::string_view property) {
-  if (fromUser_ > 0) {
-    for (const std::string& held : held_)
-      if (held == property) return;
-    held_.emplace_back(property);
-    return;
-  }
-  Apply(property);
-}
-
-void Win32Peer::FromUser(const std::function<void()>& change) {
-  if (Applying()) return;
-  const std::shared_ptr<bool> alive = alive_;
-  ++fromUser_;
-  Guarded(&control_, change);
-  if (!*alive) return;
-  if (--fromUser_ > 0) return;
-  std::vector<std::string> held;
-  held.swap(held_);
-  for (const std::string& property : held) Guarded(&control_, [&] { Apply(property); });
 }
 
 void Win32Peer::ApplyBounds() {
@@ -311,7 +281,7 @@ bool Win32Peer::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
       // field (Return, Escape) go to the form.
       if (lParam) {
         if (Win32Peer* child = OfWindow(reinterpret_cast<HWND>(lParam)); child && child != this) {
-          const std::shared_ptr<bool> alive = alive_;
+          const std::shared_ptr<bool> alive = AliveFlag();
           child->Command(HIWORD(wParam));
           result = 0;
           return true;
@@ -347,10 +317,11 @@ bool Win32Peer::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
     }
     case WM_SETFOCUS:
       if (auto* win = dynamic_cast<controls::TWinControl*>(&control_))
-        Guarded(win, [win] { win->DoEnter(); });
+        controls::GuardedAction(win, [win] { win->DoEnter(); });
       return false;
     case WM_KILLFOCUS:
-      if (auto* win = dynamic_cast<controls::TWinControl*>(&control_)) Guarded(win, [win] { win->DoExit(); });
+      if (auto* win = dynamic_cast<controls::TWinControl*>(&control_))
+        controls::GuardedAction(win, [win] { win->DoExit(); });
       return false;
     case WM_SETCURSOR:
       if (busy) {

@@ -23,6 +23,7 @@
 // The controls' headers before the system's: theirs name constants (VK_RETURN,
 // ANSI_CHARSET, ...) that the system's headers define as macros. So every file of this
 // folder includes the controls' headers first, and never uses those names after.
+#include "platform/controls/BoundPeer.h"
 #include "platform/controls/Buttons.h"
 #include "platform/controls/CheckLst.h"
 #include "platform/controls/ComCtrls.h"
@@ -42,24 +43,18 @@
 
 namespace win32backend {
 
-class Win32Peer : public controls::TPeer {
+class Win32Peer : public controls::TBoundPeer {
  public:
   explicit Win32Peer(controls::TControl& control);
   ~Win32Peer() override;
-  Win32Peer(const Win32Peer&) = delete;
-  Win32Peer& operator=(const Win32Peer&) = delete;
 
-  controls::TControl& Control() const { return control_; }
   HWND Handle() const { return hwnd_; }
   // Where the windows of child controls go.
   virtual HWND Container() const { return hwnd_; }
   // A child control moved or changed size (a scroll box grows its canvas).
   virtual void ChildBoundsChanged() {}
 
-  void Changed(std::string_view property);
-  // Brings the window up to the control's property ("Bounds", "Text", "Enabled", "Visible",
-  // "Font", ...). Unknown names are ignored.
-  virtual void Apply(std::string_view property);
+  void Apply(std::string_view property) override;
   // Every property at once, after the window is made.
   virtual void ApplyAll();
 
@@ -92,22 +87,11 @@ class Win32Peer : public controls::TPeer {
   static Win32Peer* Of(const controls::TControl* control);
   static Win32Peer* OfWindow(HWND window);
 
-  // Guards a user's action: an exception that leaves it goes to the application's error
-  // report (an exception must never unwind through the system's message dispatch).
-  static void Guarded(components::TObject* sender, const std::function<void()>& action);
-
  protected:
   // Makes the window as a child of the parent's container and adopts it.
   HWND CreateChild(const wchar_t* className, DWORD style, DWORD exStyle, const wchar_t* text = L"");
   // Adopts a window made elsewhere (a form's top-level window).
   void Adopt(HWND window);
-  bool Applying() const { return applying_ > 0; }
-  void FromUser(const std::function<void()>& change);
-  struct ApplyGuard {
-    explicit ApplyGuard(Win32Peer& p) : peer(p) { ++peer.applying_; }
-    ~ApplyGuard() { --peer.applying_; }
-    Win32Peer& peer;
-  };
   virtual void ApplyColor() {}
   void ApplyBounds();
   void ApplyVisible();
@@ -125,14 +109,9 @@ class Win32Peer : public controls::TPeer {
  private:
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR data);
-  controls::TControl& control_;
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
   HWND tooltip_ = nullptr;  // the form's tooltip window that holds this window's hint
-  int applying_ = 0;
-  int fromUser_ = 0;
-  std::vector<std::string> held_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // A control's colour as the system's: the system colours (clBtnFace, clWindow, ...) through

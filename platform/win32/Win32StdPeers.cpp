@@ -254,7 +254,7 @@ class ButtonPeer : public SyncedPeer {
     if (images_) ImageList_Destroy(images_);
   }
   void Command(int code) override {
-    if (code == BN_CLICKED) Guarded(&button_, [&] { button_.UserClick(); });
+    if (code == BN_CLICKED) controls::GuardedAction(&button_, [&] { button_.UserClick(); });
   }
   void Sync() override {
     SetTextIfDifferent(ToWide(button_.Caption()));
@@ -482,7 +482,7 @@ class ListBoxPeer : public SyncedPeer {
         list_.Click();
       });
     } else if (code == LBN_DBLCLK) {
-      Guarded(&list_, [&] { list_.DblClick(); });
+      controls::GuardedAction(&list_, [&] { list_.DblClick(); });
     }
   }
   void Sync() override {
@@ -694,7 +694,7 @@ bool PressFormButton(TCustomForm& form, bool cancel) {
   };
   walk(&form);
   if (!found) return false;
-  Win32Peer::Guarded(found, [&] { found->UserClick(); });
+  controls::GuardedAction(found, [&] { found->UserClick(); });
   return true;
 }
 

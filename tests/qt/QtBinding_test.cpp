@@ -63,7 +63,6 @@ class QtBinding : public ::testing::Test, public testsupport::TBindingDialog {
     ok->SetShowHint(true);
   }
   void TearDown() override { DoneControls(); }
-
 };
 
 TEST_F(QtBinding, WidgetsTakeTheDesignedBoundsAndCaptionsAndFollowTheModel) {

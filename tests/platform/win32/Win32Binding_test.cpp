@@ -90,7 +90,6 @@ class Win32Binding : public ::testing::Test, public testsupport::TBindingDialog 
   }
   void TearDown() override { DoneControls(); }
   int Scale(int v) const { return Win32Peer::Of(form)->Scale(v); }
-
 };
 
 TEST_F(Win32Binding, WindowsTakeTheDesignedBoundsAndCaptionsAndFollowTheModel) {
