@@ -1,8 +1,10 @@
 #include "platform/controls/BoundPeer.h"
 
 #include <exception>
+#include <functional>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
 
 namespace controls {
 
@@ -34,6 +36,25 @@ void TBoundPeer::FromUser(const std::function<void()>& change) {
   std::vector<std::string> held;
   held.swap(held_);
   for (const std::string& property : held) GuardedAction(&control_, [&] { Apply(property); });
+}
+
+bool PressFormButton(TCustomForm& form, bool cancel) {
+  TButton* found = nullptr;
+  std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
+    for (int i = 0; i < parent->ControlCount() && !found; ++i) {
+      TControl* c = parent->Controls(i);
+      if (auto* b = dynamic_cast<TButton*>(c);
+          b && (cancel ? b->Cancel() : b->Default()) && b->Showing() && b->Enabled()) {
+        found = b;
+        return;
+      }
+      if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Showing() && w->Enabled()) walk(w);
+    }
+  };
+  walk(&form);
+  if (!found) return false;
+  GuardedAction(found, [&] { found->UserClick(); });
+  return true;
 }
 
 }  // namespace controls

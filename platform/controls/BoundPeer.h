@@ -20,6 +20,10 @@ namespace controls {
 // system's event dispatch).
 void GuardedAction(components::TObject* sender, const std::function<void()>& action);
 
+// Presses the form's default button (cancel: its cancel button) when one is showing and
+// enabled, as the Return and Escape keys do; false when there is none.
+bool PressFormButton(TCustomForm& form, bool cancel);
+
 class TBoundPeer : public TPeer {
  public:
   explicit TBoundPeer(TControl& control) : control_(control) {}

@@ -42,7 +42,7 @@ class FormWindow : public QWidget {
     // Keys no control took: the default and cancel buttons of the form.
     const bool ret = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool esc = event->key() == Qt::Key_Escape;
-    if ((ret || esc) && event->modifiers() == Qt::NoModifier && PressFormButton(form_, esc)) return;
+    if ((ret || esc) && event->modifiers() == Qt::NoModifier && controls::PressFormButton(form_, esc)) return;
     QWidget::keyPressEvent(event);
   }
 

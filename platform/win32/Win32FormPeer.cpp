@@ -329,7 +329,7 @@ bool Win32FormPeer::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
       if (lParam == 0 && HIWORD(wParam) <= 1) {
         const UINT id = LOWORD(wParam);
         if (id == IDOK || id == IDCANCEL) {
-          PressFormButton(form_, id == IDCANCEL);
+          controls::PressFormButton(form_, id == IDCANCEL);
           result = 0;
           return true;
         }

@@ -27,8 +27,4 @@ void RegisterStdControlPeers(Win32Backend& backend);
 void RegisterExtControlPeers(Win32Backend& backend);
 void RegisterStandardPeers(Win32Backend& backend);
 
-// Presses the form's default button (cancel: its cancel button) when one is showing and
-// enabled; false when there is none.
-bool PressFormButton(controls::TCustomForm& form, bool cancel);
-
 }  // namespace win32backend

@@ -679,25 +679,6 @@ void SyncedPeer::Apply(std::string_view property) {
   Sync();
 }
 
-bool PressFormButton(TCustomForm& form, bool cancel) {
-  TButton* found = nullptr;
-  std::function<void(TWinControl*)> walk = [&](TWinControl* parent) {
-    for (int i = 0; i < parent->ControlCount() && !found; ++i) {
-      TControl* c = parent->Controls(i);
-      if (auto* b = dynamic_cast<TButton*>(c);
-          b && (cancel ? b->Cancel() : b->Default()) && b->Showing() && b->Enabled()) {
-        found = b;
-        return;
-      }
-      if (auto* w = dynamic_cast<TWinControl*>(c); w && w->Showing() && w->Enabled()) walk(w);
-    }
-  };
-  walk(&form);
-  if (!found) return false;
-  controls::GuardedAction(found, [&] { found->UserClick(); });
-  return true;
-}
-
 void RegisterStdControlPeers(Win32Backend& backend) {
   backend.RegisterPeer<LabelPeer, TCustomLabel>("TCustomLabel");
   backend.RegisterPeer<StaticTextPeer, TStaticText>("TStaticText");
