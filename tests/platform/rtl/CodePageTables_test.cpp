@@ -64,7 +64,7 @@ std::optional<rtl::CodePageTables> FromIconv(int number, locale_t utf8) {
 TEST(CodePageTablesTest, EveryPageIconvHasIsTheProgramsOwnOrUnknownToIt) {
   // The pages the program knows: Windows' single-byte ANSI pages and the DOS pages.
   const std::set<int> known = {874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 437, 737, 775,
-                               850, 852, 855, 857, 858, 860, 861, 862, 863, 864, 865, 866, 869};
+                               850, 852,  855,  857,  858,  860,  861,  862,  863,  864,  865, 866, 869};
   const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   if (!utf8) GTEST_SKIP() << "no C.UTF-8 locale to take letter case from";
   if (!FromIconv(1252, utf8)) GTEST_SKIP() << "the C library's iconv has no code pages here";
