@@ -52,6 +52,24 @@ inline void AddFormEncodingOptions(CLI::App* cmd, bool lineEnds) {
       ->type_name("crlf|lf");
 }
 
+// Runs the command the arguments chose (a usage error when none), then flushes standard
+// output. The programs' main functions call it after the parse, and formwright-cli also for
+// the commands it runs without one (main.cpp).
+inline int RunChosenCommand(const Action& action) {
+  std::ios::sync_with_stdio(false);
+  int code = action ? action() : kExitUsage;
+  // Output that never reached its file (a full disk, a closed pipe) is a failure.
+  // A command that saw its own write fail has said so already.
+  const bool reported = !std::cout.good() && code != kExitOk;
+  try {
+    FlushStandardOutput(std::cout);
+  } catch (const EOutputError& e) {
+    if (!reported) ReportError(std::cerr, e.Output(), e.what());
+    if (code == kExitOk) code = kExitFailure;
+  }
+  return code;
+}
+
 inline int RunCommandLine(CLI::App& app, Action& action, int argc, char** argv) {
   try {
     // The arguments as the system holds them (on Windows the wide command line: the narrow
@@ -71,18 +89,7 @@ inline int RunCommandLine(CLI::App& app, Action& action, int argc, char** argv) 
     app.exit(e);
     return kExitUsage;
   }
-  std::ios::sync_with_stdio(false);
-  int code = action ? action() : kExitUsage;
-  // Output that never reached its file (a full disk, a closed pipe) is a failure.
-  // A command that saw its own write fail has said so already.
-  const bool reported = !std::cout.good() && code != kExitOk;
-  try {
-    FlushStandardOutput(std::cout);
-  } catch (const EOutputError& e) {
-    if (!reported) ReportError(std::cerr, e.Output(), e.what());
-    if (code == kExitOk) code = kExitFailure;
-  }
-  return code;
+  return RunChosenCommand(action);
 }
 
 }  // namespace cli

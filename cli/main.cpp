@@ -6,9 +6,11 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/ConvertCommand.h"
@@ -76,6 +78,26 @@ int RunKind(const std::string& name, cli::KindInPlaceOptions& inPlace, const std
   return oneFile();
 }
 
+// What totext and tobinary run once their options are read (by the parse, or for one form
+// by RunWithoutParse).
+Action TotextAction(cli::TotextOptions& options, cli::KindInPlaceOptions& inPlace) {
+  return [&] {
+    return RunKind("totext", inPlace, options.output, options.input, TFormKind::Text,
+                   [&] { return cli::RunTotext(options, std::cout, std::cerr); });
+  };
+}
+
+Action TobinaryAction(cli::TobinaryOptions& options, cli::KindInPlaceOptions& inPlace) {
+  return [&] {
+    if (options.raw && cli::WantsInPlace(inPlace)) {
+      std::cerr << "formwright-cli tobinary: --raw writes one output; in place, forms keep their header\n";
+      return cli::kExitUsage;
+    }
+    return RunKind("tobinary", inPlace, options.output, options.input, TFormKind::Binary,
+                   [&] { return cli::RunTobinary(options, std::cout, std::cerr); });
+  };
+}
+
 void AddTotext(CLI::App& app, cli::TotextOptions& options, cli::KindInPlaceOptions& inPlace, Action& action) {
   auto* cmd = app.add_subcommand("totext", "Convert a form file to its text form, or forms in place");
   cmd->add_option("FILE", inPlace.targets,
@@ -86,12 +108,7 @@ void AddTotext(CLI::App& app, cli::TotextOptions& options, cli::KindInPlaceOptio
                   "Write the text here instead of standard output (- is standard output)");
   AddInPlace(cmd, inPlace);
   cmd->footer(kExitCodes);
-  cmd->callback([&] {
-    action = [&] {
-      return RunKind("totext", inPlace, options.output, options.input, TFormKind::Text,
-                     [&] { return cli::RunTotext(options, std::cout, std::cerr); });
-    };
-  });
+  cmd->callback([&] { action = TotextAction(options, inPlace); });
 }
 
 void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, cli::KindInPlaceOptions& inPlace,
@@ -106,16 +123,7 @@ void AddTobinary(CLI::App& app, cli::TobinaryOptions& options, cli::KindInPlaceO
   cmd->footer(kExitCodes);
   cmd->add_flag("--raw", options.raw, "Write a bare TPF0 stream without the resource header");
   AddInPlace(cmd, inPlace);
-  cmd->callback([&] {
-    action = [&] {
-      if (options.raw && cli::WantsInPlace(inPlace)) {
-        std::cerr << "formwright-cli tobinary: --raw writes one output; in place, forms keep their header\n";
-        return cli::kExitUsage;
-      }
-      return RunKind("tobinary", inPlace, options.output, options.input, TFormKind::Binary,
-                     [&] { return cli::RunTobinary(options, std::cout, std::cerr); });
-    };
-  });
+  cmd->callback([&] { action = TobinaryAction(options, inPlace); });
 }
 
 void AddConvert(CLI::App& app, cli::ConvertCommandOptions& options, Action& action) {
@@ -344,6 +352,35 @@ void AddDictLauncher(CLI::App& app, Action& action) {
   dict->callback([&action, dict] { action = [dict] { return cli::RunDictProgram(dict->remaining()); }; });
 }
 
+// A tiny form is converted in less time than the command line takes to build, so the
+// commonest calls skip it: "--version" alone, and "totext FILE" and "tobinary FILE" with
+// one FILE that is no option ("-" is standard input). They run just as after the parse, the
+// other options at their defaults; anything else returns nothing and goes to the parse.
+std::optional<int> RunWithoutParse(int argc, char** argv) {
+  if (argc != 2 && argc != 3) return std::nullopt;
+  rtl::fs::SetUpStandardStreams();
+  const std::vector<std::string> arguments = rtl::fs::ProgramArguments(argc, argv);
+  if (arguments.size() == 2 && arguments[1] == "--version") {
+    std::cout << "formwright-cli " FORMWRIGHT_VERSION "\n";  // as the parse prints it
+    return cli::kExitOk;
+  }
+  if (arguments.size() != 3) return std::nullopt;
+  const std::string& command = arguments[1];
+  const std::string& file = arguments[2];
+  if (file.empty() || (file[0] == '-' && file != "-")) return std::nullopt;
+  cli::KindInPlaceOptions inPlace;
+  inPlace.targets = {file};
+  if (command == "totext") {
+    cli::TotextOptions options;
+    return cli::RunChosenCommand(TotextAction(options, inPlace));
+  }
+  if (command == "tobinary") {
+    cli::TobinaryOptions options;
+    return cli::RunChosenCommand(TobinaryAction(options, inPlace));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 // The program arguments of the runtime layer are never set from this command line: the
@@ -355,6 +392,7 @@ void AddDictLauncher(CLI::App& app, Action& action) {
 // --version, a misspelt command) builds them all, so help and errors list every command.
 int main(int argc, char** argv) {
   rtl::KeepFreedMemoryForReuse();
+  if (const auto code = RunWithoutParse(argc, argv)) return *code;
   CLI::App app{"Formwright: batch-edit form files and their dictionaries", "formwright-cli"};
   app.require_subcommand(1);
   app.set_version_flag("--version", "formwright-cli " FORMWRIGHT_VERSION);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: builds it in a configured build folder, checks it
-# with lintian (no error or warning; the informational tags it keeps are explained in
+# with lintian (no error or warning; the informational tags it keeps, and one warning that
+# is a false positive for the static formwright-cli, are explained in
 # cmake/package/lintian-overrides), installs it with apt-get, runs both programs from
 # where the package put them (the command line on a copy of the example forms and on the
 # installed interface dictionary, the desktop program on a virtual X display, started and
@@ -28,8 +29,10 @@ cmake --build "$build" -j "$jobs" --target package >/dev/null
 echo "== $deb"
 dpkg-deb --field "$deb" Package Version Depends
 
-# --allow-root: lintian only reads the package.
-lintian --allow-root --fail-on error,warning --info --show-overrides "$deb"
+# --allow-root: lintian only reads the package. The overridden tags are listed by a second
+# run that cannot fail: lintian counts a warning it shows as overridden as a warning.
+lintian --allow-root --fail-on error,warning --info "$deb"
+lintian --allow-root --fail-on none --display-info --show-overrides "$deb" | grep '^O: ' || true
 
 if [ "$(id -u)" = 0 ]; then
   as_root=()

@@ -77,7 +77,7 @@ char toAnsi(const CodePageTables& t, char32_t c) {
 CodePageTables tablesFromEnvironment() {
   auto tables = BuildCodePageTables(pageFromEnvironment());
   if (!tables) tables = BuildCodePageTables(1252);
-  if (!tables) {  // no iconv data at all: Latin-1 with 1252's letters keeps the program usable
+  if (!tables) {  // a system without 1252: Latin-1 with 1252's letters keeps the program usable
     tables.emplace();
     for (size_t b = 0; b < 256; ++b) {
       tables->toUnicode[b] = static_cast<char32_t>(b);

@@ -2,9 +2,11 @@
 // The ANSI code page of the program's 8-bit texts and conversions to UTF-8 and UTF-16LE.
 //
 // The page is 1252 (on Windows the system's ANSI page) unless FORMWRIGHT_CODEPAGE names
-// another single-byte page that the system knows (1250, 1251, ...); a page it does not know,
-// or a multi-byte page, leaves 1252. The system (iconv on POSIX, MultiByteToWideChar on
-// Windows: CodePageSystem.h) supplies each page once, as a table of 256 characters; the
+// another single-byte page that the program knows (1250, 1251, ...): on POSIX the ANSI pages
+// 874 and 1250-1258 and the DOS pages 437, 737, 775, 850, 852, 855, 857, 858, 860-866 and
+// 869, whose tables it carries; on Windows any the system has. A page it does not know, or a
+// multi-byte page, leaves 1252. CodePageSystem.h supplies each page once, as a table of 256
+// characters; the
 // conversions then work from the tables, so they are cheap and safe from any thread. A byte the page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D in 1252) stands for the control character of the
 // same number, both ways, so no byte is lost; a character the page cannot hold becomes "?".

@@ -1,7 +1,8 @@
 #pragma once
 // The operating system's part of the code pages (CodePage.cpp holds the rest): where a
 // page's characters come from, and which page is the default. One file per system:
-// CodePagePosix.cpp (iconv), CodePageWin32.cpp (MultiByteToWideChar).
+// CodePagePosix.cpp (the program's own tables of the pages it knows, CodePageData.h),
+// CodePageWin32.cpp (MultiByteToWideChar).
 
 #include <optional>
 
@@ -11,7 +12,8 @@ namespace rtl {
 
 // The tables of the single-byte page `number` (an undefined byte stands for the control
 // character of its number; letter case kept where both letters are in the page); nothing
-// for a page the system does not know or one of several bytes a character.
+// for a page the program (POSIX) or the system (Windows) does not know, or one of several
+// bytes a character.
 std::optional<CodePageTables> BuildCodePageTables(int number);
 // The page used when FORMWRIGHT_CODEPAGE names none: 1252 on POSIX, the system's ANSI page
 // on Windows.

@@ -9,6 +9,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <nss.h>
+#include <sys/auxv.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -463,6 +467,12 @@ std::string ExecutablePath() {
 
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
+#if defined(__GLIBC__)
+  // A static program (no dynamic loader: the static formwright-cli) must not load the C
+  // library's modules of the user database, which crash it; the passwd file, which the
+  // static library reads by itself, answers alone there.
+  if (::getauxval(AT_BASE) == 0) ::__nss_configure_lookup("passwd", "files");
+#endif
   if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) return pw->pw_dir;
   return {};
 }
