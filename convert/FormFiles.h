@@ -78,6 +78,9 @@ struct TFormJob {
   // change alone (no write, no backup, and a read-only form is no failure then).
   bool rewriteUnchanged = true;
   bool keepLines = false;  // keep the text lines before and after (a preview)
+  // A dry run that reports only which forms would change: a form that a rule changes for
+  // certain (FormScan.h) is told changed without its new bytes (they stay empty).
+  bool changedIsEnough = false;
   rtl::TStageOptions stage;
 };
 
