@@ -85,6 +85,17 @@ class Walk {
   // A line of the text at this indentation, its line end included.
   void Line(int indent, std::uint64_t more = 0) { Text(static_cast<std::uint64_t>(indent) + eol_ + more); }
 
+  static bool IsKeyword(std::string_view ident) {
+    static constexpr std::string_view kKeywords[] = {"END", "OBJECT", "INHERITED", "INLINE", "ITEM", "NULL"};
+    for (std::string_view k : kKeywords) {
+      if (k.size() != ident.size()) continue;
+      std::size_t i = 0;
+      while (i < k.size() && (ident[i] >= 'a' && ident[i] <= 'z' ? ident[i] - 32 : ident[i]) == k[i]) ++i;
+      if (i == k.size()) return true;
+    }
+    return false;
+  }
+
   void Enter() {
     if (++depth_ > kMaxNesting) throw Doubt{};
   }
@@ -206,9 +217,14 @@ class Walk {
         // Decoded into at most as many characters as it has bytes.
         StringText(Bytes(UInt32()).size(), indent);
         return;
-      case vaIdent:
-        Text(Name().size());
+      case vaIdent: {
+        // The text reads a keyword in a value's place as something else: "end", "object",
+        // "inherited" as a property that lost its value, "Null" as Null, which no list holds.
+        const std::string_view ident = Name();
+        if (IsKeyword(ident)) throw Doubt{};
+        Text(ident.size());
         return;
+      }
       case vaFalse:
       case vaTrue:
       case vaNil:
@@ -230,7 +246,6 @@ class Walk {
         return;
     }
     Text(kTextPerNumber);
-    (void)inItem;
   }
 
   void Collection(int indent) {

@@ -39,10 +39,11 @@ TFormWalk Walk(std::string_view stream, const streaming::TextStyle& style = {},
   return streaming::WalkFormNames(stream, r, style, limits);
 }
 
+// The round trip a rewrite makes: to text and back.
 bool Converts(std::string_view stream, const streaming::TextStyle& style = {},
               const streaming::TextLimits& limits = {}) {
   try {
-    (void)streaming::ObjectBinaryToText(stream, style, limits);
+    (void)streaming::ObjectTextToBinary(streaming::ObjectBinaryToText(stream, style, limits), style.encoding);
     return true;
   } catch (const rtl::EReadError&) {
     return false;
@@ -225,6 +226,8 @@ TEST(FormNames, WhatTheConversionRefusesIsADoubt) {
       {"a property name with a blank", Stream(std::string("\x03" "a b") + '\x08')},
       {"an empty class name", "TPF0" + std::string("\x00\x01" "F\x00\x00", 5)},
       {"an identifier value that is none", Stream(std::string("\x01" "A\x07\x02" "1x"))},
+      {"an identifier value the text reads as a keyword", Stream(std::string("\x01" "A\x07\x03" "End"))},
+      {"Null in a list", Stream(std::string("\x01" "A\x01\x07\x04" "null", 8) + '\x00')},
       {"a set element that is none", Stream(std::string("\x01" "A\x0B\x02" "a-\x00", 7))},
       {"a NaN double", Stream(std::string("\x01" "A\x15") + std::string(reinterpret_cast<const char*>(nan), 8))},
       {"an infinite single", Stream(std::string("\x01" "A\x0F") + std::string("\x00\x00\x80\x7F", 4))},
