@@ -17,9 +17,10 @@ build=build-release
 corpus=${FORMWRIGHT_CORPUS:-../shared/corpus}/forms-binary
 [ -d "$corpus" ] || { echo "no corpus at $corpus" >&2; exit 1; }
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_TESTS=OFF -DFORMWRIGHT_BENCH=ON >/dev/null
-cmake --build "$build" -j 4 --target formwright-cli rewrite_floor >/dev/null
+cmake --build "$build" -j 4 --target formwright-cli rewrite_floor read_tree >/dev/null
 cli=$build/cli/formwright-cli
 floor=$build/bench/rewrite_floor
+reader=$build/bench/read_tree
 cfg=examples/Convert.cfg
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/formwright-prefilter.XXXXXX")
@@ -43,7 +44,9 @@ calc() { awk "BEGIN { print $* }"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 ours() { "$cli" convert "$work/tree" --subdirs -q --config "$cfg" "$@"; }
-readall() { find "$work/tree" -type f -name '*.dfm' -print0 | xargs -0 cat >/dev/null; }
+# Reading the same files: bench/read_tree (one process: open, stat, read, close), and cat.
+readall() { "$reader" "$work/tree"; }
+catall() { find "$work/tree" -type f -name '*.dfm' -print0 | xargs -0 cat >/dev/null; }
 
 # round SOURCE NAME=COMMAND...: each command once on a fresh copy of SOURCE, starting at the
 # round's offset; the times go to t[NAME].
@@ -87,9 +90,10 @@ for size in $sizes; do
   declare -A ratios=()
   for ((r = 0; r < rounds; r++)); do
     round "$work/done" "$r" \
-      "read=readall" "rerun=ours" "dry=ours --dry-run" "check=ours --check" \
+      "read=readall" "cat=catall" "rerun=ours" "dry=ours --dry-run" "check=ours --check" \
       "full=ours --dry-run --diff" "rewrite=ours --rewrite-unchanged --no-backup --no-sync"
-    for k in rerun dry check full rewrite; do ratios[$k/read]+="$(calc "${t[$k]} / ${t[read]}")"$'\n'; done
+    for k in cat rerun dry check full rewrite; do ratios[$k/read]+="$(calc "${t[$k]} / ${t[read]}")"$'\n'; done
+    for k in rerun dry check; do ratios[$k/cat]+="$(calc "${t[$k]} / ${t[cat]}")"$'\n'; done
     round "$work/binary" "$r" "read=readall" "first=ours --no-backup --no-sync" "firstdry=ours --dry-run"
     for k in first firstdry; do ratios[$k/read]+="$(calc "${t[$k]} / ${t[read]}")"$'\n'; done
     round "$work/textdone" "$r" \
@@ -100,8 +104,12 @@ for size in $sizes; do
     round "$work/text" "$r" "floor=$floor $work/tree none 1" "first=ours --no-backup --no-sync"
     ratios[textfirst/floor]+="$(calc "${t[first]} / ${t[floor]}")"$'\n'
   done
-  echo " binary forms already converted:"
+  echo " binary forms already converted (reading: bench/read_tree; cat: find | xargs cat):"
+  report "cat / reading the files" cat read
   report "rerun that changes nothing / reading the files (goal <= 3)" rerun read
+  report "rerun that changes nothing / cat" rerun cat
+  report "dry run / cat" dry cat
+  report "--check / cat" check cat
   report "dry run / reading the files (goal <= 3)" dry read
   report "--check / reading the files (goal <= 3)" check read
   report "dry run --diff (the full round trip) / reading the files" full read
