@@ -24,7 +24,8 @@ int Read(const char* path, const struct stat*, int type, struct FTW*) {
   if (fd < 0) return 0;
   struct stat st {};
   if (::fstat(fd, &st) == 0) {
-    if (buffer.size() < static_cast<size_t>(st.st_size) + 1) buffer.resize(static_cast<size_t>(st.st_size) + 1);
+    if (buffer.size() < static_cast<size_t>(st.st_size) + 1)
+      buffer.resize(static_cast<size_t>(st.st_size) + 1);
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got > 0) total += static_cast<unsigned long long>(got);
   }

@@ -460,7 +460,8 @@ bool AnyKeyMatches(std::string_view text, const KeyRuleIndex& index) {
     size_t stop = start;
     while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
     size_t next = stop;
-    if (next < text.size()) next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+    if (next < text.size())
+      next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
     if (next >= text.size()) return false;  // the last line
     if (index.FirstMatch(LineKeyView(text.substr(start, stop - start))) < index.ticked.size()) return true;
     start = next;

@@ -104,7 +104,8 @@ TRuleReach BinaryReach(const streaming::TFormClass& c, const TCharactersList& ru
   BinaryNames names(keys, forms);
   // The text the rules see of a binary form: the designer's layout, in the form's encoding.
   const streaming::TextStyle style{streaming::TextLayout::Designer, encoding, "\r\n"};
-  if (streaming::WalkFormNames(c.stream, names, style) != streaming::TFormWalk::Whole) return TRuleReach::Maybe;
+  if (streaming::WalkFormNames(c.stream, names, style) != streaming::TFormWalk::Whole)
+    return TRuleReach::Maybe;
   return names.reach.value;
 }
 

@@ -29,4 +29,5 @@ enum class TRuleReach {
 // and class rules by their scope alone. "Certain": every rule that matches deletes (a settings
 // rule a property whose value is no list or collection, or a form rule without conditions),
 // and the walk found the stream whole.
-TRuleReach RuleReachOf(std::string_view bytes, const TCharactersList& rules, const std::string& fileName = {});
+TRuleReach RuleReachOf(std::string_view bytes, const TCharactersList& rules,
+                       const std::string& fileName = {});

@@ -54,7 +54,8 @@ Full FullPath(std::string_view bytes, const TCharactersList& rules, const std::s
     const TFormTransform t = TransformForm(bytes, job, name);
     const streaming::TFormClass c = streaming::ClassifyForm(bytes);
     if (c.IsBinary()) {
-      const streaming::TextStyle style{streaming::TextLayout::Designer, streaming::FormEncodingOf(name), "\r\n"};
+      const streaming::TextStyle style{streaming::TextLayout::Designer, streaming::FormEncodingOf(name),
+                                       "\r\n"};
       const std::string text = c.kind == streaming::TFormFileKind::RawStream
                                    ? streaming::ObjectBinaryToText(bytes, style)
                                    : streaming::ResourceToText(bytes, style);
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const TRuleReach reach = RuleReachOf(input, rules, name);
       if (reach == TRuleReach::Maybe) continue;
       const Full full = FullPath(input, rules, name);
-      if (full.failed) fuzz::fail(std::string("the pre-filter passed a form the full path refuses (") + name + ")");
+      if (full.failed)
+        fuzz::fail(std::string("the pre-filter passed a form the full path refuses (") + name + ")");
       if (reach == TRuleReach::Nothing && full.textChanged)
         fuzz::fail(std::string("the pre-filter said nothing, the rules change the form (") + name + ")");
       if (reach == TRuleReach::Certain && !full.textChanged)

@@ -719,7 +719,11 @@ TEST_F(ConvertCommand, NamesWithControlCharactersAreQuotedInEveryLine) {
 // Where a rule touches it, all three see the change; a damaged form fails as it always did.
 TEST_F(ConvertCommand, AFormNoRuleTouchesKeepsItsBytesWhateverItsRoundTripGives) {
   const auto withDouble = [](const std::string& properties) {
-    std::string stream = "TPF0" + std::string("\x02TF\x01" "F") + properties;
+    std::string stream = "TPF0" +
+                         std::string(
+                             "\x02TF\x01"
+                             "F") +
+                         properties;
     stream += std::string("\x05Ratio") + '\x15';
     const double d = 0.1;
     stream.append(reinterpret_cast<const char*>(&d), 8);
@@ -727,7 +731,10 @@ TEST_F(ConvertCommand, AFormNoRuleTouchesKeepsItsBytesWhateverItsRoundTripGives)
     return streaming::ResourceHeader("TF", static_cast<std::uint32_t>(stream.size())) + stream;
   };
   const std::string untouched = withDouble(std::string("\x03Tag\x02\x01", 6));
-  const std::string touched = withDouble(std::string("\x04" "Flat\x09", 6));
+  const std::string touched =
+      withDouble(std::string("\x04"
+                             "Flat\x09",
+                             6));
   ASSERT_NE(streaming::TextToResource(streaming::ResourceToText(untouched)), untouched);
   t.write("tree/Other.dfm", untouched);
   t.write("tree/Flat.dfm", touched);

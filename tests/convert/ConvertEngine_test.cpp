@@ -198,7 +198,8 @@ TEST(ConvertEngine, KeysMatchInAnyLetterCaseWithFewRulesAndWithMany) {
   for (const int padding : {0, 40}) {
     SCOPED_TRACE(padding);
     TCharactersList rules;
-    const auto add = [&](std::string pattern, bool substring, bool remove, std::vector<std::string> lines = {}) {
+    const auto add = [&](std::string pattern, bool substring, bool remove,
+                         std::vector<std::string> lines = {}) {
       auto r = std::make_unique<TCharacterItem>();
       r->Title = pattern;
       r->PropertyName = std::move(pattern);

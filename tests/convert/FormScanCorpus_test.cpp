@@ -100,7 +100,8 @@ TEST(FormScanCorpus, NothingMeansUnchangedAndEveryChangeWasForeseen) {
   std::vector<RuleSet> sets;
   sets.push_back({"the four default rules of examples/Convert.cfg", ConfigRules()});
   sets.push_back({"a rule that matches nothing", RulesOf("key-delete \"NOSUCHPROPERTYATALL =\"\n")});
-  sets.push_back({"substring rules", RulesOf("key-delete anywhere \"COLOR\"\nkey-delete anywhere \"FONT.\"\n")});
+  sets.push_back(
+      {"substring rules", RulesOf("key-delete anywhere \"COLOR\"\nkey-delete anywhere \"FONT.\"\n")});
   sets.push_back({"a replace rule", RulesOf("key-replace \"TAG =\"\n| 7\n")});
   sets.push_back({"class-qualified", RulesOf("delete TButton.Caption\n")});
   sets.push_back({"object-qualified", RulesOf("set @btnOK.Caption = 'Fine'\n")});
@@ -108,8 +109,9 @@ TEST(FormScanCorpus, NothingMeansUnchangedAndEveryChangeWasForeseen) {
   sets.push_back({"add", RulesOf("add TBitBtn.Kind = bkCustom\n")});
   sets.push_back({"class rename", RulesOf("class TButton to TBitBtn\n")});
   sets.push_back({"where", RulesOf("delete *.Explicit* where all = 0\ndelete ^.OldCreateOrder\n")});
-  sets.push_back({"a form rule and settings rules mixed",
-                  RulesOf("key-delete anywhere \"HOTTRACK =\"\nrename *.Ctl3D to Ctl3DX\nkey-delete \"FLAT =\"\n")});
+  sets.push_back(
+      {"a form rule and settings rules mixed",
+       RulesOf("key-delete anywhere \"HOTTRACK =\"\nrename *.Ctl3D to Ctl3DX\nkey-delete \"FLAT =\"\n")});
   ASSERT_EQ(sets.front().rules.Count(), 4);
 
   for (const RuleSet& set : sets) {
@@ -137,9 +139,9 @@ TEST(FormScanCorpus, NothingMeansUnchangedAndEveryChangeWasForeseen) {
           break;
       }
     }
-    std::cout << set.name << ": " << nothing << " nothing, " << certain << " certain, " << maybe << " maybe of "
-              << forms.size() << " forms (" << changed << " changed by the rules; " << leftWithOwnBytes
-              << " left alone whose round trip differs)\n";
+    std::cout << set.name << ": " << nothing << " nothing, " << certain << " certain, " << maybe
+              << " maybe of " << forms.size() << " forms (" << changed << " changed by the rules; "
+              << leftWithOwnBytes << " left alone whose round trip differs)\n";
     // The table is no use unless both answers occur where they should.
     if (std::string(set.name) == "a rule that matches nothing") {
       EXPECT_EQ(changed, 0);

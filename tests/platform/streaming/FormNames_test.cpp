@@ -20,8 +20,8 @@ using streaming::TFormWalk;
 class Recorder : public streaming::TFormNameEvents {
  public:
   bool Object(std::string_view className, std::string_view name, int flags, int depth) override {
-    events.push_back("object " + std::string(name) + ":" + std::string(className) + " " + std::to_string(depth) +
-                     " flags " + std::to_string(flags));
+    events.push_back("object " + std::string(name) + ":" + std::string(className) + " " +
+                     std::to_string(depth) + " flags " + std::to_string(flags));
     return --stopAfter != 0;
   }
   bool Property(std::string_view name, bool inItem, bool plain) override {
@@ -108,36 +108,21 @@ TEST(FormNames, FindsEveryNameOfNestedObjectsCollectionsAndListsPastEveryValueKi
   Recorder r;
   ASSERT_EQ(streaming::WalkFormNames(stream, r), TFormWalk::Whole);
   const std::vector<std::string> expected = {
-      "object Form1:TForm1 0 flags 0",
-      "property Small item 0 plain 1",
-      "property Mid item 0 plain 1",
-      "property Big item 0 plain 1",
-      "property Huge item 0 plain 1",
-      "property Ratio item 0 plain 1",
-      "property Single item 0 plain 1",
-      "property Money item 0 plain 1",
-      "property When item 0 plain 1",
-      "property Caption item 0 plain 1",
-      "property Long item 0 plain 1",
-      "property Wide item 0 plain 1",
-      "property Kind item 0 plain 1",
-      "property Yes item 0 plain 1",
-      "property No item 0 plain 1",
-      "property Ptr item 0 plain 1",
-      "property Opts item 0 plain 1",
-      "property Empty item 0 plain 1",
-      "property Data item 0 plain 1",
-      "property Items.Strings item 0 plain 0",
-      "property Columns item 0 plain 0",
-      "property Width item 1 plain 1",
-      "property Sub item 1 plain 0",
-      "property Deep item 1 plain 0",
-      "property Caption item 1 plain 1",
-      "object Panel1:TPanel 1 flags 0",
-      "property Align item 0 plain 1",
-      "object Btn:TButton 2 flags 3",
-      "property Tag item 0 plain 1",
-      "object Frame1:TFrame1 1 flags 4",
+      "object Form1:TForm1 0 flags 0",   "property Small item 0 plain 1",
+      "property Mid item 0 plain 1",     "property Big item 0 plain 1",
+      "property Huge item 0 plain 1",    "property Ratio item 0 plain 1",
+      "property Single item 0 plain 1",  "property Money item 0 plain 1",
+      "property When item 0 plain 1",    "property Caption item 0 plain 1",
+      "property Long item 0 plain 1",    "property Wide item 0 plain 1",
+      "property Kind item 0 plain 1",    "property Yes item 0 plain 1",
+      "property No item 0 plain 1",      "property Ptr item 0 plain 1",
+      "property Opts item 0 plain 1",    "property Empty item 0 plain 1",
+      "property Data item 0 plain 1",    "property Items.Strings item 0 plain 0",
+      "property Columns item 0 plain 0", "property Width item 1 plain 1",
+      "property Sub item 1 plain 0",     "property Deep item 1 plain 0",
+      "property Caption item 1 plain 1", "object Panel1:TPanel 1 flags 0",
+      "property Align item 0 plain 1",   "object Btn:TButton 2 flags 3",
+      "property Tag item 0 plain 1",     "object Frame1:TFrame1 1 flags 4",
       "object :TTimer 1 flags 0",
   };
   EXPECT_EQ(r.events, expected);
@@ -148,14 +133,30 @@ TEST(FormNames, FindsEveryNameOfNestedObjectsCollectionsAndListsPastEveryValueKi
 // them by their lengths like the others.
 TEST(FormNames, StepsOverTheKindsOnlyABinaryHolds) {
   std::string s = "TPF0";
-  s += "\x05TForm\x01" "F";
-  s += std::string("\x01" "D") + '\x15';
+  s += "\x05TForm\x01"
+       "F";
+  s += std::string(
+           "\x01"
+           "D") +
+       '\x15';
   const double d = 2.5;
   s.append(reinterpret_cast<const char*>(&d), 8);
-  s += std::string("\x01" "U") + '\x14' + std::string("\x03\x00\x00\x00", 4) + "abc";
-  s += std::string("\x01" "N") + '\x00';
-  s += std::string("\x01" "L") + '\x0C' + std::string("\x02\x00\x00\x00", 4) + "ab";
-  s += std::string("\x01" "W") + '\x12' + std::string("\x01\x00\x00\x00", 4) + std::string("\x34\x12", 2);
+  s += std::string(
+           "\x01"
+           "U") +
+       '\x14' + std::string("\x03\x00\x00\x00", 4) + "abc";
+  s += std::string(
+           "\x01"
+           "N") +
+       '\x00';
+  s += std::string(
+           "\x01"
+           "L") +
+       '\x0C' + std::string("\x02\x00\x00\x00", 4) + "ab";
+  s += std::string(
+           "\x01"
+           "W") +
+       '\x12' + std::string("\x01\x00\x00\x00", 4) + std::string("\x34\x12", 2);
   s += std::string("\x00\x00", 2);
   Recorder r;
   ASSERT_EQ(streaming::WalkFormNames(s, r), TFormWalk::Whole);
@@ -207,11 +208,17 @@ TEST(FormNames, AStreamWalkedWholeAlwaysConverts) {
 }
 
 std::string Stream(std::string_view properties) {
-  return "TPF0" + std::string("\x05TForm\x01" "F") + std::string(properties) + std::string("\x00\x00", 2);
+  return "TPF0" +
+         std::string(
+             "\x05TForm\x01"
+             "F") +
+         std::string(properties) + std::string("\x00\x00", 2);
 }
 
 TEST(FormNames, WhatTheConversionRefusesIsADoubt) {
-  std::string deep = "\x01" "D";
+  std::string deep =
+      "\x01"
+      "D";
   for (int i = 0; i < 600; ++i) deep += '\x01';
   deep += std::string(600, '\x00');
   const unsigned char nan[] = {0, 0, 0, 0, 0, 0, 0xF8, 0x7F};
@@ -221,24 +228,57 @@ TEST(FormNames, WhatTheConversionRefusesIsADoubt) {
     std::string stream;
   };
   const Case cases[] = {
-      {"an unknown tag", Stream(std::string("\x01" "A") + '\x16')},
-      {"a property name that is no identifier", Stream(std::string("\x04" "1abc") + '\x08')},
-      {"a property name with a blank", Stream(std::string("\x03" "a b") + '\x08')},
-      {"an empty class name", "TPF0" + std::string("\x00\x01" "F\x00\x00", 5)},
-      {"an identifier value that is none", Stream(std::string("\x01" "A\x07\x02" "1x"))},
-      {"an identifier value the text reads as a keyword", Stream(std::string("\x01" "A\x07\x03" "End"))},
-      {"Null in a list", Stream(std::string("\x01" "A\x01\x07\x04" "null", 8) + '\x00')},
-      {"a set element that is none", Stream(std::string("\x01" "A\x0B\x02" "a-\x00", 7))},
-      {"a NaN double", Stream(std::string("\x01" "A\x15") + std::string(reinterpret_cast<const char*>(nan), 8))},
-      {"an infinite single", Stream(std::string("\x01" "A\x0F") + std::string("\x00\x00\x80\x7F", 4))},
-      {"an unnormal extended",
-       Stream(std::string("\x01" "A\x05") + std::string(reinterpret_cast<const char*>(unnormal), 10))},
-      {"a long string past the end", Stream(std::string("\x01" "A\x0C") + std::string("\xFF\xFF\x00\x00", 4) + "ab")},
-      {"a wide string past the end", Stream(std::string("\x01" "A\x12") + std::string("\x00\x00\x00\x80", 4))},
-      {"a binary value past the end", Stream(std::string("\x01" "A\x0A") + std::string("\x10\x00\x00\x00", 4))},
-      {"a child position that is no integer",
-       "TPF0" + std::string("\xF2\x08\x05TForm\x01" "F\x00\x00", 12)},
-      {"a collection item without its list", Stream(std::string("\x01" "C\x0E\x02\x05\x08\x00\x00", 8))},
+      {"an unknown tag", Stream(std::string("\x01"
+                                            "A") +
+                                '\x16')},
+      {"a property name that is no identifier", Stream(std::string("\x04"
+                                                                   "1abc") +
+                                                       '\x08')},
+      {"a property name with a blank", Stream(std::string("\x03"
+                                                          "a b") +
+                                              '\x08')},
+      {"an empty class name", "TPF0" + std::string("\x00\x01"
+                                                   "F\x00\x00",
+                                                   5)},
+      {"an identifier value that is none", Stream(std::string("\x01"
+                                                              "A\x07\x02"
+                                                              "1x"))},
+      {"an identifier value the text reads as a keyword", Stream(std::string("\x01"
+                                                                             "A\x07\x03"
+                                                                             "End"))},
+      {"Null in a list", Stream(std::string("\x01"
+                                            "A\x01\x07\x04"
+                                            "null",
+                                            8) +
+                                '\x00')},
+      {"a set element that is none", Stream(std::string("\x01"
+                                                        "A\x0B\x02"
+                                                        "a-\x00",
+                                                        7))},
+      {"a NaN double", Stream(std::string("\x01"
+                                          "A\x15") +
+                              std::string(reinterpret_cast<const char*>(nan), 8))},
+      {"an infinite single", Stream(std::string("\x01"
+                                                "A\x0F") +
+                                    std::string("\x00\x00\x80\x7F", 4))},
+      {"an unnormal extended", Stream(std::string("\x01"
+                                                  "A\x05") +
+                                      std::string(reinterpret_cast<const char*>(unnormal), 10))},
+      {"a long string past the end", Stream(std::string("\x01"
+                                                        "A\x0C") +
+                                            std::string("\xFF\xFF\x00\x00", 4) + "ab")},
+      {"a wide string past the end", Stream(std::string("\x01"
+                                                        "A\x12") +
+                                            std::string("\x00\x00\x00\x80", 4))},
+      {"a binary value past the end", Stream(std::string("\x01"
+                                                         "A\x0A") +
+                                             std::string("\x10\x00\x00\x00", 4))},
+      {"a child position that is no integer", "TPF0" + std::string("\xF2\x08\x05TForm\x01"
+                                                                   "F\x00\x00",
+                                                                   12)},
+      {"a collection item without its list", Stream(std::string("\x01"
+                                                                "C\x0E\x02\x05\x08\x00\x00",
+                                                                8))},
       {"lists nested deeper than the bound", Stream(deep)},
       {"bytes after the root", Stream("") + "x"},
       {"no signature", "TPF1" + Stream("").substr(4)},
@@ -250,13 +290,21 @@ TEST(FormNames, WhatTheConversionRefusesIsADoubt) {
 }
 
 TEST(FormNames, AUtf8FormsStringsMustBeUtf8) {
-  const std::string stream = Stream(std::string("\x01" "A\x06\x02" "\xC3(", 6));
+  const std::string stream =
+      Stream(std::string("\x01"
+                         "A\x06\x02"
+                         "\xC3(",
+                         6));
   const streaming::TextStyle utf8{streaming::TextLayout::Designer, streaming::TextEncoding::Utf8, "\r\n"};
   EXPECT_EQ(Walk(stream), TFormWalk::Whole);
   EXPECT_TRUE(Converts(stream));
   EXPECT_EQ(Walk(stream, utf8), TFormWalk::Doubt);
   EXPECT_FALSE(Converts(stream, utf8));
-  const std::string good = Stream(std::string("\x01" "A\x06\x02" "\xC3\xA9", 6));
+  const std::string good =
+      Stream(std::string("\x01"
+                         "A\x06\x02"
+                         "\xC3\xA9",
+                         6));
   EXPECT_EQ(Walk(good, utf8), TFormWalk::Whole);
   EXPECT_TRUE(Converts(good, utf8));
 }
@@ -264,7 +312,9 @@ TEST(FormNames, AUtf8FormsStringsMustBeUtf8) {
 // Lists of one-byte items nested deep expand the most: past the conversion's bound on the text,
 // the walk doubts before the conversion raises.
 TEST(FormNames, TextBeyondTheConversionsBoundIsADoubt) {
-  std::string deep = "\x01" "D";
+  std::string deep =
+      "\x01"
+      "D";
   for (int i = 0; i < 400; ++i) deep += '\x01';
   deep += std::string(2000, '\x08');
   deep += std::string(400, '\x00');
