@@ -752,6 +752,16 @@ TEST_F(ConvertCommand, AFormNoRuleTouchesKeepsItsBytesWhateverItsRoundTripGives)
   Outcome r = Convert(o);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, flat + "\n");
+  // The report: the change where a rule made one, nothing for the form no rule touches.
+  o.json = true;
+  r = Convert(o);
+  EXPECT_NE(r.out.find("{\"file\": \"" + other +
+                       "\", \"kind\": \"binary\", \"status\": \"unchanged\", "
+                       "\"changes\": []}"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"status\": \"changed\", \"changes\": [{\"rule\": 0,"), std::string::npos) << r.out;
+  o.json = false;
   o.check = false;
   r = Convert(o);
   EXPECT_EQ(r.code, kExitOk);
