@@ -406,7 +406,7 @@ TFormTransform TransformForm(std::string_view bytes, const TFormJob& job, const 
       if (!job.rewriteUnchanged && !job.keepLines) {
         const TRuleReach reach = RuleReachOf(bytes, rules, fileName);
         if (reach == TRuleReach::Nothing) {
-          t.bytes = std::string(bytes);
+          t.untouched = true;
           return t;
         }
         if (reach == TRuleReach::Certain && job.changedIsEnough && !job.write) {

@@ -183,8 +183,10 @@ TEST(FormScanCorpus, TheTransformKeepsTheBytesOfFormsNoRuleTouches) {
     if (RuleReachOf(form.bytes, rules, form.path) == TRuleReach::Nothing) {
       ++settled;
       EXPECT_FALSE(a.changed);
-      EXPECT_EQ(a.bytes, form.bytes);
+      EXPECT_TRUE(a.untouched);
+      EXPECT_TRUE(a.bytes.empty());
     } else {
+      EXPECT_FALSE(a.untouched);
       EXPECT_EQ(a.changed, b.changed);
       EXPECT_EQ(a.bytes, b.bytes);
     }
