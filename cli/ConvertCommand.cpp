@@ -272,6 +272,8 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   batch.backup = !options.noBackup;
   batch.dryRun = dry;
   batch.keepPreview = options.diff;
+  // A dry run lists the forms that would change; a check also names each change's line.
+  batch.changedIsEnough = options.dryRun && !options.check && !options.diff;
   batch.rewriteUnchanged = options.rewriteUnchanged;
   batch.sync = !options.noSync;
   batch.jobs = JobsFor(options.jobs);

@@ -62,6 +62,7 @@ TFormJob JobFor(const BatchOptions& options, const TCharactersList& rules) {
   job.write = !options.dryRun;
   job.rewriteUnchanged = options.rewriteUnchanged;
   job.keepLines = options.dryRun && options.keepPreview;
+  job.changedIsEnough = options.dryRun && options.changedIsEnough;
   job.stage.flush = options.sync;
   // A batch that flushes whole file systems needs no write started per file.
   job.stage.startWriteOut = options.sync && !options.flushFileSystems;

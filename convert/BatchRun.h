@@ -54,6 +54,8 @@ struct BatchOptions {
   bool backup = true;
   bool dryRun = false;       // write nothing; report what would change
   bool keepPreview = false;  // dry run: keep the text before and after for each file
+  // Dry run: only whether each form would change is wanted (TFormJob::changedIsEnough).
+  bool changedIsEnough = false;
   // The window rewrites every form; the command line leaves a form whose bytes would not
   // change alone (no write, no backup).
   bool rewriteUnchanged = true;

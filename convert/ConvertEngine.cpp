@@ -1,6 +1,7 @@
 #include "convert/ConvertEngine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 #include <utility>
@@ -113,11 +114,19 @@ bool IsValueContinuation(std::string_view line) {
   return p != std::string_view::npos && (line[p] == '\'' || line[p] == '#');
 }
 
-std::string LineKey(std::string_view line) {
+std::string_view LineKeyView(std::string_view line) {
   if (IsValueContinuation(line)) return {};
-  size_t eq = line.find('=');
+  const size_t eq = line.find('=');
   if (eq == std::string_view::npos) return {};
-  return rtl::UpperCase(rtl::TrimBlanks(line.substr(0, eq + 1)));
+  std::string_view key = line.substr(0, eq + 1);
+  const size_t first = key.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  key.remove_prefix(first);
+  return key.substr(0, key.find_last_not_of(kBlank) + 1);
+}
+
+std::string LineKey(std::string_view line) {
+  return rtl::UpperCase(LineKeyView(line));
 }
 
 namespace {
@@ -156,6 +165,17 @@ bool RuleMatchesKey(const TCharacterItem& rule, std::string_view key) {
 }
 
 namespace {
+
+// RuleMatchesKey for a key in any letter case: a to z compared as upper case, no copy made.
+bool MatchesIgnoringCase(const TCharacterItem& rule, std::string_view key) {
+  const std::string& pattern = rule.PropertyName;
+  if (pattern.empty()) return false;
+  if (rule.IncludeSubString) return ContainsIgnoringCase(key, pattern);
+  if (pattern.size() > key.size()) return false;
+  for (size_t i = 0; i < pattern.size(); ++i)
+    if (AsciiUpper(key[i]) != pattern[i]) return false;
+  return true;
+}
 
 bool StartsWithWord(std::string_view line, std::string_view upperWord) {
   if (line.size() <= upperWord.size()) return false;
@@ -211,6 +231,8 @@ std::string WrittenName(const Line& raw) {
 // turn, so the time per line does not grow with the start-of-key rules. A batch converts
 // many forms with one list, so the last index of each thread is kept while the list's rules
 // are the same (same rules, same fields, compared in full: the window edits rules in place).
+}  // namespace
+
 struct KeyRuleIndex {
   struct Seen {
     const TCharacterItem* item;
@@ -224,7 +246,23 @@ struct KeyRuleIndex {
   std::vector<int> positions;
   bool indexed = false;
   std::vector<std::string> patterns;  // the keys' storage
-  std::unordered_map<std::string_view, size_t> prefixRules;
+  // Patterns are upper case, keys in any: both hashed and compared as upper case.
+  struct FoldedHash {
+    size_t operator()(std::string_view s) const {
+      std::uint64_t h = 1469598103934665603ULL;
+      for (char c : s) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ULL;
+      return static_cast<size_t>(h);
+    }
+  };
+  struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const {
+      if (a.size() != b.size()) return false;
+      for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+      return true;
+    }
+  };
+  std::unordered_map<std::string_view, size_t, FoldedHash, FoldedEqual> prefixRules;
   std::vector<size_t> substringRules;
   size_t longestPrefix = 0;
 
@@ -276,7 +314,10 @@ struct KeyRuleIndex {
         const TCharacterItem& rule = *fresh.ticked[t];
         if (rule.IncludeSubString) {
           fresh.substringRules.push_back(t);
-        } else if (!rule.PropertyName.empty()) {
+        } else if (!rule.PropertyName.empty() &&
+                   std::none_of(rule.PropertyName.begin(), rule.PropertyName.end(),
+                                [](char c) { return c >= 'a' && c <= 'z'; })) {
+          // (A pattern with a small letter matches no key, which is upper case.)
           fresh.patterns.push_back(rule.PropertyName);
           fresh.prefixRules.emplace(fresh.patterns.back(), t);
           fresh.longestPrefix = std::max(fresh.longestPrefix, rule.PropertyName.size());
@@ -288,26 +329,29 @@ struct KeyRuleIndex {
     return cached;
   }
 
-  size_t FirstMatch(const std::string& key) const {
+  // The first ticked rule (its place among `ticked`) whose pattern matches the key, compared
+  // ignoring the letter case of a to z; ticked.size() for none.
+  size_t FirstMatch(std::string_view key) const {
     size_t hit = ticked.size();
     if (key.empty()) return hit;
     if (!indexed) {
-      for (size_t t = 0; t < ticked.size() && hit == ticked.size(); ++t)
-        if (RuleMatchesKey(*ticked[t], key)) hit = t;
+      for (size_t t = 0; t < ticked.size(); ++t)
+        if (MatchesIgnoringCase(*ticked[t], key)) return t;
       return hit;
     }
-    const std::string_view k(key);
-    for (size_t len = 1; len <= std::min(k.size(), longestPrefix); ++len) {
-      auto it = prefixRules.find(k.substr(0, len));
+    for (size_t len = 1; len <= std::min(key.size(), longestPrefix); ++len) {
+      auto it = prefixRules.find(key.substr(0, len));
       if (it != prefixRules.end() && it->second < hit) hit = it->second;
     }
     for (size_t t : substringRules) {
       if (t >= hit) break;
-      if (RuleMatchesKey(*ticked[t], key)) return t;
+      if (MatchesIgnoringCase(*ticked[t], key)) return t;
     }
     return hit;
   }
 };
+
+namespace {
 
 // The scan of ApplyRules over lines of either kind. `keep` gives a line of the scan's kind
 // for a key line that a replacement writes (views need the text kept somewhere).
@@ -318,7 +362,6 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
   const KeyRuleIndex& index = KeyRuleIndex::For(rules, range);
   const std::vector<const TCharacterItem*>& ticked = index.ticked;
   const std::vector<int>& tickedPos = index.positions;
-  const auto firstMatch = [&](const std::string& key) { return index.FirstMatch(key); };
 
   std::vector<ScannedLine<Line>> out;
   out.reserve(lines.size());
@@ -327,8 +370,8 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
 
   // The last line (the root's "end") is never examined.
   while (rest.size() > 1) {
-    const std::string key = LineKey(rest.front());
-    const size_t hit = firstMatch(key);
+    const std::string_view key = LineKeyView(rest.front());
+    const size_t hit = index.FirstMatch(key);
     if (hit == ticked.size()) {
       out.push_back(rest.take());
       continue;
@@ -343,6 +386,8 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
           "Rule " + Quoted(rule.Title) + " would replace a line it inserted itself (line " +
           std::to_string(sourceLine + 1) + "): the replacements repeat without end (see docs/rules.md)");
     origin.push_back(rulePos);
+    // The key line a replacement writes, taken before the line goes.
+    const std::string keyLine = rule.Action ? std::string() : rtl::UpperCase(key);
     if (changes)
       changes->push_back(
           {rulePos, rule.Title,
@@ -366,7 +411,7 @@ std::vector<ScannedLine<Line>> Scan(std::vector<Line> lines, const TCharactersLi
     }
 
     if (!rule.Action) {
-      out.push_back({keep(key), -1, sourceLine});
+      out.push_back({keep(keyLine), -1, sourceLine});
       rest.insertFront(rule.Lines, origin, sourceLine);
     }
   }
@@ -389,8 +434,46 @@ std::vector<TScannedLine> ScanRules(std::vector<std::string> lines, const TChara
 
 namespace {
 
+// Whether the text is already as the scan writes it: every line followed by CR LF, no other
+// line break, none missing at the end (SplitLines then JoinLines give it back unchanged).
+bool EveryLineEndsInCrLf(std::string_view text) {
+  if (text.empty()) return true;
+  if (text.size() < 2 || text.substr(text.size() - 2) != "\r\n") return false;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    const char* line = lf ? static_cast<const char*>(lf) : end;
+    // No CR inside the line, and its LF preceded by one.
+    const void* cr = std::memchr(p, '\r', static_cast<size_t>(line - p));
+    if (!lf || cr != line - 1) return false;
+    p = line + 1;
+  }
+  return true;
+}
+
+// Whether any ticked rule of the range matches a line the scan examines (all but the last),
+// looked at in place.
+bool AnyKeyMatches(std::string_view text, const KeyRuleIndex& index) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t stop = start;
+    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
+    size_t next = stop;
+    if (next < text.size())
+      next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
+    if (next >= text.size()) return false;  // the last line
+    if (index.FirstMatch(LineKeyView(text.substr(start, stop - start))) < index.ticked.size()) return true;
+    start = next;
+  }
+  return false;
+}
+
 std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleRange range,
                      std::vector<TRuleChange>* changes) {
+  // No rule matches: the text is left as it is, without a line split or a join.
+  if (EveryLineEndsInCrLf(text) && !AnyKeyMatches(text, KeyRuleIndex::For(rules, range)))
+    return std::string(text);
   std::vector<std::string_view> lines;
   lines.reserve(text.size() / 24 + 1);
   size_t start = 0;
@@ -422,6 +505,22 @@ std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleR
 
 }  // namespace
 
+TKeyRules::TKeyRules(const TCharactersList& rules, TRuleRange range)
+    : rules_(rules), index_(KeyRuleIndex::For(rules, range)) {}
+
+bool TKeyRules::Empty() const {
+  return index_.ticked.empty();
+}
+
+int TKeyRules::FirstMatch(std::string_view key) const {
+  const size_t hit = index_.FirstMatch(key);
+  return hit < index_.ticked.size() ? index_.positions[hit] : -1;
+}
+
+bool TKeyRules::Deletes(int position) const {
+  return rules_.Items(position)->Action;
+}
+
 std::vector<TRuleRange> RuleRuns(const TCharactersList& rules) {
   std::vector<TRuleRange> runs;
   for (int i = 0; i < rules.Count(); ++i) {
@@ -440,6 +539,7 @@ std::string ApplyRulesToText(std::string_view text, const TCharactersList& rules
     current = run.form ? ApplyFormRules(current, rules, run.first, run.last, changes, encoding)
                        : ScanText(current, rules, run, changes);
   // Every line followed by CR LF, as the scan gives it.
+  if (EveryLineEndsInCrLf(current)) return current;
   return JoinLines(SplitLines(current));
 }
 

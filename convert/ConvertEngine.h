@@ -38,6 +38,8 @@ bool IsValueContinuation(std::string_view line);
 // The upper-cased text up to and including the first "=", blanks trimmed at both ends;
 // empty for a line without "=" and for a line that continues a string value.
 std::string LineKey(std::string_view line);
+// The same key as a view into the line, in the line's own letter case (LineKey upper-cases it).
+std::string_view LineKeyView(std::string_view line);
 // A line that ends the continuation lines of a deleted value: a property, an object
 // header (object, inherited, inline) or the "end" of a nested object.
 bool IsStopLine(std::string_view line);
@@ -58,6 +60,25 @@ struct TRuleRange {
 // The list cut into runs of rules of one family, in order: each run is applied as a whole,
 // the settings file's kinds by the line scan, the form rules by ApplyFormRules.
 std::vector<TRuleRange> RuleRuns(const TCharactersList& rules);
+
+// The ticked rules of the settings file's kinds in a range, as the scan matches them: keys in
+// any letter case (a to z compared as upper case), looked up by their prefixes where there are
+// many rules. It uses the index its thread keeps for the list, so it holds while the list's
+// rules stay the same and no other list is matched on the same thread.
+struct KeyRuleIndex;
+class TKeyRules {
+ public:
+  explicit TKeyRules(const TCharactersList& rules, TRuleRange range = {});
+  bool Empty() const;
+  // The position in the list of the first ticked rule that matches the key, or -1.
+  int FirstMatch(std::string_view key) const;
+  // Whether the rule at that position deletes (else it replaces).
+  bool Deletes(int position) const;
+
+ private:
+  const TCharactersList& rules_;
+  const KeyRuleIndex& index_;
+};
 
 // One line of a rewritten text and where it came from.
 struct TScannedLine {

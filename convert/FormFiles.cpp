@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "convert/ConvertEngine.h"
+#include "convert/FormScan.h"
 #include "convert/TextForms.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Files.h"
@@ -399,6 +400,20 @@ TFormTransform TransformForm(std::string_view bytes, const TFormJob& job, const 
       // The rules' texts reach the form in its own encoding.
       TCharactersList storage;
       const TCharactersList& rules = RulesInEncoding(job.rules ? *job.rules : none, encoding, storage);
+      // Where only a change counts (no form rewritten unchanged, no lines kept), a form that no
+      // rule touches is told so from its bytes, without the round trip through its text; it
+      // keeps its bytes even where a round trip would not give them back.
+      if (!job.rewriteUnchanged && !job.keepLines) {
+        const TRuleReach reach = RuleReachOf(bytes, rules, fileName);
+        if (reach == TRuleReach::Nothing) {
+          t.untouched = true;
+          return t;
+        }
+        if (reach == TRuleReach::Certain && job.changedIsEnough && !job.write) {
+          t.changed = true;
+          return t;
+        }
+      }
       if (t.kind == TFormKind::Text) {
         TTextFormRewrite r = RewriteTextForm(bytes, rules, streaming::FormTextStyle(fileName, bytes));
         t.bytes = std::move(r.bytes);

@@ -78,6 +78,9 @@ struct TFormJob {
   // change alone (no write, no backup, and a read-only form is no failure then).
   bool rewriteUnchanged = true;
   bool keepLines = false;  // keep the text lines before and after (a preview)
+  // A dry run that reports only which forms would change: a form that a rule changes for
+  // certain (FormScan.h) is told changed without its new bytes (they stay empty).
+  bool changedIsEnough = false;
   rtl::TStageOptions stage;
 };
 
@@ -96,7 +99,10 @@ struct TFormTransform {
   TFormKind kind = TFormKind::Neither;
   bool leftAlone = false;                  // a kind change of a form of the target kind already
   bool changed = false;                    // the new bytes differ from the old ones
-  std::string bytes;                       // the new bytes (empty when left alone)
+  // No ticked rule touches the form, as told from its bytes (FormScan.h): its bytes stay the
+  // old ones and are not copied into `bytes`.
+  bool untouched = false;
+  std::string bytes;                       // the new bytes (empty when left alone or untouched)
   std::vector<std::string> before, after;  // with keepLines
 };
 // `fileName` tells the form's designer (its encoding and text layout; FormEncoding.h). Raises

@@ -528,6 +528,24 @@ std::vector<TFormObjectInfo> ReadFormObjects(std::string_view body) {
   return out;
 }
 
+bool FormRuleScopeHolds(const TFormRule& rule, std::string_view className, std::string_view name, bool root) {
+  switch (rule.scope) {
+    case TFormRule::Scope::Any:
+      return true;
+    case TFormRule::Scope::Root:
+      return root;
+    case TFormRule::Scope::Class:
+      return SameAZ(className, rule.qualifier);
+    case TFormRule::Scope::Name:
+      return !name.empty() && SameAZ(name, rule.qualifier);
+  }
+  return false;
+}
+
+bool FormRulePathMatches(const TFormRule& rule, std::string_view property) {
+  return HasWildcard(rule.property) ? Wildcard(rule.property, property) : SameAZ(rule.property, property);
+}
+
 bool HasFormRules(const TCharactersList& rules) {
   for (int i = 0; i < rules.Count(); ++i)
     if (rules.Items(i)->Form) return true;

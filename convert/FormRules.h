@@ -96,5 +96,11 @@ struct TFormObjectInfo {
 };
 std::vector<TFormObjectInfo> ReadFormObjects(std::string_view body);
 
+// What a rule addresses, as the form stands before any rule changed it (for telling from a
+// form's names whether a rule can touch it): an object of this class and name (`root` for
+// the root object), a property of this name.
+bool FormRuleScopeHolds(const TFormRule& rule, std::string_view className, std::string_view name, bool root);
+bool FormRulePathMatches(const TFormRule& rule, std::string_view property);
+
 // Whether any rule of the list is a form rule.
 bool HasFormRules(const TCharactersList& rules);

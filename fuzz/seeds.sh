@@ -34,9 +34,11 @@ classify() {
   if starts "$f" 54504630; then
     add form_binary "$f"
     add form_texts "$f"
+    add form_scan "$f"
   elif starts "$f" ff0a00; then
     add resource "$f"
     add form_texts "$f"
+    add form_scan "$f"
   elif starts "$f" 06084c5273747265616d; then
     for t in dict_load dict_full dict_indexes dict_names; do add "$t" "$f"; done
   elif starts "$f" 504b0304; then
@@ -45,6 +47,7 @@ classify() {
     add form_text "$f"
     add form_texts "$f"
     add form_rules "$f"
+    add form_scan "$f"
   elif grep -qaE '^[[:space:]]*\[[^]]*\][[:space:]]*$' "$f"; then
     add ini "$f"
   elif grep -qaE '^[^>]+>' "$f"; then

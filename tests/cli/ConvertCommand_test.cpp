@@ -713,4 +713,85 @@ TEST_F(ConvertCommand, NamesWithControlCharactersAreQuotedInEveryLine) {
   }
 }
 
+// A binary form that another tool wrote, whose round trip through the text does not give its
+// bytes back (a Double value comes back as an Extended): where no rule touches it, a run, a dry
+// run and a check leave it alone with its own bytes; --rewrite-unchanged writes the round trip.
+// Where a rule touches it, all three see the change; a damaged form fails as it always did.
+TEST_F(ConvertCommand, AFormNoRuleTouchesKeepsItsBytesWhateverItsRoundTripGives) {
+  const auto withDouble = [](const std::string& properties) {
+    std::string stream = "TPF0" +
+                         std::string(
+                             "\x02TF\x01"
+                             "F") +
+                         properties;
+    stream += std::string("\x05Ratio") + '\x15';
+    const double d = 0.1;
+    stream.append(reinterpret_cast<const char*>(&d), 8);
+    stream += std::string("\x00\x00", 2);
+    return streaming::ResourceHeader("TF", static_cast<std::uint32_t>(stream.size())) + stream;
+  };
+  const std::string untouched = withDouble(std::string("\x03Tag\x02\x01", 6));
+  const std::string touched =
+      withDouble(std::string("\x04"
+                             "Flat\x09",
+                             6));
+  ASSERT_NE(streaming::TextToResource(streaming::ResourceToText(untouched)), untouched);
+  t.write("tree/Other.dfm", untouched);
+  t.write("tree/Flat.dfm", touched);
+  const std::string damaged = touched.substr(0, touched.size() - 3);
+  t.write("bad/Cut.dfm", damaged);
+  const std::string root = t.file("tree"), other = root + "/Other.dfm", flat = root + "/Flat.dfm";
+
+  ConvertCommandOptions o;
+  o.targets = {root};
+  o.quiet = true;
+  o.dryRun = true;
+  EXPECT_EQ(Convert(o).out, flat + "\n");
+  o.dryRun = false;
+  o.check = true;
+  Outcome r = Convert(o);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, flat + "\n");
+  // The report: the change where a rule made one, nothing for the form no rule touches.
+  o.json = true;
+  r = Convert(o);
+  EXPECT_NE(r.out.find("{\"file\": \"" + other +
+                       "\", \"kind\": \"binary\", \"status\": \"unchanged\", "
+                       "\"changes\": []}"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"status\": \"changed\", \"changes\": [{\"rule\": 0,"), std::string::npos) << r.out;
+  o.json = false;
+  o.check = false;
+  r = Convert(o);
+  EXPECT_EQ(r.code, kExitOk);
+  EXPECT_EQ(fwtest::readFile(other), untouched);
+  EXPECT_FALSE(fs::exists(root + "/Other.~df"));
+  EXPECT_EQ(fwtest::readFile(root + "/Flat.~df"), touched);
+  EXPECT_EQ(fwtest::readFile(flat).find("Flat"), std::string::npos);
+
+  o.rewriteUnchanged = true;
+  ASSERT_EQ(Convert(o).code, kExitOk);
+  EXPECT_EQ(fwtest::readFile(other), streaming::TextToResource(streaming::ResourceToText(untouched)));
+
+  // The damaged form: the codec's own error in every mode.
+  std::string expected;
+  try {
+    (void)streaming::ResourceToText(damaged);
+  } catch (const std::exception& e) {
+    expected = e.what();
+  }
+  ASSERT_FALSE(expected.empty());
+  for (const auto mode : {0, 1, 2}) {
+    ConvertCommandOptions b;
+    b.targets = {t.file("bad")};
+    b.dryRun = mode == 1;
+    b.check = mode == 2;
+    const Outcome failed = Convert(b);
+    EXPECT_NE(failed.code, kExitOk) << mode;
+    EXPECT_NE(failed.err.find(t.file("bad") + "/Cut.dfm: " + expected), std::string::npos) << failed.err;
+    EXPECT_EQ(fwtest::readFile(t.file("bad/Cut.dfm")), damaged);
+  }
+}
+
 }  // namespace

@@ -187,4 +187,51 @@ TEST(ConvertEngine, SameRuleMayReplaceManyOriginalLines) {
                                 "FONT.CHARSET =", "1", "  end", "end"}));
 }
 
+// Keys are matched in place in any letter case, the same with few rules (tried in turn) as with
+// many (looked up by prefix), first match in list order; a replacement writes the upper-cased
+// key; a pattern holding a small letter (which no upper-cased key holds) matches nothing.
+TEST(ConvertEngine, KeysMatchInAnyLetterCaseWithFewRulesAndWithMany) {
+  const std::string text =
+      "object F: TF\r\n  fLaT = True\r\n  Font.charSet = 1\r\n  Tag = 2\r\n  Left = 3\r\nend\r\n";
+  // (The key line a replacement writes is the key alone, without the indent.)
+  const std::string expected = "object F: TF\r\nFONT.CHARSET =\r\n 0\r\n  Tag = 2\r\nend\r\n";
+  for (const int padding : {0, 40}) {
+    SCOPED_TRACE(padding);
+    TCharactersList rules;
+    const auto add = [&](std::string pattern, bool substring, bool remove,
+                         std::vector<std::string> lines = {}) {
+      auto r = std::make_unique<TCharacterItem>();
+      r->Title = pattern;
+      r->PropertyName = std::move(pattern);
+      r->IncludeSubString = substring;
+      r->Action = remove;
+      r->Lines = std::move(lines);
+      r->Checked = true;
+      rules.Add(std::move(r));
+    };
+    for (int i = 0; i < padding; ++i) add("NOSUCH" + std::to_string(i) + " =", false, true);
+    add("Tag =", false, true);  // never matches: keys are upper case
+    add("FLAT =", false, true);
+    add("CHARSET", true, false, {" 0"});
+    add("FONT.", false, true);  // after the substring rule: the first match wins
+    add("LEFT", false, true);
+    EXPECT_EQ(ApplyRulesToText(text, rules), expected);
+    std::vector<std::string> lines = SplitLines(text);
+    ApplyRules(lines, rules);
+    EXPECT_EQ(JoinLines(lines), expected);
+    const TKeyRules keys(rules);
+    EXPECT_EQ(keys.FirstMatch("font.CHARSET ="), padding + 2);
+    EXPECT_EQ(keys.FirstMatch("Tag ="), -1);
+    EXPECT_EQ(keys.FirstMatch("left"), padding + 4);
+    EXPECT_TRUE(keys.Deletes(padding + 4));
+    EXPECT_FALSE(keys.Deletes(padding + 2));
+  }
+  // A text that no rule matches comes back as it is; one with other line breaks with CR LF.
+  const TCharactersList none = MakeRules({{"NOSUCH"}});
+  EXPECT_EQ(ApplyRulesToText(text, none), text);
+  EXPECT_EQ(ApplyRulesToText("object F: TF\n  Tag = 1\rend", none), "object F: TF\r\n  Tag = 1\r\nend\r\n");
+  EXPECT_EQ(LineKeyView("   Font.Name  =  'x'"), "Font.Name  =");
+  EXPECT_EQ(LineKeyView("  'a = b'"), "");
+}
+
 }  // namespace
