@@ -64,7 +64,17 @@ int measureAll(int objects, int repeat) {
   Figure toBinary = measure(repeat, bytes, [&] { sink += streaming::TextToResource(text).size(); });
   std::printf("%zu  %.0f %.0f  %.0f %.0f", bytes, toText.mbPerSecond, toText.faults, toBinary.mbPerSecond,
               toBinary.faults);
-  std::printf("  - -  - -");
+  std::string out;
+  Figure toTextInto = measure(repeat, bytes, [&] {
+    streaming::ResourceToText(binary, out);
+    sink += out.size();
+  });
+  Figure toBinaryInto = measure(repeat, bytes, [&] {
+    streaming::TextToResource(text, out);
+    sink += out.size();
+  });
+  std::printf("  %.0f %.0f  %.0f %.0f", toTextInto.mbPerSecond, toTextInto.faults, toBinaryInto.mbPerSecond,
+              toBinaryInto.faults);
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   std::printf("  %.0f\n", static_cast<double>(u.ru_maxrss) / 1024.0);

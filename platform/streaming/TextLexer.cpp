@@ -401,6 +401,12 @@ void TextLexer::LexString() {
 }
 
 std::string TextLexer::ReadBinary() {
+  std::string bytes;
+  ReadBinary(bytes);
+  return bytes;
+}
+
+std::string_view TextLexer::ReadBinary(std::string& bytes) {
   // Hex digits and blanks up to the "}"; the values come in large blocks (pictures), so this
   // loop works on the bytes directly.
   static constexpr auto kHex = [] {
@@ -415,7 +421,7 @@ std::string TextLexer::ReadBinary() {
   const char* end = begin + text_.size();
   const char* close = static_cast<const char*>(std::memchr(p, '}', static_cast<std::size_t>(end - p)));
   const char* stop = close ? close : end;
-  std::string bytes(static_cast<std::size_t>(stop - p) / 2, '\0');
+  bytes.resize(static_cast<std::size_t>(stop - p) / 2);
   char* o = bytes.data();
   int line = nextLine_;
   int high = -1;

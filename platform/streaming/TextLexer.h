@@ -59,6 +59,8 @@ class TextLexer {
   // Reads the hexadecimal digits after a "{" up to the "}" (which it consumes) and returns
   // the bytes; then moves to the next token.
   std::string ReadBinary();
+  // The same into `bytes` (replacing what it held; its capacity is kept); returns a view of them.
+  std::string_view ReadBinary(std::string& bytes);
 
   // "Line N: " followed by `what`, as an rtl::EReadError.
   [[noreturn]] void Error(const std::string& what) const;
