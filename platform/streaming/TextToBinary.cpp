@@ -114,11 +114,12 @@ class TextToBinary {
   std::string_view Object() {
     Enter();
     std::uint8_t flags = 0;
-    if (lex_.IsKeyword("inherited")) {
+    const Keyword k = lex_.keyword();
+    if (k == Keyword::Inherited) {
       flags = 1;
-    } else if (lex_.IsKeyword("inline")) {
+    } else if (k == Keyword::Inline) {
       flags = 4;
-    } else if (!lex_.IsKeyword("object")) {
+    } else if (k != Keyword::Object) {
       lex_.Expected("'object', 'inherited' or 'inline'");
     }
     lex_.Next();
@@ -162,8 +163,10 @@ class TextToBinary {
     if (lex_.kind() != Kind::Ident) lex_.Expected("a property name, 'object' or 'end'");
     std::string_view name = lex_.text();  // a view into the text, which outlives the parse
     const std::size_t slot = extents_ ? BeginExtent(name) : 0;
-    lex_.Next();
-    Expect('=');
+    if (!lex_.NextAfterEquals()) {
+      lex_.Next();
+      Expect('=');
+    }
     WriteName(name);
     Value();
     if (extents_) EndExtent(slot);
@@ -195,7 +198,7 @@ class TextToBinary {
         return;
       case Kind::Ident:
         // A keyword here means a property line lost its value (a bare "Name =").
-        if (lex_.IsKeyword("end") || lex_.IsKeyword("object") || lex_.IsKeyword("inherited"))
+        if (const Keyword k = lex_.keyword(); k == Keyword::End || k == Keyword::Object || k == Keyword::Inherited)
           lex_.Expected("a value");
         if (lex_.text().size() > 255) lex_.Error("identifier longer than 255 characters");
         w_.WriteIdent(lex_.text());
@@ -337,7 +340,7 @@ class TextToBinary {
     lex_.Next();
     w_.WriteValue(vaCollection);
     while (!lex_.Is('>')) {
-      if (!lex_.IsKeyword("item")) lex_.Expected("'item' or '>'");
+      if (lex_.keyword() != Keyword::Item) lex_.Expected("'item' or '>'");
       lex_.Next();
       if (lex_.Is('[')) w_.WriteInteger(Index());
       w_.WriteListBegin();
