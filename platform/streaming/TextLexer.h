@@ -44,7 +44,7 @@ class TextLexer {
   // moves to the token after it and returns true. Otherwise nothing moves and it returns false.
   bool NextAfterEquals() {
     if (text_.size() - pos_ > 2 && text_[pos_] == ' ' && text_[pos_ + 1] == '=' && text_[pos_ + 2] == ' ') {
-      pos_ += 2;
+      pos_ += 3;
       Next();
       return true;
     }

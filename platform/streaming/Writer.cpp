@@ -90,7 +90,7 @@ void TWriter::WriteInteger(std::int64_t value) {
   }
 }
 
-void TWriter::WriteStr(std::string_view value) {
+void TWriter::WriteStrSlow(std::string_view value) {
   if (value.size() > 255)
     throw rtl::EWriteError("Cannot write a name of " + std::to_string(value.size()) + " bytes (at most 255)");
   WriteByte(static_cast<std::uint8_t>(value.size()));

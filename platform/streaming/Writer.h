@@ -50,7 +50,15 @@ class TWriter {
 
   void WriteSignature();  // "TPF0"
   // Length byte and bytes, no tag; raises rtl::EWriteError beyond 255 bytes.
-  void WriteStr(std::string_view value);
+  void WriteStr(std::string_view value) {
+    if (value.size() < size_ - pos_ && value.size() <= 255) {
+      buf_[pos_++] = static_cast<unsigned char>(value.size());
+      std::memcpy(buf_ + pos_, value.data(), value.size());
+      pos_ += value.size();
+    } else {
+      WriteStrSlow(value);
+    }
+  }
   void WriteByte(std::uint8_t b) {
     if (pos_ == size_) FlushBuffer();
     buf_[pos_++] = b;
@@ -72,6 +80,7 @@ class TWriter {
 
  private:
   void WriteSlow(const void* data, std::size_t count);
+  void WriteStrSlow(std::string_view value);
 
   TStream& stream_;
   std::vector<unsigned char> own_;
