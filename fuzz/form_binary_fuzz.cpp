@@ -26,7 +26,8 @@ void roundTrip(std::string_view input, const streaming::TextStyle& style) {
     streaming::ObjectBinaryToText(input, kept, style);
     if (!error.empty() || kept != text) fuzz::fail("a kept buffer gave another text");
   } catch (const rtl::Exception& e) {
-    if (e.what() != error || !kept.empty()) fuzz::fail("a kept buffer gave another error: " + std::string(e.what()));
+    if (e.what() != error || !kept.empty())
+      fuzz::fail("a kept buffer gave another error: " + std::string(e.what()));
   }
   if (!error.empty()) return;
   std::string binary;

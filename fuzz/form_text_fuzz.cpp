@@ -23,7 +23,8 @@ void roundTrip(std::string_view input, const streaming::TextStyle& style) {
     streaming::ObjectTextToBinary(input, kept, style.encoding);
     if (!error.empty() || kept != binary) fuzz::fail("a kept buffer gave another stream");
   } catch (const rtl::Exception& e) {
-    if (e.what() != error || !kept.empty()) fuzz::fail("a kept buffer gave another error: " + std::string(e.what()));
+    if (e.what() != error || !kept.empty())
+      fuzz::fail("a kept buffer gave another error: " + std::string(e.what()));
   }
   if (!error.empty()) return;
   std::string text;

@@ -26,7 +26,8 @@ bool sameThroughKeptBuffer(std::string& fresh, Make make, Into into) {
     into(kept);
     if (!error.empty() || kept != fresh) fuzz::fail("a kept buffer gave other bytes");
   } catch (const rtl::Exception& e) {
-    if (e.what() != error || !kept.empty()) fuzz::fail("a kept buffer gave another error: " + std::string(e.what()));
+    if (e.what() != error || !kept.empty())
+      fuzz::fail("a kept buffer gave another error: " + std::string(e.what()));
   }
   return error.empty();
 }

@@ -82,9 +82,9 @@ struct FloatEntry {
 
 // What a conversion works in besides its output, kept per thread from form to form.
 struct BinaryScratch {
-  std::string piece;     // a string value's text in a UTF-8 form or the .lfm layout
-  std::string bytes;     // a value's bytes when they are not in the reader's buffer
-  std::u16string wide;   // a wide string value's characters
+  std::string piece;    // a string value's text in a UTF-8 form or the .lfm layout
+  std::string bytes;    // a value's bytes when they are not in the reader's buffer
+  std::u16string wide;  // a wide string value's characters
   std::array<FloatEntry, 64> floats;
 
   void Keep() {
@@ -167,10 +167,11 @@ class BinaryToText {
   }
 
   [[noreturn]] void LimitMet() const {
-    r_.Error(r_.Position(), relativeLimit_ ? "the form would expand beyond " + std::to_string(limits_.timesInput) +
-                                                 " times its " + std::to_string(input_) + " bytes"
-                                           : "the form would expand beyond " +
-                                                 std::to_string(limits_.maxBytes >> 20) + " MB of text");
+    r_.Error(r_.Position(),
+             relativeLimit_
+                 ? "the form would expand beyond " + std::to_string(limits_.timesInput) + " times its " +
+                       std::to_string(input_) + " bytes"
+                 : "the form would expand beyond " + std::to_string(limits_.maxBytes >> 20) + " MB of text");
   }
 
   void Enter(std::int64_t at) {

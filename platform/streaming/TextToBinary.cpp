@@ -198,7 +198,8 @@ class TextToBinary {
         return;
       case Kind::Ident:
         // A keyword here means a property line lost its value (a bare "Name =").
-        if (const Keyword k = lex_.keyword(); k == Keyword::End || k == Keyword::Object || k == Keyword::Inherited)
+        if (const Keyword k = lex_.keyword();
+            k == Keyword::End || k == Keyword::Object || k == Keyword::Inherited)
           lex_.Expected("a value");
         if (lex_.text().size() > 255) lex_.Error("identifier longer than 255 characters");
         w_.WriteIdent(lex_.text());
@@ -399,7 +400,8 @@ class StringSink : public TStream {
 };
 
 // Appends the binary stream of a text to `out`; returns the root's class (a view into the text).
-std::string_view convert(std::string_view text, std::string& out, TextEncoding encoding = TextEncoding::Ansi) {
+std::string_view convert(std::string_view text, std::string& out,
+                         TextEncoding encoding = TextEncoding::Ansi) {
   // A stream is about half its text (names and values lose their blanks, hex digits halve):
   // room for that up front. A buffer kept from an earlier form may have it already.
   out.reserve(out.size() + text.size() / 2 + 64);

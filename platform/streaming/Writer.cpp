@@ -94,7 +94,7 @@ void TWriter::WriteStrSlow(std::string_view value) {
   if (value.size() > 255)
     throw rtl::EWriteError("Cannot write a name of " + std::to_string(value.size()) + " bytes (at most 255)");
   WriteByte(static_cast<std::uint8_t>(value.size()));
-  Write(value.data(), value.size());
+  if (!value.empty()) Write(value.data(), value.size());
 }
 
 void TWriter::WriteString(std::string_view value) {

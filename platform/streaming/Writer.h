@@ -53,7 +53,8 @@ class TWriter {
   void WriteStr(std::string_view value) {
     if (value.size() < size_ - pos_ && value.size() <= 255) {
       buf_[pos_++] = static_cast<unsigned char>(value.size());
-      std::memcpy(buf_ + pos_, value.data(), value.size());
+      if (!value.empty())
+        std::memcpy(buf_ + pos_, value.data(), value.size());  // an empty view may have no data
       pos_ += value.size();
     } else {
       WriteStrSlow(value);

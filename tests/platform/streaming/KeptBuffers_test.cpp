@@ -36,8 +36,8 @@ std::string formText(int objects) {
     t += p + "Stamp = 34700." + std::to_string(i % 10) + "d\r\n";
     t += p + "Price = " + std::to_string(i) + ".25c\r\n";
     if (i % 3 == 0)
-      t += p + "Glyph.Data = {\r\n" + p + "  " + std::string(64, static_cast<char>('A' + i % 6)) + "\r\n" + p +
-           "  0102030405}\r\n";
+      t += p + "Glyph.Data = {\r\n" + p + "  " + std::string(64, static_cast<char>('A' + i % 6)) + "\r\n" +
+           p + "  0102030405}\r\n";
     if (i % 4 == 0) t += p + "Items.Strings = (\r\n" + p + "  'first'\r\n" + p + "  'second')\r\n";
     if (i % 5 == 0)
       t += p + "Columns = <\r\n" + p + "  item\r\n" + p + "    Width = 40\r\n" + p + "  end\r\n" + p +
@@ -120,18 +120,23 @@ TEST(KeptBuffer, AFailingConversionLeavesItEmptyAndUsable) {
       {"a form file cut short",
        [](const std::string& in, std::string& out, const TextLimits& l) { ResourceToText(in, out, {}, l); },
        [](const std::string& in, const TextLimits& l) { return ResourceToText(in, l); },
-       f.resource.substr(0, f.resource.size() / 2), {}},
+       f.resource.substr(0, f.resource.size() / 2),
+       {}},
       {"a stream past the bound",
-       [](const std::string& in, std::string& out, const TextLimits& l) { ObjectBinaryToText(in, out, {}, l); },
+       [](const std::string& in, std::string& out, const TextLimits& l) {
+         ObjectBinaryToText(in, out, {}, l);
+       },
        [](const std::string& in, const TextLimits& l) { return ObjectBinaryToText(in, l); }, f.stream, tight},
       {"a text that lost a value",
        [](const std::string& in, std::string& out, const TextLimits&) { TextToResource(in, out); },
        [](const std::string& in, const TextLimits&) { return TextToResource(in); },
-       "object A: TA\r\n  Left =\r\nend\r\n", {}},
+       "object A: TA\r\n  Left =\r\nend\r\n",
+       {}},
       {"a text with an unterminated string",
        [](const std::string& in, std::string& out, const TextLimits&) { ObjectTextToBinary(in, out); },
        [](const std::string& in, const TextLimits&) { return ObjectTextToBinary(in); },
-       f.text.substr(0, f.text.find("'second line'") + 5), {}},
+       f.text.substr(0, f.text.find("'second line'") + 5),
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,7 +279,8 @@ TEST(KeptBuffer, TheDeepestNesting) {
   EXPECT_NE(text.find(std::string(2 * (kMaxNesting - 1), ' ') + "object A499: TA\r\n"), std::string::npos);
   // One more level fails the same way, and the buffer stays usable.
   const std::string deeper = "object Z: TZ\r\n" + deep + "end\r\n";
-  EXPECT_THROW_MSG(TextToResource(deeper, binary), rtl::EReadError, "Line 1000: nested deeper than 500 levels");
+  EXPECT_THROW_MSG(TextToResource(deeper, binary), rtl::EReadError,
+                   "Line 1000: nested deeper than 500 levels");
   EXPECT_TRUE(binary.empty());
   TextToResource(deep, binary);
   EXPECT_EQ(binary, TextToResource(deep));
@@ -295,7 +301,8 @@ TEST(KeptBuffer, ThreadsAtOnceGiveWhatOneThreadGives) {
           ResourceToText(f.resource, text);
           TextToResource(f.text, binary);
           if (text != f.text || binary != f.resource || ObjectTextToBinary(f.text) != f.stream)
-            wrong[t] = "form " + std::to_string((i + t) % forms.size()) + " in round " + std::to_string(round);
+            wrong[t] =
+                "form " + std::to_string((i + t) % forms.size()) + " in round " + std::to_string(round);
         }
     });
   for (auto& th : threads) th.join();
