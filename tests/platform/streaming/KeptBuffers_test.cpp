@@ -276,7 +276,8 @@ TEST(KeptBuffer, TheDeepestNesting) {
   ResourceToText(binary, text);
   EXPECT_EQ(text, ResourceToText(binary));
   EXPECT_EQ(TextToResource(text), binary);
-  EXPECT_NE(text.find(std::string(std::size_t{2} * (kMaxNesting - 1), ' ') + "object A499: TA\r\n"), std::string::npos);
+  EXPECT_NE(text.find(std::string(std::size_t{2} * (kMaxNesting - 1), ' ') + "object A499: TA\r\n"),
+            std::string::npos);
   // One more level fails the same way, and the buffer stays usable.
   const std::string deeper = "object Z: TZ\r\n" + deep + "end\r\n";
   EXPECT_THROW_MSG(TextToResource(deeper, binary), rtl::EReadError,
