@@ -70,6 +70,27 @@ void BM_LargeTextToBinary(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * LargeForm().binaryBytes));
 }
 
+// The same into one buffer kept from conversion to conversion, as a batch converts its forms.
+void BM_LargeBinaryToTextInto(benchmark::State& state) {
+  const std::string& b = LargeForm().binaries[0];
+  std::string out;
+  for (auto _ : state) {
+    streaming::ResourceToText(b, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * b.size()));
+}
+
+void BM_LargeTextToBinaryInto(benchmark::State& state) {
+  const std::string& t = LargeForm().texts[0];
+  std::string out;
+  for (auto _ : state) {
+    streaming::TextToResource(t, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * LargeForm().binaryBytes));
+}
+
 // A memcpy of the corpus's binary bytes into buffers made beforehand: the floor of any codec.
 void BM_CorpusMemcpy(benchmark::State& state) {
   std::vector<std::string> copies;
@@ -100,6 +121,27 @@ void BM_BinaryToText(benchmark::State& state) {
 void BM_TextToBinary(benchmark::State& state) {
   for (auto _ : state)
     for (const auto& t : Forms().texts) benchmark::DoNotOptimize(streaming::TextToResource(t));
+  ReportBytes(state, Forms().binaryBytes);
+}
+
+// The corpus through one kept buffer for each direction.
+void BM_BinaryToTextInto(benchmark::State& state) {
+  std::string out;
+  for (auto _ : state)
+    for (const auto& b : Forms().binaries) {
+      streaming::ResourceToText(b, out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  ReportBytes(state, Forms().binaryBytes);
+}
+
+void BM_TextToBinaryInto(benchmark::State& state) {
+  std::string out;
+  for (auto _ : state)
+    for (const auto& t : Forms().texts) {
+      streaming::TextToResource(t, out);
+      benchmark::DoNotOptimize(out.data());
+    }
   ReportBytes(state, Forms().binaryBytes);
 }
 
@@ -151,10 +193,14 @@ BENCHMARK(BM_CorpusMemcpy);
 BENCHMARK(BM_CopyBinaryBytes);
 BENCHMARK(BM_BinaryToText);
 BENCHMARK(BM_TextToBinary);
+BENCHMARK(BM_BinaryToTextInto);
+BENCHMARK(BM_TextToBinaryInto);
 BENCHMARK(BM_RoundTrip);
 BENCHMARK(BM_FileReadWrite)->UseRealTime();
 BENCHMARK(BM_FileRoundTrip)->UseRealTime();
 BENCHMARK(BM_LargeMemcpy);
 BENCHMARK(BM_LargeBinaryToText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeTextToBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeBinaryToTextInto)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeTextToBinaryInto)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -6,16 +6,21 @@
 #   The build folder holds a -DFORMWRIGHT_BENCH=ON build (default: build-bench; it is configured
 #   and built when missing). The forms are the binaries of the shared corpus (FORMWRIGHT_CORPUS
 #   names another place), or generated forms when there is none.
-# Prints times and the ratios: round trip / copy (goal <= 3) and fpc / ours (goal >= 10).
+# Prints times and the ratios: round trip / copy (goal <= 3) and fpc / ours (goal >= 10); the
+# conversions' MB/s each way over the corpus (goals >= 800 binary to text, >= 700 text to
+# binary) and over the large generated form at 1x, 2x, 4x and 8x its 60,000 objects (goal
+# >= 500 each way, the time per byte flat), each into a new string and into a kept buffer,
+# with page faults per conversion and the peak resident set.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${1:-$root/build-bench}
 corpus=${FORMWRIGHT_CORPUS:-$root/../shared/corpus}
 
-if [ ! -x "$build/bench/codec_files" ] || [ ! -x "$build/cli/formwright-cli" ]; then
+if [ ! -x "$build/bench/codec_files" ] || [ ! -x "$build/bench/codec_bench" ] || [ ! -x "$build/bench/large_form" ] ||
+  [ ! -x "$build/cli/formwright-cli" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_BENCH=ON -DFORMWRIGHT_TESTS=OFF >/dev/null
-  cmake --build "$build" --target codec_files formwright-cli >/dev/null
+  cmake --build "$build" --target codec_files codec_bench large_form formwright-cli >/dev/null
 fi
 cli=$build/cli/formwright-cli
 codec=$build/bench/codec_files
@@ -130,3 +135,27 @@ PAS
 else
   echo "fpc: not on this machine; column skipped"
 fi
+
+# 4. MB/s of the conversions in memory, each way, over the corpus and the large form: into a
+# new string each time and into one kept buffer (as a batch converts), medians of $runs.
+export FORMWRIGHT_CORPUS="$corpus"
+"$build/bench/codec_bench" --benchmark_filter='^BM_(Large)?(BinaryToText|TextToBinary)(Into)?$' \
+  --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true 2>/dev/null |
+  awk '/_median/ { name = $1; sub(/^BM_/, "", name); sub(/_median$/, "", name)
+         for (i = 1; i <= NF; ++i) if ($i ~ /^bytes_per_second=/) { v = $i; sub(/bytes_per_second=/, "", v) }
+         printf "  %-22s %s\n", name, v }' | sed 's/^/in memory, MB\/s of binary: /'
+
+# 5. The large form at 1x, 2x, 4x and 8x, each size in a process of its own: MB/s (median),
+# minor page faults per conversion, the peak resident set, and the time per byte against 1x.
+echo "large form (objects, bytes of binary): binary->text MB/s, faults | text->binary MB/s, faults;" \
+  "first into new strings, then into a kept buffer; peak RSS MB"
+base=""
+for x in 1 2 4 8; do
+  line=$("$build/bench/large_form" --measure $((60000 * x)) "${LARGE_REPEAT:-9}")
+  read -r bytes b2t b2tf t2b t2bf kb2t kb2tf kt2b kt2bf rss <<<"$line"
+  [ -z "$base" ] && base="$kb2t $kt2b"
+  read -r base_b2t base_t2b <<<"$base"
+  printf '  %dx (%d objects, %d bytes): new %s MB/s %s faults | %s MB/s %s faults; kept %s MB/s %s faults | %s MB/s %s faults; RSS %s MB; time per byte / 1x (kept): %s / %s\n' \
+    "$x" $((60000 * x)) "$bytes" "$b2t" "$b2tf" "$t2b" "$t2bf" "$kb2t" "$kb2tf" "$kt2b" "$kt2bf" "$rss" \
+    "$(ratio "$base_b2t" "$kb2t")" "$(ratio "$base_t2b" "$kt2b")"
+done

@@ -3,7 +3,8 @@
 // silently on a pass through the converter. (A text that does not convert back is
 // refused with an error, and the converter then leaves the file alone: names that are no
 // identifiers read from a binary but not from a text.) The same holds in the .lfm
-// designer's terms (UTF-8, its layout, LF).
+// designer's terms (UTF-8, its layout, LF). A buffer kept from input to input gives the
+// text of a new one, or the same error and an empty buffer.
 
 #include <string>
 
@@ -12,9 +13,23 @@
 
 namespace {
 
+std::string kept;
+
 void roundTrip(std::string_view input, const streaming::TextStyle& style) {
-  std::string text;
-  if (!fuzz::expectOwnErrors([&] { text = streaming::ObjectBinaryToText(input, style); })) return;
+  std::string text, error;
+  try {
+    text = streaming::ObjectBinaryToText(input, style);
+  } catch (const rtl::Exception& e) {
+    error = e.what();
+  }
+  try {
+    streaming::ObjectBinaryToText(input, kept, style);
+    if (!error.empty() || kept != text) fuzz::fail("a kept buffer gave another text");
+  } catch (const rtl::Exception& e) {
+    if (e.what() != error || !kept.empty())
+      fuzz::fail("a kept buffer gave another error: " + std::string(e.what()));
+  }
+  if (!error.empty()) return;
   std::string binary;
   if (!fuzz::expectOwnErrors([&] { binary = streaming::ObjectTextToBinary(text, style.encoding); })) return;
   if (streaming::ObjectBinaryToText(binary, style) != text)

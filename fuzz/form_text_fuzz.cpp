@@ -1,6 +1,7 @@
 // The text form parser on any text. A text that parses gives a stream whose text parses
 // back to the very same stream bytes: in the form designer's terms (ANSI, its layout) and in
-// the .lfm designer's (UTF-8, its layout, LF).
+// the .lfm designer's (UTF-8, its layout, LF). A buffer kept from input to input gives the
+// stream of a new one, or the same error and an empty buffer.
 
 #include <string>
 
@@ -9,9 +10,23 @@
 
 namespace {
 
+std::string kept;
+
 void roundTrip(std::string_view input, const streaming::TextStyle& style) {
-  std::string binary;
-  if (!fuzz::expectOwnErrors([&] { binary = streaming::ObjectTextToBinary(input, style.encoding); })) return;
+  std::string binary, error;
+  try {
+    binary = streaming::ObjectTextToBinary(input, style.encoding);
+  } catch (const rtl::Exception& e) {
+    error = e.what();
+  }
+  try {
+    streaming::ObjectTextToBinary(input, kept, style.encoding);
+    if (!error.empty() || kept != binary) fuzz::fail("a kept buffer gave another stream");
+  } catch (const rtl::Exception& e) {
+    if (e.what() != error || !kept.empty())
+      fuzz::fail("a kept buffer gave another error: " + std::string(e.what()));
+  }
+  if (!error.empty()) return;
   std::string text;
   if (!fuzz::expectOwnErrors([&] { text = streaming::ObjectBinaryToText(binary, style); }))
     fuzz::fail("a stream the parser wrote does not read");

@@ -8,6 +8,7 @@
 #include "platform/streaming/FloatText.h"
 #include "platform/streaming/ObjectText.h"
 #include "platform/streaming/Reader.h"
+#include "platform/streaming/Scratch.h"
 #include "platform/streaming/TextLexer.h"
 #include "platform/streaming/Unicode.h"
 
@@ -66,6 +67,33 @@ class TextSink {
   char buf_[kBlock];
 };
 
+// Finding a float's text takes a formatting and a reading back or more, and a form holds
+// the same few values over and over (scales, 1.0, 0.5): the texts of recent values are kept,
+// keyed by the tag and the stored bytes.
+struct FloatKey {
+  unsigned char bytes[11] = {};
+  bool operator==(const FloatKey&) const = default;
+};
+struct FloatEntry {
+  FloatKey key;
+  bool used = false;
+  std::string text;
+};
+
+// What a conversion works in besides its output, kept per thread from form to form.
+struct BinaryScratch {
+  std::string piece;    // a string value's text in a UTF-8 form or the .lfm layout
+  std::string bytes;    // a value's bytes when they are not in the reader's buffer
+  std::u16string wide;  // a wide string value's characters
+  std::array<FloatEntry, 64> floats;
+
+  void Keep() {
+    detail::DropIfLarge(piece);
+    detail::DropIfLarge(bytes);
+    detail::DropIfLarge(wide);
+  }
+};
+
 class BinaryToText {
  public:
   BinaryToText(TReader& reader, std::string& out, const TextLimits& limits, const TextStyle& style)
@@ -74,20 +102,21 @@ class BinaryToText {
         lfm_(style.layout == TextLayout::Lfm),
         utf8_(style.encoding == TextEncoding::Utf8),
         eol_(style.lineEnd),
-        crlf_(style.lineEnd == "\r\n") {
-    std::uint64_t input = reader.Remaining() > 0 ? static_cast<std::uint64_t>(reader.Remaining()) : 0;
-    std::uint64_t relative = std::max(input, limits.smallInput);
+        crlf_(style.lineEnd == "\r\n"),
+        limits_(limits),
+        piece_(scratch_->piece),
+        bytes_(scratch_->bytes),
+        wide_(scratch_->wide),
+        floats_(scratch_->floats) {
+    // The texts kept from another form may be of another layout.
+    for (FloatEntry& e : floats_) e.used = false;
+    input_ = reader.Remaining() > 0 ? static_cast<std::uint64_t>(reader.Remaining()) : 0;
+    std::uint64_t relative = std::max(input_, limits.smallInput);
     relative = relative > UINT64_MAX / std::max<std::uint64_t>(limits.timesInput, 1)
                    ? UINT64_MAX
                    : relative * limits.timesInput;
-    if (relative < limits.maxBytes) {
-      limit_ = relative;
-      limitText_ = "the form would expand beyond " + std::to_string(limits.timesInput) + " times its " +
-                   std::to_string(input) + " bytes";
-    } else {
-      limit_ = limits.maxBytes;
-      limitText_ = "the form would expand beyond " + std::to_string(limits.maxBytes >> 20) + " MB of text";
-    }
+    relativeLimit_ = relative < limits.maxBytes;
+    limit_ = relativeLimit_ ? relative : limits.maxBytes;
   }
 
   // Puts the last pieces on the text.
@@ -134,7 +163,15 @@ class BinaryToText {
   // one line.
   void Budget(std::size_t more) {
     if (o_.size() + more > limit_) [[unlikely]]
-      r_.Error(r_.Position(), limitText_);
+      LimitMet();
+  }
+
+  [[noreturn]] void LimitMet() const {
+    r_.Error(r_.Position(),
+             relativeLimit_
+                 ? "the form would expand beyond " + std::to_string(limits_.timesInput) + " times its " +
+                       std::to_string(input_) + " bytes"
+                 : "the form would expand beyond " + std::to_string(limits_.maxBytes >> 20) + " MB of text");
   }
 
   void Enter(std::int64_t at) {
@@ -158,7 +195,7 @@ class BinaryToText {
   void AppendName(const char* what) {
     std::int64_t at = r_.Position();
     std::size_t n = r_.ReadByte();
-    std::string_view name = r_.ReadView(n, at, scratch_, false);
+    std::string_view name = r_.ReadView(n, at, bytes_, false);
     if (!IsTextIdentifier(name)) r_.Error(at, std::string(what) + " is no identifier");
     o_.Put(name);
   }
@@ -295,19 +332,6 @@ class BinaryToText {
     }
   }
 
-  // Finding a float's text takes a formatting and a reading back or more, and a form holds
-  // the same few values over and over (scales, 1.0, 0.5): the texts of recent values are kept,
-  // keyed by the tag and the stored bytes.
-  struct FloatKey {
-    unsigned char bytes[11] = {};
-    bool operator==(const FloatKey&) const = default;
-  };
-  struct FloatEntry {
-    FloatKey key;
-    bool used = false;
-    std::string text;
-  };
-
   template <class Format>
   void CachedFloat(TValueType tag, const void* payload, std::size_t size, std::int64_t at, Format format) {
     FloatKey key;
@@ -383,14 +407,25 @@ class BinaryToText {
       case vaLString: {
         r_.ReadByte();
         std::uint64_t n = t == vaString ? r_.ReadByte() : r_.ReadUInt32();
-        std::string_view s = r_.ReadView(n, at, scratch_, t == vaLString);
+        std::string_view s = r_.ReadView(n, at, bytes_, t == vaLString);
         String(s.data(), s.size(), indent, at);
         return;
       }
       case vaWString:
       case vaUTF8String: {
-        std::u16string s = r_.ReadWideString();
-        String(s.data(), s.size(), indent, at);
+        // The characters go into the kept buffer, read in place where the stream is in memory.
+        r_.ReadByte();
+        std::uint64_t n = r_.ReadUInt32();
+        if (t == vaWString) {
+          std::string_view units = r_.ReadView(2 * n, at, bytes_, true);
+          wide_.resize(static_cast<std::size_t>(n));
+          for (std::size_t i = 0; i < wide_.size(); ++i)
+            wide_[i] = static_cast<char16_t>(static_cast<unsigned char>(units[2 * i]) |
+                                             static_cast<unsigned char>(units[2 * i + 1]) << 8);
+        } else {
+          Utf8ToUtf16(r_.ReadView(n, at, bytes_, true), wide_);
+        }
+        String(wide_.data(), wide_.size(), indent, at);
         return;
       }
       case vaIdent:
@@ -406,7 +441,7 @@ class BinaryToText {
       case vaBinary: {
         r_.ReadByte();
         std::uint64_t n = r_.ReadUInt32();
-        Binary(r_.ReadView(n, at, scratch_, true), indent);
+        Binary(r_.ReadView(n, at, bytes_, true), indent);
         return;
       }
       case vaSet: {
@@ -523,12 +558,16 @@ class BinaryToText {
   bool utf8_ = false;
   std::string_view eol_;
   bool crlf_ = true;
-  std::string piece_;
+  TextLimits limits_;
+  std::uint64_t input_ = 0;
+  bool relativeLimit_ = true;
   int depth_ = 0;
   std::uint64_t limit_ = 0;
-  std::string limitText_;
-  std::array<FloatEntry, 64> floats_;
-  std::string scratch_;  // a value's bytes when they are not in the reader's buffer
+  detail::TThreadScratch<BinaryScratch> scratch_;
+  std::string& piece_;
+  std::string& bytes_;
+  std::u16string& wide_;
+  std::array<FloatEntry, 64>& floats_;
 };
 
 // Skips the resource header: FF and type 10 are checked, the name, the flags and the size are not.
@@ -546,10 +585,13 @@ void skipResourceHeader(TReader& r) {
 
 void convertObject(TReader& reader, std::string& text, const TextLimits& limits,
                    const TextStyle& style = {}) {
-  // The text is two to three times the binary (hex digits, indentation, property names).
-  if (reader.Remaining() > 0)
-    text.reserve(
-        std::min<std::size_t>(static_cast<std::size_t>(reader.Remaining()) * 3 + 64, limits.maxBytes));
+  // The text is about 1.5 times the binary, up to 2.5 (hex digits, deep indentation): room for
+  // that up front, so that a large form's text is not copied as it grows. A buffer kept from
+  // an earlier form may have the room already.
+  if (reader.Remaining() > 0) {
+    auto input = static_cast<std::uint64_t>(reader.Remaining());
+    text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(input / 2 * 5 + 4096, limits.maxBytes)));
+  }
   BinaryToText converter(reader, text, limits, style);
   reader.ReadSignature();
   converter.Object(0);
@@ -560,6 +602,33 @@ void checkNothingFollows(TReader& reader) {
   if (reader.Remaining() > 0)
     reader.Error(reader.Position(),
                  std::to_string(reader.Remaining()) + " bytes after the end of the root object");
+}
+
+// Text of a stream in memory: with the resource header or without, into `text` (appended).
+void binaryToText(std::string_view binary, bool resource, std::string& text, const TextStyle& style,
+                  const TextLimits& limits) {
+  TReadOnlyMemoryStream in(binary);
+  TReader reader(in);
+  if (resource) skipResourceHeader(reader);
+  convertObject(reader, text, limits, style);
+  checkNothingFollows(reader);
+}
+
+// Into a caller's buffer: replaced by the text, emptied on an error, its capacity kept.
+void binaryToTextInto(std::string_view binary, bool resource, std::string& out, const TextStyle& style,
+                      const TextLimits& limits) {
+  if (detail::Overlaps(binary, out)) {
+    const std::string copy(binary);
+    binaryToTextInto(copy, resource, out, style, limits);
+    return;
+  }
+  out.clear();
+  try {
+    binaryToText(binary, resource, out, style, limits);
+  } catch (...) {
+    out.clear();
+    throw;
+  }
 }
 
 }  // namespace
@@ -586,12 +655,7 @@ void ResourceToText(TStream& input, TStream& output, const TextLimits& limits) {
 }
 
 std::string ObjectBinaryToText(std::string_view binary, const TextLimits& limits) {
-  TReadOnlyMemoryStream in(binary);
-  std::string text;
-  TReader reader(in);
-  convertObject(reader, text, limits);
-  checkNothingFollows(reader);
-  return text;
+  return ObjectBinaryToText(binary, TextStyle{}, limits);
 }
 
 std::string ResourceToText(std::string_view resource, const TextLimits& limits) {
@@ -599,22 +663,25 @@ std::string ResourceToText(std::string_view resource, const TextLimits& limits) 
 }
 
 std::string ObjectBinaryToText(std::string_view binary, const TextStyle& style, const TextLimits& limits) {
-  TReadOnlyMemoryStream in(binary);
   std::string text;
-  TReader reader(in);
-  convertObject(reader, text, limits, style);
-  checkNothingFollows(reader);
+  binaryToText(binary, false, text, style, limits);
   return text;
 }
 
 std::string ResourceToText(std::string_view resource, const TextStyle& style, const TextLimits& limits) {
-  TReadOnlyMemoryStream in(resource);
   std::string text;
-  TReader reader(in);
-  skipResourceHeader(reader);
-  convertObject(reader, text, limits, style);
-  checkNothingFollows(reader);
+  binaryToText(resource, true, text, style, limits);
   return text;
+}
+
+void ObjectBinaryToText(std::string_view binary, std::string& out, const TextStyle& style,
+                        const TextLimits& limits) {
+  binaryToTextInto(binary, false, out, style, limits);
+}
+
+void ResourceToText(std::string_view resource, std::string& out, const TextStyle& style,
+                    const TextLimits& limits) {
+  binaryToTextInto(resource, true, out, style, limits);
 }
 
 }  // namespace streaming

@@ -97,6 +97,18 @@ std::string ResourceToText(std::string_view resource, const TextStyle& style, co
 std::string ObjectTextToBinary(std::string_view text, TextEncoding encoding);
 std::string TextToResource(std::string_view text, TextEncoding encoding);
 
+// The same conversions into a caller's buffer, for a caller that converts many forms: `out` is
+// replaced by the result and keeps its capacity, so a buffer reused from form to form is not
+// allocated, grown and faulted in anew for each. The bytes are those of the functions above.
+// On an error `out` is left empty (its capacity kept) and the error is raised as above. The
+// input may lie in `out` (it is copied first).
+void ObjectBinaryToText(std::string_view binary, std::string& out, const TextStyle& style = {},
+                        const TextLimits& limits = {});
+void ResourceToText(std::string_view resource, std::string& out, const TextStyle& style = {},
+                    const TextLimits& limits = {});
+void ObjectTextToBinary(std::string_view text, std::string& out, TextEncoding encoding = TextEncoding::Ansi);
+void TextToResource(std::string_view text, std::string& out, TextEncoding encoding = TextEncoding::Ansi);
+
 // The line end a text form uses: that of its first line, "\r\n" when it has none.
 std::string_view LineEndOf(std::string_view text);
 

@@ -211,7 +211,10 @@ void TextLexer::LexNumber() {
     integer_ = static_cast<std::int64_t>(negative ? 0 - v : v);
     return;
   }
-  while (p < text_.size() && isDigit(text_[p])) ++p;
+  // An integer's value is taken as its digits are passed (from_chars only for the long ones).
+  const std::size_t digits = p;
+  std::uint64_t value = 0;
+  while (p < text_.size() && isDigit(text_[p])) value = value * 10 + static_cast<unsigned>(text_[p++] - '0');
   bool isFloat = false;
   if (p + 1 < text_.size() && text_[p] == '.' && isDigit(text_[p + 1])) {
     isFloat = true;
@@ -243,7 +246,9 @@ void TextLexer::LexNumber() {
     while (end_ < text_.size() && isIdentChar(static_cast<unsigned char>(text_[end_]))) ++end_;
     Error("invalid number " + Describe());
   }
-  if (!isFloat) {
+  if (!isFloat && p - digits <= 18) {
+    integer_ = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+  } else if (!isFloat) {
     const char* b = text_.data() + start_ + (text_[start_] == '+');
     auto r = std::from_chars(b, text_.data() + p, integer_);
     if (r.ec != std::errc()) Error("integer out of range: " + Describe());
@@ -346,12 +351,20 @@ void TextLexer::LexString() {
         // A run of plain characters at once.
         // Up to the next apostrophe, unless a line ends first (an unterminated string).
         const char* b = text_.data();
-        const void* quote = std::memchr(b + p, '\'', n - p);
-        std::size_t run = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - b) : n;
-        if (const void* cr = std::memchr(b + p, '\r', run - p))
-          run = static_cast<std::size_t>(static_cast<const char*>(cr) - b);
-        if (const void* lf = std::memchr(b + p, '\n', run - p))
-          run = static_cast<std::size_t>(static_cast<const char*>(lf) - b);
+        // Most runs are short: their first bytes are looked at one by one, the rest of a
+        // long one is searched.
+        std::size_t run = p;
+        for (const std::size_t stop = std::min(n, p + 32); run < stop; ++run)
+          if (b[run] == '\'' || b[run] == '\r' || b[run] == '\n') break;
+        if (run == p + 32 && run < n && b[run] != '\'' && b[run] != '\r' && b[run] != '\n') {
+          const std::size_t from = run;
+          const void* quote = std::memchr(b + from, '\'', n - from);
+          run = quote ? static_cast<std::size_t>(static_cast<const char*>(quote) - b) : n;
+          if (const void* cr = std::memchr(b + from, '\r', run - from))
+            run = static_cast<std::size_t>(static_cast<const char*>(cr) - b);
+          if (const void* lf = std::memchr(b + from, '\n', run - from))
+            run = static_cast<std::size_t>(static_cast<const char*>(lf) - b);
+        }
         if (run > p && utf8Bytes_) {
           PutUtf8Bytes(p, run);
           p = run;
@@ -401,6 +414,12 @@ void TextLexer::LexString() {
 }
 
 std::string TextLexer::ReadBinary() {
+  std::string bytes;
+  ReadBinary(bytes);
+  return bytes;
+}
+
+std::string_view TextLexer::ReadBinary(std::string& bytes) {
   // Hex digits and blanks up to the "}"; the values come in large blocks (pictures), so this
   // loop works on the bytes directly.
   static constexpr auto kHex = [] {
@@ -415,7 +434,7 @@ std::string TextLexer::ReadBinary() {
   const char* end = begin + text_.size();
   const char* close = static_cast<const char*>(std::memchr(p, '}', static_cast<std::size_t>(end - p)));
   const char* stop = close ? close : end;
-  std::string bytes(static_cast<std::size_t>(stop - p) / 2, '\0');
+  bytes.resize(static_cast<std::size_t>(stop - p) / 2);
   char* o = bytes.data();
   int line = nextLine_;
   int high = -1;

@@ -40,6 +40,16 @@ class TextLexer {
   Keyword keyword() const { return keyword_; }
   // True when the next token after this one is "=".
   bool NextIsEquals() const;
+  // Where " = " follows this token, as it does after every property name the designers write:
+  // moves to the token after it and returns true. Otherwise nothing moves and it returns false.
+  bool NextAfterEquals() {
+    if (text_.size() - pos_ > 2 && text_[pos_] == ' ' && text_[pos_ + 1] == '=' && text_[pos_ + 2] == ' ') {
+      pos_ += 3;
+      Next();
+      return true;
+    }
+    return false;
+  }
 
   std::int64_t integer() const { return integer_; }
   // For floats: the number without its suffix, and the suffix ('\0', 's', 'c' or 'd').
@@ -59,6 +69,8 @@ class TextLexer {
   // Reads the hexadecimal digits after a "{" up to the "}" (which it consumes) and returns
   // the bytes; then moves to the next token.
   std::string ReadBinary();
+  // The same into `bytes` (replacing what it held; its capacity is kept); returns a view of them.
+  std::string_view ReadBinary(std::string& bytes);
 
   // "Line N: " followed by `what`, as an rtl::EReadError.
   [[noreturn]] void Error(const std::string& what) const;

@@ -4,6 +4,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/FloatText.h"
 #include "platform/streaming/ObjectText.h"
+#include "platform/streaming/Scratch.h"
 #include "platform/streaming/TextLexer.h"
 #include "platform/streaming/Unicode.h"
 #include "platform/streaming/Writer.h"
@@ -14,15 +15,61 @@ namespace {
 
 using Kind = TextLexer::Kind;
 
+// Reading a float exactly is slow, and a form holds the same few values over and over: the
+// values of recently read number texts are kept, keyed by the text and its suffix.
+struct FloatEntry {
+  std::string text;
+  char suffix = '\0';
+  bool used = false;
+  long double extended = 0;
+  double dbl = 0;
+  float single = 0;
+  std::int64_t currency = 0;
+};
+
+// What a parse works in besides its output, kept per thread from form to form.
+struct TextScratch {
+  // The string being joined, and the lexer's: the two pairs trade places at every string, so
+  // that no string is copied.
+  std::string bytes, lexBytes;
+  std::u16string chars, lexChars;
+  std::string binary;  // a binary value's bytes
+  std::array<FloatEntry, 64> floats;
+
+  void Keep() {
+    detail::DropIfLarge(bytes);
+    detail::DropIfLarge(lexBytes);
+    detail::DropIfLarge(chars);
+    detail::DropIfLarge(lexChars);
+    detail::DropIfLarge(binary);
+  }
+};
+
 class TextToBinary {
  public:
   TextToBinary(TextLexer& lex, TWriter& w, std::string_view text = {},
                std::vector<TextPropertyExtent>* extents = nullptr, TextEncoding encoding = TextEncoding::Ansi)
-      : lex_(lex), w_(w), text_(text), extents_(extents), utf8_(encoding == TextEncoding::Utf8) {}
+      : lex_(lex),
+        w_(w),
+        text_(text),
+        extents_(extents),
+        utf8_(encoding == TextEncoding::Utf8),
+        bytes_(scratch_->bytes),
+        chars_(scratch_->chars),
+        binary_(scratch_->binary),
+        floats_(scratch_->floats) {
+    for (FloatEntry& e : floats_) e.used = false;
+    // The lexer works in the kept buffers too (its current token is no string: a text starts
+    // with a keyword, or fails at its first token).
+    lex_.TakeString(scratch_->lexBytes, scratch_->lexChars);
+  }
+  ~TextToBinary() { lex_.TakeString(scratch_->lexBytes, scratch_->lexChars); }
+  TextToBinary(const TextToBinary&) = delete;
+  TextToBinary& operator=(const TextToBinary&) = delete;
 
-  // Parses the root object and returns its class name.
-  std::string Root() {
-    std::string className = Object();
+  // Parses the root object and returns its class name (a view into the text).
+  std::string_view Root() {
+    std::string_view className = Object();
     if (lex_.kind() != Kind::End) lex_.Error("text after the end of the root object: " + lex_.Describe());
     return className;
   }
@@ -40,9 +87,10 @@ class TextToBinary {
     return k != Keyword::None && k != Keyword::Item && !lex_.NextIsEquals();
   }
 
-  std::string Ident(const char* what) {
+  // The identifier, a view into the text (which outlives the parse).
+  std::string_view Ident(const char* what) {
     if (lex_.kind() != Kind::Ident) lex_.Expected(what);
-    std::string s(lex_.text());
+    std::string_view s = lex_.text();
     lex_.Next();
     return s;
   }
@@ -63,25 +111,26 @@ class TextToBinary {
     return v;
   }
 
-  std::string Object() {
+  std::string_view Object() {
     Enter();
     std::uint8_t flags = 0;
-    if (lex_.IsKeyword("inherited")) {
+    const Keyword k = lex_.keyword();
+    if (k == Keyword::Inherited) {
       flags = 1;
-    } else if (lex_.IsKeyword("inline")) {
+    } else if (k == Keyword::Inline) {
       flags = 4;
-    } else if (!lex_.IsKeyword("object")) {
+    } else if (k != Keyword::Object) {
       lex_.Expected("'object', 'inherited' or 'inline'");
     }
     lex_.Next();
-    std::string name = Ident("an object name or class name");
-    std::string className;
+    std::string_view name = Ident("an object name or class name");
+    std::string_view className;
     if (lex_.Is(':')) {
       lex_.Next();
       className = Ident("a class name");
     } else {
-      className = std::move(name);
-      name.clear();
+      className = name;
+      name = {};
     }
     std::int64_t position = 0;
     if (lex_.Is('[')) {
@@ -114,8 +163,10 @@ class TextToBinary {
     if (lex_.kind() != Kind::Ident) lex_.Expected("a property name, 'object' or 'end'");
     std::string_view name = lex_.text();  // a view into the text, which outlives the parse
     const std::size_t slot = extents_ ? BeginExtent(name) : 0;
-    lex_.Next();
-    Expect('=');
+    if (!lex_.NextAfterEquals()) {
+      lex_.Next();
+      Expect('=');
+    }
     WriteName(name);
     Value();
     if (extents_) EndExtent(slot);
@@ -147,7 +198,8 @@ class TextToBinary {
         return;
       case Kind::Ident:
         // A keyword here means a property line lost its value (a bare "Name =").
-        if (lex_.IsKeyword("end") || lex_.IsKeyword("object") || lex_.IsKeyword("inherited"))
+        if (const Keyword k = lex_.keyword();
+            k == Keyword::End || k == Keyword::Object || k == Keyword::Inherited)
           lex_.Expected("a value");
         if (lex_.text().size() > 255) lex_.Error("identifier longer than 255 characters");
         w_.WriteIdent(lex_.text());
@@ -177,7 +229,7 @@ class TextToBinary {
         w_.WriteValue(vaSet);
         if (!lex_.Is(']')) {
           for (;;) {
-            std::string element = Ident("a set element");
+            std::string_view element = Ident("a set element");
             if (element.empty() || element.size() > 255) lex_.Error("invalid set element");
             w_.WriteStr(element);
             if (lex_.Is(']')) break;
@@ -189,7 +241,7 @@ class TextToBinary {
         return;
       }
       case '{':
-        w_.WriteBinary(lex_.ReadBinary());
+        w_.WriteBinary(lex_.ReadBinary(binary_));
         return;
       case '<':
         Collection();
@@ -198,18 +250,6 @@ class TextToBinary {
         lex_.Expected("a value");
     }
   }
-
-  // Reading a float exactly is slow, and a form holds the same few values over and over: the
-  // values of recently read number texts are kept, keyed by the text and its suffix.
-  struct FloatEntry {
-    std::string text;
-    char suffix = '\0';
-    bool used = false;
-    long double extended = 0;
-    double dbl = 0;
-    float single = 0;
-    std::int64_t currency = 0;
-  };
 
   void Float() {
     std::string_view number = lex_.number();
@@ -301,7 +341,7 @@ class TextToBinary {
     lex_.Next();
     w_.WriteValue(vaCollection);
     while (!lex_.Is('>')) {
-      if (!lex_.IsKeyword("item")) lex_.Expected("'item' or '>'");
+      if (lex_.keyword() != Keyword::Item) lex_.Expected("'item' or '>'");
       lex_.Next();
       if (lex_.Is('[')) w_.WriteInteger(Index());
       w_.WriteListBegin();
@@ -320,10 +360,11 @@ class TextToBinary {
   std::vector<TextPropertyExtent>* extents_;  // null unless asked for
   bool utf8_ = false;
   int depth_ = 0;
-  // The string being joined; swapped with the lexer's buffers so that no copy is made.
-  std::string bytes_;
-  std::u16string chars_;
-  std::array<FloatEntry, 64> floats_;
+  detail::TThreadScratch<TextScratch> scratch_;
+  std::string& bytes_;  // the string being joined
+  std::u16string& chars_;
+  std::string& binary_;
+  std::array<FloatEntry, 64>& floats_;
 };
 
 std::string readAll(TStream& input) {
@@ -337,26 +378,46 @@ std::string readAll(TStream& input) {
   }
 }
 
-// The binary stream of a text; sets className to the root's class.
-std::string convert(std::string_view text, std::string& className, std::string_view prefix = {},
-                    TextEncoding encoding = TextEncoding::Ansi) {
-  TMemoryStream out;
-  // A stream is about half its text (names and values lose their blanks, hex digits halve).
-  out.Reserve(static_cast<std::int64_t>(prefix.size() + text.size() / 2 + 64));
-  out.WriteBuffer(prefix);
-  {
-    TWriter w(out);
-    w.WriteSignature();
-    TextLexer lex(text, encoding);
-    className = TextToBinary(lex, w, {}, nullptr, encoding).Root();
-    w.FlushBuffer();
+// The writer's stream: appends to a string, which then holds the stream's bytes and nothing else.
+class StringSink : public TStream {
+ public:
+  explicit StringSink(std::string& out) : out_(out) {}
+  std::int64_t Read(void*, std::int64_t) override { return 0; }
+  std::int64_t Write(const void* buffer, std::int64_t count) override {
+    if (count <= 0) return 0;
+    out_.append(static_cast<const char*>(buffer), static_cast<std::size_t>(count));
+    return count;
   }
-  return out.TakeBytes();
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
+    // Only where it stands: the end.
+    const auto end = static_cast<std::int64_t>(out_.size());
+    return (origin == TSeekOrigin::soBeginning ? offset : end + offset) == end ? end : -1;
+  }
+  std::int64_t Size() override { return static_cast<std::int64_t>(out_.size()); }
+
+ private:
+  std::string& out_;
+};
+
+// Appends the binary stream of a text to `out`; returns the root's class (a view into the text).
+std::string_view convert(std::string_view text, std::string& out,
+                         TextEncoding encoding = TextEncoding::Ansi) {
+  // A stream is about half its text (names and values lose their blanks, hex digits halve):
+  // room for that up front. A buffer kept from an earlier form may have it already.
+  out.reserve(out.size() + text.size() / 2 + 64);
+  StringSink sink(out);
+  unsigned char buffer[16384];
+  TWriter w(sink, buffer, sizeof buffer);
+  w.WriteSignature();
+  TextLexer lex(text, encoding);
+  std::string_view className = TextToBinary(lex, w, {}, nullptr, encoding).Root();
+  w.FlushBuffer();
+  return className;
 }
 
 // The root object's class name as the parse will find it, or empty where the text does not
 // begin with an object header (the parse then fails with its own message).
-std::string rootClassName(std::string_view text) {
+std::string_view rootClassName(std::string_view text) {
   try {
     TextLexer lex(text);
     if (lex.keyword() != TextLexer::Keyword::Object && lex.keyword() != TextLexer::Keyword::Inherited &&
@@ -364,32 +425,73 @@ std::string rootClassName(std::string_view text) {
       return {};
     lex.Next();
     if (lex.kind() != Kind::Ident) return {};
-    std::string name(lex.text());
+    std::string_view name = lex.text();
     lex.Next();
     if (!lex.Is(':')) return name;
     lex.Next();
-    return lex.kind() == Kind::Ident ? std::string(lex.text()) : std::string();
+    return lex.kind() == Kind::Ident ? lex.text() : std::string_view();
   } catch (const rtl::EReadError&) {
     return {};
   }
 }
 
-std::string upperAZ(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return u;
+void appendResourceHeader(std::string& out, std::string_view className, std::uint32_t streamSize) {
+  out.append("\xFF\x0A", 2);
+  out.push_back('\0');
+  for (char c : className) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c);
+  out.push_back('\0');
+  out.append("\x30\x10", 2);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(streamSize >> (8 * i)));
+}
+
+// Appends the form file of a text to `out` (empty or not).
+void textToResource(std::string_view text, std::string& out, TextEncoding encoding) {
+  // The header goes first into the same buffer, with the stream's size filled in at the end,
+  // so that the stream is not copied behind it; the root's class is read ahead for it.
+  const std::size_t start = out.size();
+  std::string_view guessed = rootClassName(text);
+  appendResourceHeader(out, guessed, 0);
+  const std::size_t headerSize = out.size() - start;
+  std::string_view className = convert(text, out, encoding);
+  std::size_t size = out.size() - start - headerSize;
+  if (size > 0xFFFFFFFFu) throw rtl::EWriteError("Stream write error");
+  if (className.size() == guessed.size()) {
+    // The usual case: the same name, upper-cased in place, and the size.
+    char* h = out.data() + start;
+    for (std::size_t i = 0; i < className.size(); ++i) {
+      char c = className[i];
+      h[3 + i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
+    for (std::size_t i = 0; i < 4; ++i) h[headerSize - 4 + i] = static_cast<char>(size >> (8 * i));
+    return;
+  }
+  std::string actual;
+  appendResourceHeader(actual, className, static_cast<std::uint32_t>(size));
+  out.replace(start, headerSize, actual);
+}
+
+// Into a caller's buffer: replaced by the result, emptied on an error, its capacity kept.
+template <class Convert>
+void intoBuffer(std::string_view text, std::string& out, Convert convert) {
+  if (detail::Overlaps(text, out)) {
+    const std::string copy(text);
+    intoBuffer(copy, out, convert);
+    return;
+  }
+  out.clear();
+  try {
+    convert(text, out);
+  } catch (...) {
+    out.clear();
+    throw;
+  }
 }
 
 }  // namespace
 
 std::string ResourceHeader(std::string_view className, std::uint32_t streamSize) {
-  std::string h = "\xFF\x0A";
-  h.push_back('\0');
-  h += upperAZ(className);
-  h.push_back('\0');
-  h += "\x30\x10";
-  for (int i = 0; i < 4; ++i) h.push_back(static_cast<char>(streamSize >> (8 * i)));
+  std::string h;
+  appendResourceHeader(h, className, streamSize);
   return h;
 }
 
@@ -408,8 +510,9 @@ std::string ObjectTextToBinary(std::string_view text) {
 }
 
 std::string ObjectTextToBinary(std::string_view text, TextEncoding encoding) {
-  std::string className;
-  return convert(text, className, {}, encoding);
+  std::string binary;
+  convert(text, binary, encoding);
+  return binary;
 }
 
 std::string TextToResource(std::string_view text) {
@@ -423,17 +526,17 @@ std::string_view LineEndOf(std::string_view text) {
 }
 
 std::string TextToResource(std::string_view text, TextEncoding encoding) {
-  // The header goes first into the same buffer, with the stream's size filled in at the end,
-  // so that the stream is not copied behind it; the root's class is read ahead for it.
-  std::string className;
-  std::string header = ResourceHeader(rootClassName(text), 0);
-  std::string file = convert(text, className, header, encoding);
-  std::size_t size = file.size() - header.size();
-  if (size > 0xFFFFFFFFu) throw rtl::EWriteError("Stream write error");
-  std::string actual = ResourceHeader(className, static_cast<std::uint32_t>(size));
-  if (actual.size() != header.size()) return actual + file.substr(header.size());
-  file.replace(0, actual.size(), actual);
+  std::string file;
+  textToResource(text, file, encoding);
   return file;
+}
+
+void ObjectTextToBinary(std::string_view text, std::string& out, TextEncoding encoding) {
+  intoBuffer(text, out, [encoding](std::string_view t, std::string& o) { convert(t, o, encoding); });
+}
+
+void TextToResource(std::string_view text, std::string& out, TextEncoding encoding) {
+  intoBuffer(text, out, [encoding](std::string_view t, std::string& o) { textToResource(t, o, encoding); });
 }
 
 void ObjectTextToBinary(TStream& input, TStream& output) {

@@ -6,6 +6,12 @@ namespace streaming {
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
+  Utf8ToUtf16(utf8, out);
+  return out;
+}
+
+void Utf8ToUtf16(std::string_view utf8, std::u16string& out) {
+  out.clear();
   out.reserve(utf8.size());
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t n = utf8.size();
@@ -41,7 +47,6 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     }
     i += static_cast<std::size_t>(len);
   }
-  return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {

@@ -9,6 +9,8 @@
 namespace streaming {
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// The same into `out` (replacing what it held; its capacity is kept). `utf8` must not lie in `out`.
+void Utf8ToUtf16(std::string_view utf8, std::u16string& out);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
 // The length of the well-formed UTF-8 sequence that starts at p (of n bytes left), or 0 when

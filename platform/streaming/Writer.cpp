@@ -18,7 +18,16 @@ std::uint32_t checkedLength(std::size_t n) {
 }  // namespace
 
 TWriter::TWriter(TStream& stream, std::size_t bufSize)
-    : stream_(stream), buf_(std::max<std::size_t>(bufSize, 16)) {}
+    : stream_(stream), own_(std::max<std::size_t>(bufSize, 16)), buf_(own_.data()), size_(own_.size()) {}
+
+TWriter::TWriter(TStream& stream, unsigned char* buffer, std::size_t size)
+    : stream_(stream), buf_(buffer), size_(size) {
+  if (size_ < 16) {
+    own_.resize(16);
+    buf_ = own_.data();
+    size_ = own_.size();
+  }
+}
 
 TWriter::~TWriter() {
   try {
@@ -33,15 +42,15 @@ void TWriter::FlushBuffer() {
   std::size_t n = pos_;
   pos_ = 0;
   flushed_ += static_cast<std::int64_t>(n);
-  stream_.WriteBuffer(buf_.data(), static_cast<std::int64_t>(n));
+  stream_.WriteBuffer(buf_, static_cast<std::int64_t>(n));
 }
 
 void TWriter::WriteSlow(const void* data, std::size_t count) {
   const auto* p = static_cast<const unsigned char*>(data);
   while (count > 0) {
-    if (pos_ == buf_.size()) FlushBuffer();
-    std::size_t n = std::min(count, buf_.size() - pos_);
-    std::memcpy(buf_.data() + pos_, p, n);
+    if (pos_ == size_) FlushBuffer();
+    std::size_t n = std::min(count, size_ - pos_);
+    std::memcpy(buf_ + pos_, p, n);
     pos_ += n;
     p += n;
     count -= n;
@@ -81,11 +90,11 @@ void TWriter::WriteInteger(std::int64_t value) {
   }
 }
 
-void TWriter::WriteStr(std::string_view value) {
+void TWriter::WriteStrSlow(std::string_view value) {
   if (value.size() > 255)
     throw rtl::EWriteError("Cannot write a name of " + std::to_string(value.size()) + " bytes (at most 255)");
   WriteByte(static_cast<std::uint8_t>(value.size()));
-  Write(value.data(), value.size());
+  if (!value.empty()) Write(value.data(), value.size());
 }
 
 void TWriter::WriteString(std::string_view value) {

@@ -22,6 +22,8 @@ namespace streaming {
 class TWriter {
  public:
   explicit TWriter(TStream& stream, std::size_t bufSize = 4096);
+  // Through the caller's buffer of `size` bytes (at least 16), which outlives the writer.
+  TWriter(TStream& stream, unsigned char* buffer, std::size_t size);
   ~TWriter();
   TWriter(const TWriter&) = delete;
   TWriter& operator=(const TWriter&) = delete;
@@ -48,14 +50,23 @@ class TWriter {
 
   void WriteSignature();  // "TPF0"
   // Length byte and bytes, no tag; raises rtl::EWriteError beyond 255 bytes.
-  void WriteStr(std::string_view value);
+  void WriteStr(std::string_view value) {
+    if (value.size() < size_ - pos_ && value.size() <= 255) {
+      buf_[pos_++] = static_cast<unsigned char>(value.size());
+      if (!value.empty())
+        std::memcpy(buf_ + pos_, value.data(), value.size());  // an empty view may have no data
+      pos_ += value.size();
+    } else {
+      WriteStrSlow(value);
+    }
+  }
   void WriteByte(std::uint8_t b) {
-    if (pos_ == buf_.size()) FlushBuffer();
+    if (pos_ == size_) FlushBuffer();
     buf_[pos_++] = b;
   }
   void Write(const void* data, std::size_t count) {
-    if (buf_.size() - pos_ >= count) {
-      std::memcpy(buf_.data() + pos_, data, count);
+    if (size_ - pos_ >= count) {
+      std::memcpy(buf_ + pos_, data, count);
       pos_ += count;
     } else {
       WriteSlow(data, count);
@@ -70,9 +81,12 @@ class TWriter {
 
  private:
   void WriteSlow(const void* data, std::size_t count);
+  void WriteStrSlow(std::string_view value);
 
   TStream& stream_;
-  std::vector<unsigned char> buf_;
+  std::vector<unsigned char> own_;
+  unsigned char* buf_ = nullptr;  // own_, or the caller's
+  std::size_t size_ = 0;
   std::size_t pos_ = 0;
   std::int64_t flushed_ = 0;
 };

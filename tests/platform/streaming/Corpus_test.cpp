@@ -336,3 +336,46 @@ TEST(Corpus, LfmTextsRoundTripInTheirOwnLayout) {
   EXPECT_GT(files, 0);
   EXPECT_LE(differ.size(), known.size());
 }
+
+// Every form file of the corpus, in the order of its folders, through one kept buffer for each
+// direction: each conversion gives the bytes of a conversion into a new string, whatever larger
+// or smaller form the buffer held before.
+TEST(Corpus, KeptBuffersGiveTheBytesOfNewOnes) {
+  auto corpus = fwtest::corpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  std::string text, binary;
+  int forms = 0;
+  for (const char* folder : {"forms", "forms-binary", "forms-lfm", "forms-lfm-binary"}) {
+    if (!std::filesystem::is_directory(corpus / folder)) continue;
+    const bool lfm = std::string_view(folder).rfind("forms-lfm", 0) == 0;
+    const TextEncoding encoding = lfm ? TextEncoding::Utf8 : TextEncoding::Ansi;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus / folder)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string bytes = fwtest::readFile(entry.path());
+      if (bytes.empty()) continue;
+      SCOPED_TRACE(entry.path().string());
+      std::string fresh;
+      try {
+        if (static_cast<unsigned char>(bytes[0]) == 0xFF) {
+          const TextStyle style{lfm ? TextLayout::Lfm : TextLayout::Designer, encoding, "\r\n"};
+          fresh = ResourceToText(bytes, style);
+          ResourceToText(bytes, text, style);
+          EXPECT_TRUE(text == fresh);
+          TextToResource(fresh, binary, encoding);
+          EXPECT_TRUE(binary == TextToResource(fresh, encoding));
+        } else {
+          fresh = ObjectTextToBinary(bytes, encoding);
+          ObjectTextToBinary(bytes, binary, encoding);
+          EXPECT_TRUE(binary == fresh);
+          ObjectBinaryToText(fresh, text);
+          EXPECT_TRUE(text == ObjectBinaryToText(fresh));
+        }
+        ++forms;
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+      }
+    }
+  }
+  std::cout << "through kept buffers: " << forms << " forms\n";
+  EXPECT_GT(forms, 0);
+}

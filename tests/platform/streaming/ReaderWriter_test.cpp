@@ -1,6 +1,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/streaming/Reader.h"
@@ -17,6 +18,19 @@ std::string written(const std::function<void(TWriter&)>& write) {
     TWriter w(m);
     write(w);
   }
+  return m.Bytes();
+}
+
+// The same through a buffer of the caller's, of `size` bytes (below 16 the writer takes its own).
+std::string writtenThrough(std::size_t size, const std::function<void(TWriter&)>& write) {
+  std::vector<unsigned char> buffer(size + 1, 0xEE);
+  TMemoryStream m;
+  {
+    TWriter w(m, buffer.data(), size);
+    write(w);
+  }
+  // Nothing lands past the buffer it was given.
+  EXPECT_EQ(buffer[size], 0xEE) << size;
   return m.Bytes();
 }
 
@@ -77,7 +91,19 @@ TEST(Writer, WritesEachValueKind) {
       {"signature and str", [](TWriter& w) { w.WriteSignature(), w.WriteStr("TImage"), w.WriteStr(""); },
        "TPF0" + bytes({6}) + "TImage" + bytes({0})},
   };
-  for (const auto& c : cases) EXPECT_EQ(written(c.write), c.expected) << c.what;
+  for (const auto& c : cases) {
+    EXPECT_EQ(written(c.write), c.expected) << c.what;
+    // Every value across the end of a caller's buffer, wherever in the value that falls.
+    for (std::size_t size : {1, 16, 17, 300})
+      for (int lead = 0; lead < 20; ++lead) {
+        auto write = [&](TWriter& w) {
+          for (int i = 0; i < lead; ++i) w.WriteByte(static_cast<std::uint8_t>(i));
+          c.write(w);
+          c.write(w);
+        };
+        EXPECT_EQ(writtenThrough(size, write), written(write)) << c.what << " through " << size << " bytes";
+      }
+  }
 }
 
 TEST(Writer, RefusesNamesLongerThan255Bytes) {
