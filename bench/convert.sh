@@ -160,14 +160,14 @@ printf '\ncodec in memory (MB/s):\n'
 printf '  goals: corpus >= 800 binary -> text, >= 700 text -> binary; the large form >= 500 each way\n'
 if [ "$mode" = full ]; then
   printf '\nbench/codec.sh:\n'
-  bench/codec.sh "$build"
+  bench/codec.sh "$build" || echo "  (bench/codec.sh failed)"
   printf '\nbench/startup.sh:\n'
-  bench/startup.sh "$build" 5 300
+  bench/startup.sh "$build" 5 300 || echo "  (bench/startup.sh failed)"
   printf '\nbench/loaders.sh:\n'
-  bench/loaders.sh "$build" 3
+  bench/loaders.sh "$build" 3 || echo "  (bench/loaders.sh failed)"
 else
   printf '\nbench/startup.sh (3 rounds of 100 starts):\n'
-  bench/startup.sh "$build" 3 100
+  bench/startup.sh "$build" 3 100 || echo "  (bench/startup.sh failed)"
   printf '\nbench/loaders.sh (one run each):\n'
-  bench/loaders.sh "$build" 1
+  bench/loaders.sh "$build" 1 || echo "  (bench/loaders.sh failed)"
 fi

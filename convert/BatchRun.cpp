@@ -304,25 +304,43 @@ std::vector<std::vector<int>> Groups(const std::vector<std::vector<std::string>>
   return groups;
 }
 
-// The groups cut into runs of consecutive groups in one folder, each as long as a commit
-// batch at most: a worker takes a run at a time, so each commit batch lies in one or two
-// folders (one folder flush each) and workers mostly work in folders of their own.
+// The groups cut into runs of consecutive groups in one folder that workers take one at a
+// time: a folder's files in one run where there are enough folders to go round, else in as
+// few equal parts as keep every worker busy (`runLength` files at least). The first parts of
+// all folders come first, then the second parts, and so on, so workers at the same time are
+// in folders of their own: files created and renamed in one folder wait for each other.
 std::vector<std::vector<int>> FolderRuns(const std::vector<std::vector<int>>& groups,
-                                         const std::vector<TFormEntry>& files, size_t batchSize) {
-  std::vector<std::vector<int>> runs;
-  std::string folder;
-  size_t filesInRun = 0;
+                                         const std::vector<TFormEntry>& files, size_t runLength) {
+  struct Folder {
+    std::vector<const std::vector<int>*> groups;
+    size_t files = 0;
+  };
+  std::vector<Folder> folders;
+  std::map<std::string, size_t> byPath;
   for (const auto& group : groups) {
-    const TFormEntry& first = files[static_cast<size_t>(group.front())];
-    const std::string groupFolder = rtl::ExtractFilePath(first.path);
-    if (runs.empty() || groupFolder != folder || filesInRun + group.size() > batchSize) {
-      runs.emplace_back();
-      folder = groupFolder;
-      filesInRun = 0;
-    }
-    runs.back().insert(runs.back().end(), group.begin(), group.end());
-    filesInRun += group.size();
+    const std::string path = rtl::ExtractFilePath(files[static_cast<size_t>(group.front())].path);
+    auto [it, inserted] = byPath.emplace(path, folders.size());
+    if (inserted) folders.emplace_back();
+    folders[it->second].groups.push_back(&group);
+    folders[it->second].files += group.size();
   }
+  // Each folder's parts, a group never cut.
+  std::vector<std::vector<std::vector<int>>> parts(folders.size());
+  size_t most = 0;
+  for (size_t f = 0; f < folders.size(); ++f) {
+    const size_t count = (folders[f].files + runLength - 1) / std::max<size_t>(runLength, 1);
+    const size_t each = (folders[f].files + count - 1) / std::max<size_t>(count, 1);
+    auto& runs = parts[f];
+    for (const auto* group : folders[f].groups) {
+      if (runs.empty() || (runs.back().size() >= each)) runs.emplace_back();
+      runs.back().insert(runs.back().end(), group->begin(), group->end());
+    }
+    most = std::max(most, runs.size());
+  }
+  std::vector<std::vector<int>> runs;
+  for (size_t p = 0; p < most; ++p)
+    for (auto& folderParts : parts)
+      if (p < folderParts.size()) runs.push_back(std::move(folderParts[p]));
   return runs;
 }
 
@@ -572,16 +590,20 @@ BatchCounts RunParallel(const std::vector<TFormEntry>& files, const std::vector<
   int finished = 0;
   const int threads = std::min<int>(options.jobs, static_cast<int>(groups.size()));
   const size_t batchSize = CommitBatchSize(threads);
-  // A group's files stay in list order on one worker: a run holds whole groups.
-  const std::vector<std::vector<int>> runs = FolderRuns(groups, files, batchSize);
+  // A group's files stay in list order on one worker: a run holds whole groups. Runs are a
+  // commit batch long at least, and long enough for two runs a worker.
+  const size_t runLength = std::max(batchSize, (files.size() + 2 * static_cast<size_t>(threads) - 1) /
+                                                   (2 * static_cast<size_t>(std::max(threads, 1))));
+  const std::vector<std::vector<int>> runs = FolderRuns(groups, files, runLength);
   std::atomic<size_t> nextRun{0};
   TMemoryBudget budget(options.memoryBudget ? options.memoryBudget : DefaultMemoryBudget());
   const int workers = std::min<int>(threads, static_cast<int>(runs.size()));
-  // The commit thread counts after the workers.
-  CommitThread thread(options);
-  thread.Start(options.failThreadsFrom >= 0 && workers >= options.failThreadsFrom);
+  // Each worker's commit thread counts after the workers.
+  const bool refuseCommitThreads = options.failThreadsFrom >= 0 && workers >= options.failThreadsFrom;
 
   auto worker = [&] {
+    CommitThread thread(options);
+    thread.Start(refuseCommitThreads);
     Committer committer(touched, batchSize, options, thread, [&](std::vector<Pending>& batch) {
       std::lock_guard<std::mutex> lock(mutex);
       for (auto& p : batch) {
