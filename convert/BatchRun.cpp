@@ -346,10 +346,10 @@ std::vector<std::vector<int>> FolderRuns(const std::vector<std::vector<int>>& gr
 
 using BatchDone = std::function<void(std::vector<Pending>&)>;
 
-// Puts the batches that workers hand over in place on a thread of its own, so that a worker
-// prepares its next batch while its last one is flushed and renamed. The batches waiting
-// when a commit ends go in place together, in the order they came: each file system is then
-// flushed once for all of them. Each batch's results go to its own `done`, on this thread.
+// Puts the batches a worker hands over in place on a thread of its own, in the order they
+// come, so that the worker prepares its next batch while its last one is flushed and renamed
+// (CommitAll, the same steps as without it). Each batch's results go to its `done`, on this
+// thread.
 class CommitThread {
  public:
   CommitThread(const BatchOptions& options) : flushFileSystems_(options.flushFileSystems), sync_(options.sync) {}
@@ -395,29 +395,23 @@ class CommitThread {
   struct Job {
     std::vector<Pending> batch;
     BatchDone done;
-    std::uint64_t ticket;
+    std::uint64_t ticket = 0;
   };
   void Loop() {
     for (;;) {
-      std::deque<Job> jobs;
+      Job job;
       {
         std::unique_lock<std::mutex> lock(mutex_);
         work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (queue_.empty()) return;
-        jobs.swap(queue_);
+        job = std::move(queue_.front());
+        queue_.pop_front();
       }
-      std::vector<Pending> all;
-      for (auto& job : jobs)
-        for (auto& p : job.batch) all.push_back(std::move(p));
-      CommitAll(all, flushFileSystems_, sync_);
-      size_t k = 0;
-      for (auto& job : jobs) {
-        for (auto& p : job.batch) p = std::move(all[k++]);
-        job.done(job.batch);
-      }
+      CommitAll(job.batch, flushFileSystems_, sync_);
+      job.done(job.batch);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        committed_ = jobs.back().ticket;
+        committed_ = job.ticket;
       }
       finished_.notify_all();
     }
