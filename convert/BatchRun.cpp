@@ -48,6 +48,12 @@ size_t CommitBatchSize(int threads) {
   return static_cast<size_t>(std::clamp<std::uint64_t>(perThread, 1, kCommitBatch));
 }
 
+// The machine's cores (2 where the system does not say).
+unsigned Cores() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores ? cores : 2;
+}
+
 std::uint64_t DefaultMemoryBudget() {
   const std::uint64_t memory = rtl::fs::PhysicalMemory();
   return memory ? memory / 2 : std::uint64_t{1} << 30;
@@ -547,9 +553,10 @@ BatchCounts RunSerial(const std::vector<TFormEntry>& files, const std::vector<st
       if (cb.progress) cb.progress(++reported, counts.found);
     }
   };
-  // The commit thread is the run's first thread beside the calling one.
+  // The commit thread is the run's first thread beside the calling one; a machine of one core
+  // has no room for it.
   CommitThread thread(options);
-  thread.Start(options.failThreadsFrom == 0);
+  thread.Start(options.failThreadsFrom == 0 || Cores() < 2);
   Committer committer(touched, CommitBatchSize(1), options, thread, [&](std::vector<Pending>& batch) {
     std::lock_guard<std::mutex> lock(mutex);
     for (auto& p : batch) ready.emplace_back(p.index, std::move(p.result));
@@ -592,8 +599,11 @@ BatchCounts RunParallel(const std::vector<TFormEntry>& files, const std::vector<
   std::atomic<size_t> nextRun{0};
   TMemoryBudget budget(options.memoryBudget ? options.memoryBudget : DefaultMemoryBudget());
   const int workers = std::min<int>(threads, static_cast<int>(runs.size()));
-  // Each worker's commit thread counts after the workers.
-  const bool refuseCommitThreads = options.failThreadsFrom >= 0 && workers >= options.failThreadsFrom;
+  // Each worker's commit thread counts after the workers. Workers that take every core put
+  // their batches in place themselves: a commit thread then only takes turns with them (and
+  // in their folders, with their staging files) and measured slower.
+  const bool refuseCommitThreads = (options.failThreadsFrom >= 0 && workers >= options.failThreadsFrom) ||
+                                   2 * static_cast<unsigned>(workers) > Cores();
 
   auto worker = [&] {
     CommitThread thread(options);
