@@ -358,7 +358,8 @@ using BatchDone = std::function<void(std::vector<Pending>&)>;
 // thread.
 class CommitThread {
  public:
-  CommitThread(const BatchOptions& options) : flushFileSystems_(options.flushFileSystems), sync_(options.sync) {}
+  explicit CommitThread(const BatchOptions& options)
+      : flushFileSystems_(options.flushFileSystems), sync_(options.sync) {}
   ~CommitThread() { Stop(); }
   CommitThread(const CommitThread&) = delete;
   CommitThread& operator=(const CommitThread&) = delete;

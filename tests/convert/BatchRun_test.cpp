@@ -350,7 +350,8 @@ TEST(BatchRun, AFormFailingInItsBatchsCommitFailsAloneAndLaterBatchesGoOn) {
     // As the k-th form is read, the staged content of the one before it goes: before its
     // batch is put in place (the first two: one batch with their successors), or perhaps after.
     std::map<std::string, std::string> before;  // form read -> form whose staged file goes
-    for (const int k : {10, 160, 230}) before[files[static_cast<size_t>(k)]] = files[static_cast<size_t>(k - 1)];
+    for (const int k : {10, 160, 230})
+      before[files[static_cast<size_t>(k)]] = files[static_cast<size_t>(k - 1)];
     std::set<std::string> removed;
     BatchOptions options;
     options.jobs = jobs;
