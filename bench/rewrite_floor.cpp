@@ -8,6 +8,8 @@
 //             renames, one fsync of each folder (what the converter does)
 //   syncfs    groups of 64: each file's write-out started, one syncfs, the renames, one
 //             fsync of each folder
+//   read      no write: each file opened, stat'ed through its descriptor and read whole, as
+//             the converter reads a form (the floor of a check, a dry run, a rerun)
 // With PROCESSES > 1 the folders are dealt out to that many processes.
 //   rewrite_floor FOLDER MODE [PROCESSES]
 
@@ -75,8 +77,23 @@ void SyncFolders(const std::set<std::string>& folders) {
   }
 }
 
+// Opens, stats and reads the file whole, then closes it.
+void ReadOnly(const std::string& file, std::string& buffer) {
+  const int in = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) Die(file);
+  struct stat st {};
+  if (::fstat(in, &st) != 0) Die(file);
+  buffer.resize(static_cast<size_t>(st.st_size) + 1);
+  if (::read(in, buffer.data(), buffer.size()) < 0) Die(file);
+  ::close(in);
+}
+
 void Rewrite(const std::vector<std::string>& files, const std::string& mode) {
   std::string buffer;
+  if (mode == "read") {
+    for (const auto& f : files) ReadOnly(f, buffer);
+    return;
+  }
   if (mode == "none" || mode == "file") {
     for (const auto& f : files) {
       Staged s = Stage(f, buffer, false);
@@ -115,11 +132,11 @@ void Rewrite(const std::vector<std::string>& files, const std::string& mode) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: rewrite_floor FOLDER none|file|group|syncfs [PROCESSES]\n");
+    std::fprintf(stderr, "usage: rewrite_floor FOLDER none|file|group|syncfs|read [PROCESSES]\n");
     return 2;
   }
   const std::string mode = argv[2];
-  if (mode != "none" && mode != "file" && mode != "group" && mode != "syncfs") return 2;
+  if (mode != "none" && mode != "file" && mode != "group" && mode != "syncfs" && mode != "read") return 2;
   const int processes = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
   if (::nftw(argv[1], Collect, 64, FTW_PHYS) != 0) Die(argv[1]);
   std::vector<std::vector<std::string>> shares(static_cast<size_t>(processes));

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <exception>
 #include <map>
 #include <memory>
@@ -31,6 +32,10 @@ constexpr size_t kCommitBatch = 64;
 // staging file and a copied backup's.
 constexpr size_t kFilesPerForm = 3;
 
+// Commit batches each worker holds at most: the one it prepares and the one being put in
+// place behind it.
+constexpr size_t kBatchesPerWorker = 2;
+
 // Files per commit batch for this many threads: kCommitBatch, or fewer where the limit of
 // open files would be reached.
 size_t CommitBatchSize(int threads) {
@@ -38,8 +43,15 @@ size_t CommitBatchSize(int threads) {
   if (limit == 0) return kCommitBatch;
   // A quarter of the limit is the file search's for the folders it keeps open.
   const std::uint64_t spare = limit - limit / 4 > 64 ? limit - limit / 4 - 64 : 1;
-  const std::uint64_t perThread = spare / (kFilesPerForm * static_cast<std::uint64_t>(std::max(threads, 1)));
+  const std::uint64_t perThread =
+      spare / (kFilesPerForm * kBatchesPerWorker * static_cast<std::uint64_t>(std::max(threads, 1)));
   return static_cast<size_t>(std::clamp<std::uint64_t>(perThread, 1, kCommitBatch));
+}
+
+// The machine's cores (2 where the system does not say).
+unsigned Cores() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores ? cores : 2;
 }
 
 std::uint64_t DefaultMemoryBudget() {
@@ -299,43 +311,157 @@ std::vector<std::vector<int>> Groups(const std::vector<std::vector<std::string>>
   return groups;
 }
 
-// The groups cut into runs of consecutive groups in one folder, each as long as a commit
-// batch at most: a worker takes a run at a time, so each commit batch lies in one or two
-// folders (one folder flush each) and workers mostly work in folders of their own.
+// The groups cut into runs of consecutive groups in one folder that workers take one at a
+// time: a folder's files in one run where there are enough folders to go round, else in as
+// few equal parts as keep every worker busy (`runLength` files at least). The first parts of
+// all folders come first, then the second parts, and so on, so workers at the same time are
+// in folders of their own: files created and renamed in one folder wait for each other.
 std::vector<std::vector<int>> FolderRuns(const std::vector<std::vector<int>>& groups,
-                                         const std::vector<TFormEntry>& files, size_t batchSize) {
-  std::vector<std::vector<int>> runs;
-  std::string folder;
-  size_t filesInRun = 0;
+                                         const std::vector<TFormEntry>& files, size_t runLength) {
+  struct Folder {
+    std::vector<const std::vector<int>*> groups;
+    size_t files = 0;
+  };
+  std::vector<Folder> folders;
+  std::map<std::string, size_t> byPath;
   for (const auto& group : groups) {
-    const TFormEntry& first = files[static_cast<size_t>(group.front())];
-    const std::string groupFolder = rtl::ExtractFilePath(first.path);
-    if (runs.empty() || groupFolder != folder || filesInRun + group.size() > batchSize) {
-      runs.emplace_back();
-      folder = groupFolder;
-      filesInRun = 0;
-    }
-    runs.back().insert(runs.back().end(), group.begin(), group.end());
-    filesInRun += group.size();
+    const std::string path = rtl::ExtractFilePath(files[static_cast<size_t>(group.front())].path);
+    auto [it, inserted] = byPath.emplace(path, folders.size());
+    if (inserted) folders.emplace_back();
+    folders[it->second].groups.push_back(&group);
+    folders[it->second].files += group.size();
   }
+  // Each folder's parts, a group never cut.
+  std::vector<std::vector<std::vector<int>>> parts(folders.size());
+  size_t most = 0;
+  for (size_t f = 0; f < folders.size(); ++f) {
+    const size_t count = (folders[f].files + runLength - 1) / std::max<size_t>(runLength, 1);
+    const size_t each = (folders[f].files + count - 1) / std::max<size_t>(count, 1);
+    auto& runs = parts[f];
+    for (const auto* group : folders[f].groups) {
+      if (runs.empty() || (runs.back().size() >= each)) runs.emplace_back();
+      runs.back().insert(runs.back().end(), group->begin(), group->end());
+    }
+    most = std::max(most, runs.size());
+  }
+  std::vector<std::vector<int>> runs;
+  for (size_t p = 0; p < most; ++p)
+    for (auto& folderParts : parts)
+      if (p < folderParts.size()) runs.push_back(std::move(folderParts[p]));
   return runs;
 }
 
-// Collects prepared files and commits them in batches; a file that touches a name of one
-// still waiting in the batch commits the batch first, so it sees that file's result.
+using BatchDone = std::function<void(std::vector<Pending>&)>;
+
+// Puts the batches a worker hands over in place on a thread of its own, in the order they
+// come, so that the worker prepares its next batch while its last one is flushed and renamed
+// (CommitAll, the same steps as without it). Each batch's results go to its `done`, on this
+// thread.
+class CommitThread {
+ public:
+  explicit CommitThread(const BatchOptions& options)
+      : flushFileSystems_(options.flushFileSystems), sync_(options.sync) {}
+  ~CommitThread() { Stop(); }
+  CommitThread(const CommitThread&) = delete;
+  CommitThread& operator=(const CommitThread&) = delete;
+  // False where the system refuses the thread (or `refuse`, the tests' seam): the batches
+  // are then put in place by the threads that prepare them.
+  bool Start(bool refuse) {
+    try {
+      if (refuse) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      thread_ = std::thread([this] { Loop(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+  bool Running() const { return thread_.joinable(); }
+  // Hands over a batch; gives its ticket for WaitFor.
+  std::uint64_t Submit(std::vector<Pending> batch, BatchDone done) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(Job{std::move(batch), std::move(done), ++submitted_});
+    work_.notify_one();
+    return submitted_;
+  }
+  // Until the batch of `ticket` is in place and its results are handed on.
+  void WaitFor(std::uint64_t ticket) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&] { return committed_ >= ticket; });
+  }
+  // Puts what is queued in place and ends the thread.
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      work_.notify_one();
+    }
+    thread_.join();
+  }
+
+ private:
+  struct Job {
+    std::vector<Pending> batch;
+    BatchDone done;
+    std::uint64_t ticket = 0;
+  };
+  void Loop() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      CommitAll(job.batch, flushFileSystems_, sync_);
+      job.done(job.batch);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        committed_ = job.ticket;
+      }
+      finished_.notify_all();
+    }
+  }
+
+  const bool flushFileSystems_;
+  const bool sync_;
+  std::mutex mutex_;
+  std::condition_variable work_, finished_;
+  std::deque<Job> queue_;
+  std::uint64_t submitted_ = 0, committed_ = 0;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
+// Collects a worker's prepared files and commits them in batches, through the commit thread
+// when there is one (a batch in place behind the one being prepared, at most), else at once.
+// A file that touches a name of one still waiting in a batch waits until that batch is in
+// place, so it sees that file's result.
 class Committer {
  public:
   Committer(const std::vector<std::vector<std::string>>& touched, size_t batchSize,
-            const BatchOptions& options, std::function<void(std::vector<Pending>&)> done)
+            const BatchOptions& options, CommitThread& thread, BatchDone done)
       : touched_(touched),
         batchSize_(batchSize),
         flushFileSystems_(options.flushFileSystems),
         sync_(options.sync),
+        thread_(thread),
         done_(std::move(done)) {}
+  ~Committer() { Wait(); }
+  Committer(const Committer&) = delete;
+  Committer& operator=(const Committer&) = delete;
   void BeforePrepare(int index) {
-    for (const auto& name : touched_[static_cast<size_t>(index)])
+    const auto& names = touched_[static_cast<size_t>(index)];
+    for (const auto& name : names)
       if (names_.count(name)) {
-        Flush();
+        Finish();
+        return;
+      }
+    for (const auto& name : names)
+      if (inFlight_.count(name)) {
+        Wait();
         return;
       }
   }
@@ -344,22 +470,42 @@ class Committer {
     batch_.push_back(std::move(p));
     if (batch_.size() >= batchSize_) Flush();
   }
+  // Sends the batch on its way: to the commit thread once the one before it is in place.
   void Flush() {
     if (batch_.empty()) return;
-    CommitAll(batch_, flushFileSystems_, sync_);
-    done_(batch_);
+    if (!thread_.Running()) {
+      CommitAll(batch_, flushFileSystems_, sync_);
+      done_(batch_);
+    } else {
+      Wait();
+      inFlight_.swap(names_);
+      ticket_ = thread_.Submit(std::move(batch_), done_);
+    }
     batch_.clear();
     names_.clear();
   }
+  // Every file this committer holds in place (and its lock let go).
+  void Finish() {
+    Flush();
+    Wait();
+  }
 
  private:
+  void Wait() {
+    if (ticket_) thread_.WaitFor(ticket_);
+    ticket_ = 0;
+    inFlight_.clear();
+  }
   const std::vector<std::vector<std::string>>& touched_;
   const size_t batchSize_;
   const bool flushFileSystems_;
   const bool sync_;
-  std::function<void(std::vector<Pending>&)> done_;
+  CommitThread& thread_;
+  BatchDone done_;
   std::vector<Pending> batch_;
-  std::set<std::string> names_;
+  std::set<std::string> names_;     // touched by the batch being prepared
+  std::set<std::string> inFlight_;  // touched by the batch being put in place
+  std::uint64_t ticket_ = 0;        // of that batch
 };
 
 // What each file's preparation is told: the lock is taken (unless nothing is written), and
@@ -368,7 +514,7 @@ TPrepareContext ContextFor(const BatchOptions& options, Committer& committer, TM
                            const BatchCallbacks& cb, int& index) {
   TPrepareContext context;
   context.lock = !options.dryRun;
-  context.beforeWaiting = [&committer] { committer.Flush(); };
+  context.beforeWaiting = [&committer] { committer.Finish(); };
   if (cb.waitingForOtherRun)
     context.waiting = [&cb, &index](const std::string&) { cb.waitingForOtherRun(index); };
   if (budget) context.reserveMemory = [budget](std::uint64_t size) { return budget->Reserve(size); };
@@ -385,6 +531,9 @@ std::vector<std::vector<std::string>> AllTouchedNames(const std::vector<TFormEnt
   return touched;
 }
 
+// The run with one job: files prepared one after another on the calling thread, their
+// batches put in place behind them on the commit thread, and the results reported here, in
+// list order, as their batches are in place.
 BatchCounts RunSerial(const std::vector<TFormEntry>& files, const std::vector<std::string>& refused,
                       const TCharactersList& rules, const BatchOptions& options, const BatchCallbacks& cb) {
   const TFormJob job = JobFor(options, rules);
@@ -392,12 +541,27 @@ BatchCounts RunSerial(const std::vector<TFormEntry>& files, const std::vector<st
   counts.found = static_cast<int>(files.size());
   const auto touched = AllTouchedNames(files, options.backup);
   int reported = 0;
-  Committer committer(touched, CommitBatchSize(1), options, [&](std::vector<Pending>& batch) {
-    for (auto& p : batch) {
-      Count(counts, p.result);
-      if (cb.fileDone) cb.fileDone(p.index, p.result);
+  std::mutex mutex;
+  std::vector<std::pair<int, BatchFileResult>> ready;
+  const auto report = [&] {
+    std::vector<std::pair<int, BatchFileResult>> now;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      now.swap(ready);
+    }
+    for (const auto& [index, result] : now) {
+      Count(counts, result);
+      if (cb.fileDone) cb.fileDone(index, result);
       if (cb.progress) cb.progress(++reported, counts.found);
     }
+  };
+  // The commit thread is the run's first thread beside the calling one; a machine of one core
+  // has no room for it.
+  CommitThread thread(options);
+  thread.Start(options.failThreadsFrom == 0 || Cores() < 2);
+  Committer committer(touched, CommitBatchSize(1), options, thread, [&](std::vector<Pending>& batch) {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (auto& p : batch) ready.emplace_back(p.index, std::move(p.result));
   });
   int current = 0;
   const TPrepareContext context = ContextFor(options, committer, nullptr, cb, current);
@@ -407,11 +571,13 @@ BatchCounts RunSerial(const std::vector<TFormEntry>& files, const std::vector<st
       break;
     }
     committer.BeforePrepare(k);
+    report();
     if (cb.fileStarting) cb.fileStarting(k);
     current = k;
     committer.Add(Prepare(k, files[static_cast<size_t>(k)], job, context, refused));
   }
-  committer.Flush();
+  committer.Finish();
+  report();
   return counts;
 }
 
@@ -427,13 +593,24 @@ BatchCounts RunParallel(const std::vector<TFormEntry>& files, const std::vector<
   int finished = 0;
   const int threads = std::min<int>(options.jobs, static_cast<int>(groups.size()));
   const size_t batchSize = CommitBatchSize(threads);
-  // A group's files stay in list order on one worker: a run holds whole groups.
-  const std::vector<std::vector<int>> runs = FolderRuns(groups, files, batchSize);
+  // A group's files stay in list order on one worker: a run holds whole groups. Runs are a
+  // commit batch long at least, and long enough for two runs a worker.
+  const size_t runLength = std::max(batchSize, (files.size() + 2 * static_cast<size_t>(threads) - 1) /
+                                                   (2 * static_cast<size_t>(std::max(threads, 1))));
+  const std::vector<std::vector<int>> runs = FolderRuns(groups, files, runLength);
   std::atomic<size_t> nextRun{0};
   TMemoryBudget budget(options.memoryBudget ? options.memoryBudget : DefaultMemoryBudget());
+  const int workers = std::min<int>(threads, static_cast<int>(runs.size()));
+  // Each worker's commit thread counts after the workers. Workers that take every core put
+  // their batches in place themselves: a commit thread then only takes turns with them (and
+  // in their folders, with their staging files) and measured slower.
+  const bool refuseCommitThreads = (options.failThreadsFrom >= 0 && workers >= options.failThreadsFrom) ||
+                                   2 * static_cast<unsigned>(workers) > Cores();
 
   auto worker = [&] {
-    Committer committer(touched, batchSize, options, [&](std::vector<Pending>& batch) {
+    CommitThread thread(options);
+    thread.Start(refuseCommitThreads);
+    Committer committer(touched, batchSize, options, thread, [&](std::vector<Pending>& batch) {
       std::lock_guard<std::mutex> lock(mutex);
       for (auto& p : batch) {
         results[static_cast<size_t>(p.index)] = std::move(p.result);
@@ -449,13 +626,12 @@ BatchCounts RunParallel(const std::vector<TFormEntry>& files, const std::vector<
         current = index;
         committer.Add(Prepare(index, files[static_cast<size_t>(index)], job, context, refused));
       }
-    committer.Flush();
+    committer.Finish();
   };
   // The threads the system gives: where it refuses more (a limit of processes), the run
   // goes on with those it has, and with none, on the calling thread.
   std::vector<std::thread> pool;
   pool.reserve(static_cast<size_t>(threads));
-  const int workers = std::min<int>(threads, static_cast<int>(runs.size()));
   for (int t = 0; t < workers; ++t) {
     try {
       const int failFrom = options.failThreadsFrom;

@@ -4,6 +4,8 @@
 // threads, but files that share a backup name stay on one thread in list order, and the
 // results are handed back in list order, so a run gives the same files, counts and report
 // whatever the number of jobs.
+// Prepared files are put in place in batches, each batch on a thread of its own behind the
+// thread that prepares the next one.
 
 #include <condition_variable>
 #include <cstdint>
@@ -75,8 +77,9 @@ struct BatchOptions {
   // How long a form waits for another run's lock, in seconds; negative: for ever. A form
   // whose lock is held longer fails.
   double lockTimeout = -1;
-  // For tests: the worker threads from number `failThreadsFrom` on (from 0) cannot be
-  // created, as when the system's limit of processes is reached; -1 for none.
+  // For tests: the threads from number `failThreadsFrom` on (from 0) cannot be created, as
+  // when the system's limit of processes is reached; -1 for none. The workers come first,
+  // then the threads that put their batches in place (a one-job run's is number 0).
   int failThreadsFrom = -1;
   // For tests: told the form's path after it is opened, locked and checked, just before
   // its bytes are read.

@@ -17,7 +17,8 @@
 // Linux) and FileSystemWin32.cpp (Windows: the wide-character API; names are UTF-8 here and
 // UTF-16 at the system, "/" and "\\" both separate folders, a long name gets the "\\?\"
 // prefix; the read-only attribute is the owner's write bit, a symbolic link or junction is
-// a Link).
+// a Link). What is the same on both (reading a whole file) is FileSystem.cpp, built on
+// the calls of this interface.
 
 #include <cstdint>
 #include <functional>
@@ -254,7 +255,10 @@ int CreateTempFile(const std::string& prefix, const std::string& suffix, TFile& 
 
 // --- the process ---
 
-std::int64_t ProcessId();  // asked every time: a forked child has its own
+// The process's id and effective user and group: asked of the system once, and again in a
+// forked child (which has its own id); a process that changes its user must do so before
+// it asks.
+std::int64_t ProcessId();
 // False only when no process of that number exists (one we may not signal runs).
 bool ProcessRuns(std::int64_t pid);
 std::uint32_t EffectiveUser();

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -14,6 +15,7 @@
 #include <sys/auxv.h>
 #endif
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -215,40 +217,6 @@ int OpenForReading(const std::string& path, TFile& file) {
   return 0;
 }
 
-int ReadAll(const TFile& file, std::string& bytes, std::uint64_t sizeHint) {
-  // One read for a file whose size is known: a short read past that size is its end.
-  bytes.resize(static_cast<size_t>(sizeHint) + 1);
-  size_t done = 0;
-  for (;;) {
-    const ssize_t n = ::read(Fd(file), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      bytes.clear();
-      return error;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-    if (done == bytes.size()) {
-      bytes.resize(std::max<size_t>(bytes.size() * 2, 65536));
-      continue;
-    }
-    if (sizeHint && done >= sizeHint) break;
-  }
-  bytes.resize(done);
-  return 0;
-}
-
-int ReadWholeFile(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  TFile file;
-  if (const int error = OpenForReading(path, file)) return error;
-  TFileInfo info;
-  if (const int error = Info(file, info)) return error;
-  if (info.IsFolder()) return EISDIR;
-  return ReadAll(file, bytes, info.IsRegular() ? info.size : 0);
-}
-
 int ReadSome(const TFile& file, void* buffer, std::uint64_t count, std::int64_t& done) {
   for (;;) {
     const ssize_t n = ::read(Fd(file), buffer, static_cast<size_t>(count));
@@ -420,8 +388,34 @@ int CreateTempFile(const std::string& prefix, const std::string& suffix, TFile& 
   return 0;
 }
 
+namespace {
+
+// The process's id and effective user and group, asked once per process: a batch names and
+// hands over every file it stages with them. A forked child asks again (the program changes
+// no process's user; a child that does so does it before it stages anything).
+struct ProcessIds {
+  std::atomic<bool> known{false};
+  std::atomic<std::int64_t> pid{0};
+  std::atomic<std::uint32_t> user{0}, group{0};
+};
+
+ProcessIds& Ids() {
+  static ProcessIds ids;
+  static const bool forgottenAtFork =
+      ::pthread_atfork(nullptr, nullptr, [] { ids.known.store(false, std::memory_order_relaxed); }) == 0;
+  if (!forgottenAtFork || !ids.known.load(std::memory_order_acquire)) {
+    ids.pid.store(static_cast<std::int64_t>(::getpid()), std::memory_order_relaxed);
+    ids.user.store(static_cast<std::uint32_t>(::geteuid()), std::memory_order_relaxed);
+    ids.group.store(static_cast<std::uint32_t>(::getegid()), std::memory_order_relaxed);
+    ids.known.store(forgottenAtFork, std::memory_order_release);
+  }
+  return ids;
+}
+
+}  // namespace
+
 std::int64_t ProcessId() {
-  return static_cast<std::int64_t>(::getpid());
+  return Ids().pid.load(std::memory_order_relaxed);
 }
 
 bool ProcessRuns(std::int64_t pid) {
@@ -430,11 +424,11 @@ bool ProcessRuns(std::int64_t pid) {
 }
 
 std::uint32_t EffectiveUser() {
-  return static_cast<std::uint32_t>(::geteuid());
+  return Ids().user.load(std::memory_order_relaxed);
 }
 
 std::uint32_t EffectiveGroup() {
-  return static_cast<std::uint32_t>(::getegid());
+  return Ids().group.load(std::memory_order_relaxed);
 }
 
 std::uint32_t CreationMask() {

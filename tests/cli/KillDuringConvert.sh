@@ -6,6 +6,9 @@
 # half come after a random pause. Every third round a second run over the same tree runs
 # beside the killed one and is let finish: every form then holds its new bytes, and every
 # backup still the old ones (two runs must never both take a form's old bytes as theirs).
+# The killed run's jobs go round a table: one job (its batches put in place behind it by the
+# commit thread) and several (a commit thread each), so kills land in a flush that overlaps
+# the preparation of the next batch with either.
 # Usage: KillDuringConvert.sh <formwright-cli> [rounds]
 set -euo pipefail
 cli=$1
@@ -106,13 +109,15 @@ for f in "${!old[@]}"; do
 done
 [ "$changed" -gt 0 ] && [ "$changed" -lt "$total" ] || fail "the reference run changed $changed of $total forms"
 
+killedJobs=(4 1 4 2)
 mid=0
 for round in $(seq 1 "$rounds"); do
+  jobs=${killedJobs[round % ${#killedJobs[@]}]}
   run=$work/run
   rm -rf "$run"
   cp -a "$orig" "$run"
   # The program itself in the background, not a shell around it, so the kill reaches it.
-  "$cli" convert --config "$work/Convert.cfg" --subdirs -q -j 4 "$run" >/dev/null 2>&1 &
+  "$cli" convert --config "$work/Convert.cfg" --subdirs -q -j "$jobs" "$run" >/dev/null 2>&1 &
   pid=$!
   second=
   if [ $((round % 3)) -eq 0 ]; then
@@ -158,6 +163,6 @@ for round in $(seq 1 "$rounds"); do
     continue
   fi
   [ "$before" -gt 0 ] && [ "$after" -gt 0 ] && mid=$((mid + 1))
-  echo "round $round: $after converted, $before not yet, of $changed forms the run changes ($total in all)"
+  echo "round $round, -j $jobs: $after converted, $before not yet, of $changed forms the run changes ($total in all)"
 done
 echo "$mid of $rounds kills landed in the middle of a run (a whole run takes $runtime_ms ms)"

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "convert/FindFiles.h"
@@ -317,20 +319,83 @@ TEST(BatchRun, ThreadsTheSystemRefusesLeaveTheRunToThoseItMade) {
   FindFormFiles(reference.generic_string() + "/", "*.*", true, files, unlisted);
   ASSERT_TRUE(unlisted.empty());
   const BatchCounts expected = RunBatch(files, rules, {});
-  for (const int failFrom : {0, 1, 3}) {
+  // With one job the commit thread is the first thread the run asks for.
+  for (const auto& [jobs, failFrom] : {std::pair{8, 0}, {8, 1}, {8, 3}, {1, 0}}) {
     SCOPED_TRACE(failFrom);
-    const fs::path root = t.path() / ("fail" + std::to_string(failFrom));
+    const fs::path root = t.path() / ("fail" + std::to_string(jobs) + "-" + std::to_string(failFrom));
     MakeTree(root);
     files.clear();
     FindFormFiles(root.generic_string() + "/", "*.*", true, files, unlisted);
     BatchOptions options;
-    options.jobs = 8;
+    options.jobs = jobs;
     options.failThreadsFrom = failFrom;
     const BatchCounts counts = RunBatch(files, rules, options);
     EXPECT_EQ(FormatSummary(kSummaryTemplate, counts), FormatSummary(kSummaryTemplate, expected));
     EXPECT_EQ(Snapshot(root), Snapshot(reference));
   }
 }
+
+// A form whose staged content goes missing before its batch is put in place fails in that
+// batch's commit: it keeps its old bytes and gets its backup (the same old bytes), the run
+// counts it once, and every other form, of that batch and of the batches after it, is
+// converted; with one job and with several, whose batches are put in place behind them.
+FW_GCC12_BUG105329_BEGIN
+TEST(BatchRun, AFormFailingInItsBatchsCommitFailsAloneAndLaterBatchesGoOn) {
+  for (const int jobs : {1, 3}) {
+    SCOPED_TRACE(jobs);
+    fwtest::TempDir t;
+    std::vector<std::string> files;
+    for (int i = 0; i < 300; ++i)
+      files.push_back(t.write("d" + std::to_string(i / 150) + "/F" + std::to_string(i) + ".dfm", Form("F")));
+    // As the k-th form is read, the staged content of the one before it goes: before its
+    // batch is put in place (the first two: one batch with their successors), or perhaps after.
+    std::map<std::string, std::string> before;  // form read -> form whose staged file goes
+    for (const int k : {10, 160, 230})
+      before[files[static_cast<size_t>(k)]] = files[static_cast<size_t>(k - 1)];
+    std::set<std::string> removed;
+    BatchOptions options;
+    options.jobs = jobs;
+    std::mutex mutex;
+    options.beforeRead = [&](const std::string& name) {
+      auto it = before.find(name);
+      if (it == before.end()) return;
+      const fs::path victim(it->second);
+      const std::string mark = "." + victim.filename().string() + ".fw-";
+      for (const auto& e : fs::directory_iterator(victim.parent_path()))
+        if (e.path().filename().string().rfind(mark, 0) == 0 && fs::remove(e.path())) {
+          std::lock_guard<std::mutex> lock(mutex);
+          removed.insert(it->second);
+        }
+    };
+    std::map<std::string, std::string> errors;
+    BatchCallbacks cb;
+    cb.fileDone = [&](int k, const BatchFileResult& r) {
+      if (!r.ok) errors[files[static_cast<size_t>(k)]] = r.error;
+    };
+    const BatchCounts counts = RunBatch(files, Defaults(), options, cb);
+    EXPECT_TRUE(removed.count(files[9]));
+    EXPECT_TRUE(removed.count(files[159]));
+    EXPECT_EQ(counts.errors(), static_cast<int>(removed.size()));
+    EXPECT_EQ(counts.handled, 300 - static_cast<int>(removed.size()));
+    const std::string converted = fwtest::readFile(files[0]);
+    EXPECT_NE(converted, Form("F"));
+    for (const auto& f : files) {
+      SCOPED_TRACE(f);
+      EXPECT_EQ(fwtest::readFile(BackupFileName(f)), Form("F"));
+      if (removed.count(f)) {
+        EXPECT_EQ(errors[f], "Cannot create file \"" + f + "\". No such file or directory");
+        EXPECT_EQ(fwtest::readFile(f), Form("F"));
+      } else {
+        EXPECT_FALSE(errors.count(f)) << errors[f];
+        EXPECT_EQ(fwtest::readFile(f), converted);
+      }
+    }
+    // Nothing staged is left behind.
+    for (const auto& e : fs::recursive_directory_iterator(t.path()))
+      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+  }
+}
+FW_GCC12_BUG105329_END
 
 TEST(BatchRun, FormsShareTheMemoryBudgetByTheirSize) {
   TMemoryBudget budget(100 * kMemoryPerFormByte);

@@ -173,6 +173,32 @@ TEST(StagedFile, AStagedFileNeverCommittedLeavesTheOldFile) {
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Main.dfm"}));
 }
 
+// The process's id and user are asked once, and again in a forked child: the child's own
+// id, and the user it became before it asked (as a test's child that drops root does).
+TEST(StagedFile, AForkedChildAsksForItsOwnIdAndUser) {
+  ASSERT_EQ(rtl::fs::ProcessId(), ::getpid());
+  ASSERT_EQ(rtl::fs::EffectiveUser(), ::geteuid());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    bool right = rtl::fs::ProcessId() == ::getpid() && rtl::fs::ProcessId() != ::getppid();
+    if (::geteuid() == 0) {
+      const pid_t grandchild = ::fork();
+      if (grandchild == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && rtl::fs::EffectiveUser() == 65534 && rtl::fs::EffectiveGroup() == 65534 ? 0 : 1);
+      }
+      int status = 0;
+      right = right && ::waitpid(grandchild, &status, 0) == grandchild && WIFEXITED(status) &&
+              WEXITSTATUS(status) == 0;
+    }
+    ::_exit(right ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(rtl::fs::ProcessId(), ::getpid());
+}
+
 TEST(StagedFile, AProcessEndedBetweenWriteAndRenameLeavesTheOldFileAndALeftoverTheNextRunRemoves) {
   fwtest::TempDir dir;
   const std::string path = dir.write("Main.dfm", "old");
