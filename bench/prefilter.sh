@@ -17,10 +17,9 @@ build=build-release
 corpus=${FORMWRIGHT_CORPUS:-../shared/corpus}/forms-binary
 [ -d "$corpus" ] || { echo "no corpus at $corpus" >&2; exit 1; }
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFORMWRIGHT_TESTS=OFF -DFORMWRIGHT_BENCH=ON >/dev/null
-cmake --build "$build" -j 4 --target formwright-cli rewrite_floor read_tree >/dev/null
+cmake --build "$build" -j 4 --target formwright-cli rewrite_floor >/dev/null
 cli=$build/cli/formwright-cli
 floor=$build/bench/rewrite_floor
-reader=$build/bench/read_tree
 cfg=examples/Convert.cfg
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/formwright-prefilter.XXXXXX")
@@ -44,8 +43,8 @@ calc() { awk "BEGIN { print $* }"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 ours() { "$cli" convert "$work/tree" --subdirs -q --config "$cfg" "$@"; }
-# Reading the same files: bench/read_tree (one process: open, stat, read, close), and cat.
-readall() { "$reader" "$work/tree"; }
+# Reading the same files: bench/rewrite_floor's read mode (one process: open, stat, read, close), and cat.
+readall() { "$floor" "$work/tree" read 1; }
 catall() { find "$work/tree" -type f -name '*.dfm' -print0 | xargs -0 cat >/dev/null; }
 
 # round SOURCE NAME=COMMAND...: each command once on a fresh copy of SOURCE, starting at the
@@ -104,7 +103,7 @@ for size in $sizes; do
     round "$work/text" "$r" "floor=$floor $work/tree none 1" "first=ours --no-backup --no-sync"
     ratios[textfirst/floor]+="$(calc "${t[first]} / ${t[floor]}")"$'\n'
   done
-  echo " binary forms already converted (reading: bench/read_tree; cat: find | xargs cat):"
+  echo " binary forms already converted (reading: rewrite_floor read; cat: find | xargs cat):"
   report "cat / reading the files" cat read
   report "rerun that changes nothing / reading the files (goal <= 3)" rerun read
   report "rerun that changes nothing / cat" rerun cat
