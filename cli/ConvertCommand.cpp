@@ -250,30 +250,16 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   }
 
   const bool dry = options.dryRun || options.check;
-  // What the rules change in each form, read before a real run rewrites it (for the JSON
-  // report and the units); a form that cannot be read fails in the batch.
+  // What the rules change in each form, told by the batch as it rewrites it (for the check's
+  // diagnostics, the JSON report and the units).
   std::vector<std::vector<TRuleChange>> changesOf(files.size());
-  std::vector<bool> changesKnown(files.size(), false);
-  const auto describe = [&](size_t i) {
-    if (changesKnown[i]) return;
-    changesKnown[i] = true;
-    std::string bytes;
-    if (!rtl::ReadFileBytes(files[i], bytes)) return;
-    try {
-      changesOf[i] = RuleChangesOf(bytes, groupRules[groupOf[i]]);
-    } catch (const std::exception&) {
-      // The batch names the reason.
-    }
-  };
-  if (!dry && (options.json || options.units))
-    for (size_t i = 0; i < files.size(); ++i) describe(i);
-
   BatchOptions batch;
   batch.backup = !options.noBackup;
   batch.dryRun = dry;
   batch.keepPreview = options.diff;
   // A dry run lists the forms that would change; a check also names each change's line.
   batch.changedIsEnough = options.dryRun && !options.check && !options.diff;
+  batch.describeChanges = options.json || options.units || (options.check && !options.quiet);
   batch.rewriteUnchanged = options.rewriteUnchanged;
   batch.sync = !options.noSync;
   batch.jobs = JobsFor(options.jobs);
@@ -363,8 +349,7 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   callbacks.fileDone = [&](int index, const BatchFileResult& r) {
     const size_t i = static_cast<size_t>(index);
     const std::string& file = files[i];
-    if (r.ok && r.changed && dry && (options.json || options.units || (options.check && !options.quiet)))
-      describe(i);
+    if (r.ok && r.changed) changesOf[i] = r.changes;
     std::vector<TUnitChange> unitChanges;
     if (r.ok && r.changed && options.units) carryIntoUnit(i, unitChanges);
     if (options.json) {

@@ -75,6 +75,7 @@ TFormJob JobFor(const BatchOptions& options, const TCharactersList& rules) {
   job.rewriteUnchanged = options.rewriteUnchanged;
   job.keepLines = options.dryRun && options.keepPreview;
   job.changedIsEnough = options.dryRun && options.changedIsEnough;
+  job.describeChanges = options.describeChanges;
   job.stage.flush = options.sync;
   // A batch that flushes whole file systems needs no write started per file.
   job.stage.startWriteOut = options.sync && !options.flushFileSystems;
@@ -95,6 +96,7 @@ Pending Prepare(int index, const TFormEntry& entry, const TFormJob& job, const T
     r.converted = p.prepared->result;
     r.changed = p.prepared->changed;
     r.leftAlone = p.prepared->leftAlone;
+    if (r.changed) r.changes = std::move(p.prepared->changes);
     if (job.keepLines)
       r.preview = FormPreview{std::move(p.prepared->before), std::move(p.prepared->after), r.changed,
                               std::move(p.prepared->beforeText), std::move(p.prepared->afterText)};

@@ -58,6 +58,8 @@ struct BatchOptions {
   bool keepPreview = false;  // dry run: keep the text before and after for each file
   // Dry run: only whether each form would change is wanted (TFormJob::changedIsEnough).
   bool changedIsEnough = false;
+  // Each form's changes, rule by rule, in its result (TFormJob::describeChanges).
+  bool describeChanges = false;
   // The window rewrites every form; the command line leaves a form whose bytes would not
   // change alone (no write, no backup).
   bool rewriteUnchanged = true;
@@ -101,6 +103,7 @@ struct BatchFileResult {
   TFormKind kind = TFormKind::Neither;
   std::string error;  // why the file failed
   std::optional<FormPreview> preview;
+  std::vector<TRuleChange> changes;  // with describeChanges, when the form changes
 };
 
 struct BatchCallbacks {

@@ -414,33 +414,51 @@ TFormTransform TransformForm(std::string_view bytes, const TFormJob& job, const 
       // Where only a change counts (no form rewritten unchanged, no lines kept), a form that no
       // rule touches is told so from its bytes, without the round trip through its text; it
       // keeps its bytes even where a round trip would not give them back.
+      bool certain = false;
       if (!job.rewriteUnchanged && !job.keepLines) {
         const TRuleReach reach = RuleReachOf(bytes, rules, fileName);
         if (reach == TRuleReach::Nothing) {
           t.untouched = true;
           return t;
         }
-        if (reach == TRuleReach::Certain && job.changedIsEnough && !job.write) {
+        // Changed for certain, and nothing to write: the new bytes are not needed, and without
+        // a report of the changes neither is the text.
+        certain = reach == TRuleReach::Certain && !job.write && (job.changedIsEnough || job.describeChanges);
+        if (certain && !job.describeChanges) {
           t.changed = true;
           return t;
         }
       }
+      std::vector<TRuleChange>* changes = job.describeChanges ? &t.changes : nullptr;
       if (t.kind == TFormKind::Text) {
-        TTextFormRewrite r = RewriteTextForm(bytes, rules, streaming::FormTextStyle(fileName, bytes));
+        TTextFormRewrite r =
+            RewriteTextForm(bytes, rules, streaming::FormTextStyle(fileName, bytes), changes);
         t.bytes = std::move(r.bytes);
         if (job.keepLines) {
           t.before = std::move(r.before);
           t.after = std::move(r.after);
         }
-      } else if (job.keepLines) {
+        break;
+      }
+      if (job.keepLines) {
         t.before = SplitLines(ToTextOf(c, bytes, RuleTextStyle(encoding)));
-        t.after = t.before;
-        ApplyRules(t.after, rules, encoding);
+        if (changes) {
+          t.after = SplitLines(ApplyRulesToText(JoinLines(t.before), rules, changes, encoding));
+        } else {
+          t.after = t.before;
+          ApplyRules(t.after, rules, encoding);
+        }
         t.bytes = FromText(c, JoinLines(t.after), encoding);
       } else {
-        t.bytes = FromText(
-            c, ApplyRulesToText(ToTextOf(c, bytes, RuleTextStyle(encoding)), rules, nullptr, encoding),
-            encoding);
+        const std::string text =
+            ApplyRulesToText(ToTextOf(c, bytes, RuleTextStyle(encoding)), rules, changes, encoding);
+        if (!certain) t.bytes = FromText(c, text, encoding);
+      }
+      // The lines of a text the file does not hold mean nothing to its reader.
+      for (TRuleChange& change : t.changes) change.line = 0;
+      if (certain) {
+        t.changed = true;
+        return t;
       }
       break;
     }
@@ -519,6 +537,7 @@ std::unique_ptr<TPreparedForm> PrepareForm(const TFormEntry& listed, const TForm
   prepared->leftAlone = t.leftAlone;
   prepared->before = std::move(t.before);
   prepared->after = std::move(t.after);
+  prepared->changes = std::move(t.changes);
   if (job.keepLines && t.kind == TFormKind::Text && t.changed) {
     prepared->beforeText = form.bytes;
     prepared->afterText = t.bytes;

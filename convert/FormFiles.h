@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "convert/CharLo.h"
+#include "convert/FormRules.h"
 #include "convert/TextForms.h"
 #include "platform/rtl/FileSystem.h"
 #include "platform/rtl/StagedFile.h"
@@ -81,6 +82,10 @@ struct TFormJob {
   // A dry run that reports only which forms would change: a form that a rule changes for
   // certain (FormScan.h) is told changed without its new bytes (they stay empty).
   bool changedIsEnough = false;
+  // Say what the rules change (TRuleChange: rule, object, property, line), for a check's
+  // diagnostics and the reports. Where nothing is written, a form a rule changes for certain
+  // then needs its text but not its new bytes (they stay empty).
+  bool describeChanges = false;
   rtl::TStageOptions stage;
 };
 
@@ -97,13 +102,14 @@ struct FormPreview {
 // The transform of one form's bytes: no input or output, a function of the bytes and the job.
 struct TFormTransform {
   TFormKind kind = TFormKind::Neither;
-  bool leftAlone = false;                  // a kind change of a form of the target kind already
-  bool changed = false;                    // the new bytes differ from the old ones
+  bool leftAlone = false;  // a kind change of a form of the target kind already
+  bool changed = false;    // the new bytes differ from the old ones
   // No ticked rule touches the form, as told from its bytes (FormScan.h): its bytes stay the
   // old ones and are not copied into `bytes`.
   bool untouched = false;
   std::string bytes;                       // the new bytes (empty when left alone or untouched)
   std::vector<std::string> before, after;  // with keepLines
+  std::vector<TRuleChange> changes;        // with describeChanges; lines 0 for a binary form
 };
 // `fileName` tells the form's designer (its encoding and text layout; FormEncoding.h). Raises
 // the codec's or the rewrite's error, and for bytes that are no form.
@@ -150,6 +156,7 @@ struct TPreparedForm {
   TFormKind kind = TFormKind::Neither;
   std::vector<std::string> before, after;  // with keepLines
   std::string beforeText, afterText;       // with keepLines, a changed text form's bytes
+  std::vector<TRuleChange> changes;        // with describeChanges
   std::unique_ptr<rtl::TStagedFile> backup;
   std::unique_ptr<rtl::TStagedFile> form;  // null when nothing is written
   void Flush();

@@ -256,23 +256,6 @@ const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::
   return storage;
 }
 
-std::vector<TRuleChange> RuleChangesOf(std::string_view bytes, const TCharactersList& rules) {
-  std::vector<TRuleChange> changes;
-  switch (FormKindOf(bytes)) {
-    case TFormKind::Binary:
-      (void)ApplyRulesToText(streaming::ResourceToText(bytes), rules, &changes);
-      // Lines of a text the file does not hold mean nothing to its reader.
-      for (auto& c : changes) c.line = 0;
-      return changes;
-    case TFormKind::Text:
-      (void)RewriteTextForm(bytes, rules, {}, &changes);
-      return changes;
-    case TFormKind::Neither:
-      break;
-  }
-  RaiseNotAFormFile();
-}
-
 TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& rules,
                                  const streaming::TextStyle& style, std::vector<TRuleChange>* changes) {
   if (!HasFormRules(rules)) return RewriteByScan(bytes, rules, {}, style, changes);

@@ -55,8 +55,3 @@ TTextFormRewrite RewriteTextForm(std::string_view bytes, const TCharactersList& 
 // copy made in `storage`.
 const TCharactersList& RulesInEncoding(const TCharactersList& rules, streaming::TextEncoding encoding,
                                        TCharactersList& storage);
-
-// What the rules would change in a form of either kind, in the order they change it, without
-// writing anything: the reports of --check and of --format json. Lines (from 1) are those of
-// a text form's file; 0 for a binary form. Raises what a conversion raises.
-std::vector<TRuleChange> RuleChangesOf(std::string_view bytes, const TCharactersList& rules);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "convert/ConvertEngine.h"
+#include "convert/FormFiles.h"
 #include "convert/RulesFile.h"
 #include "convert/Settings.h"
 #include "convert/TextForms.h"
@@ -14,6 +15,17 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+// What the rules change in a form, as a check reports it: the transform of a run that writes
+// (the whole round trip) or of a dry run (where a form changed for certain skips the way back).
+std::vector<TRuleChange> ChangesOf(std::string_view bytes, const TCharactersList& rules, bool write) {
+  TFormJob job;
+  job.rules = &rules;
+  job.write = write;
+  job.rewriteUnchanged = false;
+  job.describeChanges = true;
+  return TransformForm(bytes, job).changes;
+}
 
 TCharactersList Rules(const std::string& text) {
   TCharactersList rules;
@@ -159,14 +171,15 @@ TEST(FormRules, EachKindInATextFormAndInItsBinary) {
     const std::string fromBinary =
         streaming::TextToResource(ApplyRulesToText(streaming::ResourceToText(binary), rules));
     EXPECT_EQ(fromBinary, streaming::TextToResource(expected));
-    EXPECT_EQ(static_cast<int>(RuleChangesOf(binary, rules).size()), c.changes);
+    for (const bool write : {true, false})
+      EXPECT_EQ(static_cast<int>(ChangesOf(binary, rules, write).size()), c.changes) << "write " << write;
   }
 }
 
 TEST(FormRules, ChangesNameRuleObjectPropertyAndLine) {
   const TCharactersList rules =
       Rules("\"Tahoma\" set *.Font.Name = 'Tahoma' where = 'MS Sans Serif'\nkey-delete \"FLAT =\"");
-  const std::vector<TRuleChange> changes = RuleChangesOf(kForm, rules);
+  const std::vector<TRuleChange> changes = ChangesOf(kForm, rules, false);
   ASSERT_EQ(changes.size(), 4u);
   // In the order the rules run: the form rule's run, then the settings file's kind.
   EXPECT_EQ(changes[0].title, "Tahoma");
@@ -183,8 +196,19 @@ TEST(FormRules, ChangesNameRuleObjectPropertyAndLine) {
   EXPECT_EQ(changes[2].line, 8);
   EXPECT_EQ(changes[2].what, "deleted");
   EXPECT_EQ(changes[3].objectPath, "Form1.btnArrow");
-  // A binary form has no lines of its own.
-  for (const auto& c : RuleChangesOf(streaming::TextToResource(kForm), rules)) EXPECT_EQ(c.line, 0);
+  // A binary form has no lines of its own; else its changes are the text form's, in a run and
+  // in a dry run alike.
+  for (const bool write : {true, false}) {
+    const std::vector<TRuleChange> binary = ChangesOf(streaming::TextToResource(kForm), rules, write);
+    ASSERT_EQ(binary.size(), changes.size());
+    for (size_t k = 0; k < binary.size(); ++k) {
+      EXPECT_EQ(binary[k].line, 0);
+      EXPECT_EQ(binary[k].title, changes[k].title);
+      EXPECT_EQ(binary[k].objectPath, changes[k].objectPath);
+      EXPECT_EQ(binary[k].property, changes[k].property);
+      EXPECT_EQ(binary[k].what, changes[k].what);
+    }
+  }
 }
 
 TEST(FormRules, ARuleThatWouldMakeAnInvalidFormFailsItNamingTheRule) {
