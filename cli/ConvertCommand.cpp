@@ -257,8 +257,9 @@ int RunConvert(const ConvertCommandOptions& options, std::ostream& out, std::ost
   batch.backup = !options.noBackup;
   batch.dryRun = dry;
   batch.keepPreview = options.diff;
-  // A dry run lists the forms that would change; a check also names each change's line.
-  batch.changedIsEnough = options.dryRun && !options.check && !options.diff;
+  // A dry run and a check list the forms that would change; a check also names each change
+  // (unless quiet), and the reports want them too.
+  batch.changedIsEnough = dry && !options.diff;
   batch.describeChanges = options.json || options.units || (options.check && !options.quiet);
   batch.rewriteUnchanged = options.rewriteUnchanged;
   batch.sync = !options.noSync;
