@@ -170,8 +170,18 @@ namespace {
 bool MatchesIgnoringCase(const TCharacterItem& rule, std::string_view key) {
   const std::string& pattern = rule.PropertyName;
   if (pattern.empty()) return false;
-  if (rule.IncludeSubString) return ContainsIgnoringCase(key, pattern);
   if (pattern.size() > key.size()) return false;
+  if (rule.IncludeSubString) {
+    // A line's key holds one "=", its last character (LineKeyView): there a pattern with an
+    // "=" can stand only at the key's end, and one with an "=" before its end nowhere.
+    const size_t eq = pattern.find('=');
+    if (eq == std::string::npos || key.find('=') + 1 != key.size()) return ContainsIgnoringCase(key, pattern);
+    if (eq + 1 != pattern.size()) return false;
+    const std::string_view end = key.substr(key.size() - pattern.size());
+    for (size_t i = 0; i < pattern.size(); ++i)
+      if (AsciiUpper(end[i]) != pattern[i]) return false;
+    return true;
+  }
   for (size_t i = 0; i < pattern.size(); ++i)
     if (AsciiUpper(key[i]) != pattern[i]) return false;
   return true;

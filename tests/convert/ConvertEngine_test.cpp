@@ -226,6 +226,24 @@ TEST(ConvertEngine, KeysMatchInAnyLetterCaseWithFewRulesAndWithMany) {
     EXPECT_TRUE(keys.Deletes(padding + 4));
     EXPECT_FALSE(keys.Deletes(padding + 2));
   }
+  // Substring rules give what a search of the upper-cased key gives, for patterns with and
+  // without "=" and keys with one "=" at their end, with none and with more.
+  const std::vector<std::string> patterns = {"FLAT =", "LAT =",   "=",   " =",     "FLAT",
+                                             "A=B",    "FLAT = ", "T =", "XFLAT ="};
+  const std::vector<std::string> keysToTry = {"Flat =", "btnFlat =", "flat=", "FLAT",
+                                              "a=b =",  "x = y =",   "=",     ""};
+  for (const std::string& pattern : patterns) {
+    TCharactersList one;
+    auto r = std::make_unique<TCharacterItem>();
+    r->PropertyName = pattern;
+    r->IncludeSubString = true;
+    r->Checked = true;
+    one.Add(std::move(r));
+    const TKeyRules keys(one);
+    for (const std::string& key : keysToTry)
+      EXPECT_EQ(keys.FirstMatch(key) == 0, rtl::UpperCase(key).find(pattern) != std::string::npos)
+          << "pattern '" << pattern << "', key '" << key << "'";
+  }
   // A text that no rule matches comes back as it is; one with other line breaks with CR LF.
   const TCharactersList none = MakeRules({{"NOSUCH"}});
   EXPECT_EQ(ApplyRulesToText(text, none), text);
