@@ -462,30 +462,21 @@ bool EveryLineEndsInCrLf(std::string_view text) {
   return true;
 }
 
-// Whether any ticked rule of the range matches a line the scan examines (all but the last),
-// looked at in place.
-bool AnyKeyMatches(std::string_view text, const KeyRuleIndex& index) {
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t stop = start;
-    while (stop < text.size() && text[stop] != '\r' && text[stop] != '\n') ++stop;
-    size_t next = stop;
-    if (next < text.size())
-      next += text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n' ? 2 : 1;
-    if (next >= text.size()) return false;  // the last line
-    if (index.FirstMatch(LineKeyView(text.substr(start, stop - start))) < index.ticked.size()) return true;
-    start = next;
-  }
-  return false;
-}
-
-std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleRange range,
-                     std::vector<TRuleChange>* changes) {
-  // No rule matches: the text is left as it is, without a line split or a join.
-  if (EveryLineEndsInCrLf(text) && !AnyKeyMatches(text, KeyRuleIndex::For(rules, range)))
-    return std::string(text);
+// The lines of a text as views, split as SplitLines splits them (CR LF, LF or CR alone ends
+// a line); `crlfOnly`: every line of the text ends in CR LF (EveryLineEndsInCrLf).
+std::vector<std::string_view> LineViews(std::string_view text, bool crlfOnly) {
   std::vector<std::string_view> lines;
   lines.reserve(text.size() / 24 + 1);
+  if (crlfOnly) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+      const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      lines.emplace_back(p, static_cast<size_t>(lf - 1 - p));
+      p = lf + 1;
+    }
+    return lines;
+  }
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n') continue;
@@ -494,6 +485,22 @@ std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleR
     start = i + 1;
   }
   if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleRange range,
+                     std::vector<TRuleChange>* changes) {
+  const bool crlf = EveryLineEndsInCrLf(text);
+  std::vector<std::string_view> lines = LineViews(text, crlf);
+  // No rule matches a line the scan examines (all but the last): the text is left as it is,
+  // without a join.
+  if (crlf) {
+    const KeyRuleIndex& index = KeyRuleIndex::For(rules, range);
+    bool matched = false;
+    for (size_t i = 0; i + 1 < lines.size() && !matched; ++i)
+      matched = index.FirstMatch(LineKeyView(lines[i])) < index.ticked.size();
+    if (!matched) return std::string(text);
+  }
   std::deque<std::string> keys;  // the key lines replacements write; a deque keeps them in place
   const auto scanned = Scan(
       std::move(lines), rules, {},
