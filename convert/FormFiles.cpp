@@ -271,27 +271,16 @@ streaming::TextStyle RuleTextStyle(streaming::TextEncoding encoding) {
   return {streaming::TextLayout::Designer, encoding, "\r\n"};
 }
 
-// The text of a binary form, in this thread's kept buffer (good until the thread's next form):
-// the forms of a batch reuse its memory instead of faulting in fresh pages for each.
-const std::string& ToTextOf(const streaming::TFormClass& c, std::string_view bytes,
-                            const streaming::TextStyle& style) {
-  thread_local std::string text;
-  if (c.kind == streaming::TFormFileKind::RawStream)
-    streaming::ObjectBinaryToText(bytes, text, style);
-  else
-    streaming::ResourceToText(bytes, text, style);
-  return text;
+std::string ToTextOf(const streaming::TFormClass& c, std::string_view bytes,
+                     const streaming::TextStyle& style) {
+  return c.kind == streaming::TFormFileKind::RawStream ? streaming::ObjectBinaryToText(bytes, style)
+                                                       : streaming::ResourceToText(bytes, style);
 }
 
-// The binary of a form's text, made in this thread's kept buffer.
 std::string FromText(const streaming::TFormClass& c, std::string_view text,
                      streaming::TextEncoding encoding) {
-  thread_local std::string binary;
-  if (c.kind == streaming::TFormFileKind::RawStream)
-    streaming::ObjectTextToBinary(text, binary, encoding);
-  else
-    streaming::TextToResource(text, binary, encoding);
-  return binary;
+  return c.kind == streaming::TFormFileKind::RawStream ? streaming::ObjectTextToBinary(text, encoding)
+                                                       : streaming::TextToResource(text, encoding);
 }
 
 }  // namespace
