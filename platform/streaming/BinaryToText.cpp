@@ -80,7 +80,7 @@ struct FloatEntry {
   std::string text;
 };
 
-// What a conversion works in besides its output, kept per thread from form to form.
+// What a conversion works in besides its output, kept from form to form (Scratch.h).
 struct BinaryScratch {
   std::string piece;    // a string value's text in a UTF-8 form or the .lfm layout
   std::string bytes;    // a value's bytes when they are not in the reader's buffer
@@ -563,7 +563,7 @@ class BinaryToText {
   bool relativeLimit_ = true;
   int depth_ = 0;
   std::uint64_t limit_ = 0;
-  detail::TThreadScratch<BinaryScratch> scratch_;
+  detail::TBorrowedScratch<BinaryScratch> scratch_;
   std::string& piece_;
   std::string& bytes_;
   std::u16string& wide_;

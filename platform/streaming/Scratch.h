@@ -1,18 +1,22 @@
 #pragma once
-// Working buffers that a conversion borrows from its thread and gives back when it ends, so
-// that the next form on the same thread finds them grown already: a batch of forms allocates
-// the codec's scratch once per thread, not once per form. A conversion that starts while
-// another one on the same thread holds them gets buffers of its own.
+// Working buffers that a conversion borrows and gives back when it ends, so that the next
+// conversion finds them grown already: a batch of forms allocates the codec's scratch once
+// for each conversion that runs at the same time, not once per form. The buffers wait in a
+// pool of the process between conversions; no thread keeps any (a thread's own objects are
+// destroyed at its end, which some C runtimes get wrong for threads of their own).
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace streaming::detail {
 
 // Buffers larger than this go back to the heap when a conversion ends, so that one huge value
-// does not keep its memory for the rest of the thread's life.
+// does not keep its memory for the rest of the run.
 constexpr std::size_t kKeptScratchBytes = std::size_t{1} << 20;
 
 template <class S>
@@ -32,26 +36,39 @@ inline bool Overlaps(std::string_view bytes, const std::string& buffer) {
 
 // T is default constructible and has `void Keep()`, which drops what should not be kept.
 template <class T>
-class TThreadScratch {
+class TBorrowedScratch {
  public:
-  TThreadScratch() : held_(std::move(Slot())) {
+  TBorrowedScratch() {
+    Pool& pool = ThePool();
+    {
+      std::lock_guard<std::mutex> lock(pool.mutex);
+      if (!pool.free.empty()) {
+        held_ = std::move(pool.free.back());
+        pool.free.pop_back();
+      }
+    }
     if (!held_) held_ = std::make_unique<T>();
   }
-  ~TThreadScratch() {
+  ~TBorrowedScratch() {
     held_->Keep();
-    std::unique_ptr<T>& slot = Slot();
-    if (!slot) slot = std::move(held_);
+    Pool& pool = ThePool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    pool.free.push_back(std::move(held_));
   }
-  TThreadScratch(const TThreadScratch&) = delete;
-  TThreadScratch& operator=(const TThreadScratch&) = delete;
+  TBorrowedScratch(const TBorrowedScratch&) = delete;
+  TBorrowedScratch& operator=(const TBorrowedScratch&) = delete;
 
   T& operator*() { return *held_; }
   T* operator->() { return held_.get(); }
 
  private:
-  static std::unique_ptr<T>& Slot() {
-    thread_local std::unique_ptr<T> slot;
-    return slot;
+  struct Pool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<T>> free;
+  };
+  static Pool& ThePool() {
+    static Pool pool;
+    return pool;
   }
   std::unique_ptr<T> held_;
 };

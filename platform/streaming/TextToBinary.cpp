@@ -27,7 +27,7 @@ struct FloatEntry {
   std::int64_t currency = 0;
 };
 
-// What a parse works in besides its output, kept per thread from form to form.
+// What a parse works in besides its output, kept from form to form (Scratch.h).
 struct TextScratch {
   // The string being joined, and the lexer's: the two pairs trade places at every string, so
   // that no string is copied.
@@ -360,7 +360,7 @@ class TextToBinary {
   std::vector<TextPropertyExtent>* extents_;  // null unless asked for
   bool utf8_ = false;
   int depth_ = 0;
-  detail::TThreadScratch<TextScratch> scratch_;
+  detail::TBorrowedScratch<TextScratch> scratch_;
   std::string& bytes_;  // the string being joined
   std::u16string& chars_;
   std::string& binary_;
