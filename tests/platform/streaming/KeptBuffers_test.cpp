@@ -33,6 +33,9 @@ std::string formText(int objects) {
     t += p + "Anchors = [akLeft, akTop]\r\n";
     t += p + "Align = alClient\r\n";
     t += p + "Scale = " + std::to_string(1 + i % 5) + ".5\r\n";
+    // A float whose text is longer than a string keeps in itself: the float texts a conversion
+    // keeps for the next one are on the heap.
+    t += p + "Ratio = 0." + std::to_string(123456789 + i) + "0123456789\r\n";
     t += p + "Stamp = 34700." + std::to_string(i % 10) + "d\r\n";
     t += p + "Price = " + std::to_string(i) + ".25c\r\n";
     if (i % 3 == 0)
@@ -287,7 +290,8 @@ TEST(KeptBuffer, TheDeepestNesting) {
   EXPECT_EQ(binary, TextToResource(deep));
 }
 
-// Each thread converts with scratch of its own: threads at once give what one thread gives.
+// Threads converting at once give what one thread gives; the scratch they used (float texts on
+// the heap among it) outlives them: a thread's end must not free it (the Windows runtime did).
 TEST(KeptBuffer, ThreadsAtOnceGiveWhatOneThreadGives) {
   std::vector<Form> forms;
   for (int n : {1, 40, 400, 7, 120, 900}) forms.push_back(form(n));
