@@ -488,19 +488,19 @@ std::vector<std::string_view> LineViews(std::string_view text, bool crlfOnly) {
   return lines;
 }
 
+// Whether a ticked rule matches one of the lines the scan examines (all but the last).
+bool AnyLineMatched(const std::vector<std::string_view>& lines, const KeyRuleIndex& index) {
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    if (index.FirstMatch(LineKeyView(lines[i])) < index.ticked.size()) return true;
+  return false;
+}
+
 std::string ScanText(std::string_view text, const TCharactersList& rules, TRuleRange range,
                      std::vector<TRuleChange>* changes) {
   const bool crlf = EveryLineEndsInCrLf(text);
   std::vector<std::string_view> lines = LineViews(text, crlf);
-  // No rule matches a line the scan examines (all but the last): the text is left as it is,
-  // without a join.
-  if (crlf) {
-    const KeyRuleIndex& index = KeyRuleIndex::For(rules, range);
-    bool matched = false;
-    for (size_t i = 0; i + 1 < lines.size() && !matched; ++i)
-      matched = index.FirstMatch(LineKeyView(lines[i])) < index.ticked.size();
-    if (!matched) return std::string(text);
-  }
+  // No rule matches: the text is left as it is, without a join.
+  if (crlf && !AnyLineMatched(lines, KeyRuleIndex::For(rules, range))) return std::string(text);
   std::deque<std::string> keys;  // the key lines replacements write; a deque keeps them in place
   const auto scanned = Scan(
       std::move(lines), rules, {},
@@ -532,6 +532,10 @@ bool TKeyRules::Empty() const {
 int TKeyRules::FirstMatch(std::string_view key) const {
   const size_t hit = index_.FirstMatch(key);
   return hit < index_.ticked.size() ? index_.positions[hit] : -1;
+}
+
+bool TKeyRules::AnyLineMatches(std::string_view text) const {
+  return AnyLineMatched(LineViews(text, EveryLineEndsInCrLf(text)), index_);
 }
 
 bool TKeyRules::Deletes(int position) const {

@@ -72,6 +72,8 @@ class TKeyRules {
   bool Empty() const;
   // The position in the list of the first ticked rule that matches the key, or -1.
   int FirstMatch(std::string_view key) const;
+  // Whether a rule matches a line of the text that the scan examines (all but the last).
+  bool AnyLineMatches(std::string_view text) const;
   // Whether the rule at that position deletes (else it replaces).
   bool Deletes(int position) const;
 

@@ -109,28 +109,12 @@ TRuleReach BinaryReach(const streaming::TFormClass& c, const TCharactersList& ru
   return names.reach.value;
 }
 
-// Whether a settings rule matches a line the scan examines (all but the last), in place.
-bool AnyKeyLine(std::string_view body, const TKeyRules& keys) {
-  std::size_t start = 0;
-  while (start < body.size()) {
-    std::size_t stop = start;
-    while (stop < body.size() && body[stop] != '\r' && body[stop] != '\n') ++stop;
-    std::size_t next = stop;
-    if (next < body.size())
-      next += body[next] == '\r' && next + 1 < body.size() && body[next + 1] == '\n' ? 2 : 1;
-    if (next >= body.size()) return false;
-    if (keys.FirstMatch(LineKeyView(body.substr(start, stop - start))) >= 0) return true;
-    start = next;
-  }
-  return false;
-}
-
 TRuleReach TextReach(const streaming::TFormClass& c, const TCharactersList& rules,
                      streaming::TextEncoding encoding) {
   const std::string_view body = c.body;
   {
     const TKeyRules keys(rules);
-    if (!keys.Empty() && AnyKeyLine(body, keys)) return TRuleReach::Maybe;
+    if (!keys.Empty() && keys.AnyLineMatches(body)) return TRuleReach::Maybe;
   }
   // The rewrite parses the text as each run of rules needs it; a text one of those parsers
   // refuses goes to the rewrite, which raises that parser's error.
