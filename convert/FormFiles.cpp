@@ -429,20 +429,14 @@ TFormTransform TransformForm(std::string_view bytes, const TFormJob& job, const 
         }
         break;
       }
+      // The codec's text has every line followed by CR LF, as the rules give theirs back.
+      const std::string text = ToTextOf(c, bytes, RuleTextStyle(encoding));
+      const std::string after = ApplyRulesToText(text, rules, changes, encoding);
       if (job.keepLines) {
-        t.before = SplitLines(ToTextOf(c, bytes, RuleTextStyle(encoding)));
-        if (changes) {
-          t.after = SplitLines(ApplyRulesToText(JoinLines(t.before), rules, changes, encoding));
-        } else {
-          t.after = t.before;
-          ApplyRules(t.after, rules, encoding);
-        }
-        t.bytes = FromText(c, JoinLines(t.after), encoding);
-      } else {
-        const std::string text =
-            ApplyRulesToText(ToTextOf(c, bytes, RuleTextStyle(encoding)), rules, changes, encoding);
-        if (!certain) t.bytes = FromText(c, text, encoding);
+        t.before = SplitLines(text);
+        t.after = SplitLines(after);
       }
+      if (!certain) t.bytes = FromText(c, after, encoding);
       // The lines of a text the file does not hold mean nothing to its reader.
       for (TRuleChange& change : t.changes) change.line = 0;
       if (certain) {
