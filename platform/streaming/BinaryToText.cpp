@@ -111,10 +111,7 @@ class BinaryToText {
     // The texts kept from another form may be of another layout.
     for (FloatEntry& e : floats_) e.used = false;
     input_ = reader.Remaining() > 0 ? static_cast<std::uint64_t>(reader.Remaining()) : 0;
-    std::uint64_t relative = std::max(input_, limits.smallInput);
-    relative = relative > UINT64_MAX / std::max<std::uint64_t>(limits.timesInput, 1)
-                   ? UINT64_MAX
-                   : relative * limits.timesInput;
+    const std::uint64_t relative = limits.RelativeBound(input_);
     relativeLimit_ = relative < limits.maxBytes;
     limit_ = relativeLimit_ ? relative : limits.maxBytes;
   }

@@ -29,13 +29,8 @@ class Walk {
         events_(events),
         utf8_(style.encoding == TextEncoding::Utf8),
         eol_(style.lineEnd.size()) {
-    // The conversion's bound, as it computes it; the walk keeps a bound of the text it would
-    // write below it.
-    const std::uint64_t input = stream.size();
-    std::uint64_t relative = std::max(input, limits.smallInput);
-    const std::uint64_t times = std::max<std::uint64_t>(limits.timesInput, 1);
-    relative = relative > UINT64_MAX / times ? UINT64_MAX : relative * times;
-    limit_ = std::min(relative, limits.maxBytes);
+    // The conversion's bound; the walk keeps a bound of the text it would write below it.
+    limit_ = std::min(limits.RelativeBound(stream.size()), limits.maxBytes);
   }
 
   void Run() {

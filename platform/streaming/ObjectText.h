@@ -78,6 +78,12 @@ struct TextLimits {
   // Below this a stream's ratio is not held against it (a tiny form's header lines).
   std::uint64_t smallInput = std::uint64_t{64} * 1024;
   std::uint64_t maxBytes = std::uint64_t{1} << 30;
+  // The bound relative to a stream of `input` bytes: timesInput times it (or smallInput),
+  // saturated.
+  std::uint64_t RelativeBound(std::uint64_t input) const {
+    const std::uint64_t counted = input > smallInput ? input : smallInput;
+    return counted > UINT64_MAX / (timesInput ? timesInput : 1) ? UINT64_MAX : counted * timesInput;
+  }
 };
 
 void ObjectBinaryToText(TStream& input, TStream& output, const TextLimits& limits = {});
