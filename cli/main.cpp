@@ -352,6 +352,9 @@ void AddDictLauncher(CLI::App& app, Action& action) {
   dict->callback([&action, dict] { action = [dict] { return cli::RunDictProgram(dict->remaining()); }; });
 }
 
+// What --version prints, with or without the parse.
+constexpr const char* kVersionLine = "formwright-cli " FORMWRIGHT_VERSION;
+
 // A tiny form is converted in less time than the command line takes to build, so the
 // commonest calls skip it: "--version" alone, and "totext FILE" and "tobinary FILE" with
 // one FILE that is no option ("-" is standard input). They run just as after the parse, the
@@ -361,7 +364,7 @@ std::optional<int> RunWithoutParse(int argc, char** argv) {
   rtl::fs::SetUpStandardStreams();
   const std::vector<std::string> arguments = rtl::fs::ProgramArguments(argc, argv);
   if (arguments.size() == 2 && arguments[1] == "--version") {
-    std::cout << "formwright-cli " FORMWRIGHT_VERSION "\n";  // as the parse prints it
+    std::cout << kVersionLine << "\n";
     return cli::kExitOk;
   }
   if (arguments.size() != 3) return std::nullopt;
@@ -395,7 +398,7 @@ int main(int argc, char** argv) {
   if (const auto code = RunWithoutParse(argc, argv)) return *code;
   CLI::App app{"Formwright: batch-edit form files and their dictionaries", "formwright-cli"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", "formwright-cli " FORMWRIGHT_VERSION);
+  app.set_version_flag("--version", kVersionLine);
   app.footer(
       "Exit codes: 0 done, 1 failed, 2 usage error; convert --check adds 3 (see formwright-cli CMD --help).");
   cli::SetUpCommandLine(app);
